@@ -1,0 +1,52 @@
+#include "app/game_services.h"
+
+#include <cstdlib>
+
+#include "platform/services/browser_system.h"
+#include "platform/services/memory_secure_store.h"
+#include "platform/services/sqlite_preferences.h"
+
+namespace vortiga {
+
+namespace {
+std::filesystem::path xdg(const char* var, const char* fallback) {
+  if (const char* v = std::getenv(var); v && *v == '/') return std::filesystem::path(v) / "vortiga";
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home && *home ? home : ".") / fallback / "vortiga";
+}
+}  // namespace
+
+DataDirs DataDirs::resolve(const std::string& dataDir) {
+  if (!dataDir.empty()) return {dataDir, dataDir, dataDir};
+  return {xdg("XDG_DATA_HOME", ".local/share"), xdg("XDG_CONFIG_HOME", ".config"),
+          xdg("XDG_STATE_HOME", ".local/state")};
+}
+
+GameServices::GameServices(const DataDirs& dirs, std::uint64_t seed) {
+  settings.load(dirs.config / "settings.json", log);
+  prefs_ = std::make_unique<SqlitePreferences>(dirs.data / "prefs.sqlite", log);
+  secure_ = std::make_unique<MemorySecureStore>();
+  random_ = std::make_unique<Random>(seed);
+  analytics_ = std::make_unique<FileAnalytics>(dirs.state / "analytics.jsonl");
+  localization_ = std::make_unique<Localization>(Settings::assetDir() / "locale", log);
+  ads_ = std::make_unique<Ads>();
+  browser_ = std::make_unique<SystemBrowser>(log);
+}
+
+GameServices::~GameServices() = default;
+
+Services GameServices::services() {
+  Services s;
+  s.prefs = prefs_.get();
+  s.secureStore = secure_.get();
+  s.random = random_.get();
+  s.analytics = analytics_.get();
+  s.localization = localization_.get();
+  s.settings = &settings;
+  s.log = &log;
+  s.ads = ads_.get();
+  s.browser = browser_.get();
+  return s;
+}
+
+}  // namespace vortiga

@@ -1,0 +1,86 @@
+// vortiga: the game window, or the same game headless (see --help).
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/game_services.h"
+#include "app/options.h"
+#include "platform/engine/engine.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/script.h"
+#include "scenes/scenes.h"
+#if VORTIGA_HAS_SDL
+#include "platform/sdl/sdl_app.h"
+#endif
+
+using namespace vortiga;
+
+namespace {
+int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
+  GameServices game(DataDirs::resolve(o.dataDir), o.seed.value_or(1));
+  SceneRegistry scenes;
+  registerScenes(scenes);
+  Engine engine(game.services(), scenes);
+  HeadlessBackend backend(engine, std::move(script));
+  engine.start(0);
+  const long long frames = o.frames ? *o.frames : static_cast<long long>(std::llround(o.seconds.value_or(10.0) * 60.0));
+  backend.run(frames);
+  if (!o.dumpState.empty()) {
+    std::ofstream out(o.dumpState, std::ios::binary | std::ios::trunc);
+    out << dumpState(engine, dumpGlobals);
+    if (!out) {
+      std::fprintf(stderr, "vortiga: cannot write %s\n", o.dumpState.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::vector<ScriptCommand> script;
+  try {
+    o = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (o.help) {
+      std::fputs(usageText(), stdout);
+      return 0;
+    }
+    // Everything is checked before anything is opened or written.
+    if (!o.script.empty()) {
+      std::ifstream in(o.script, std::ios::binary);
+      if (!in) throw UsageError("cannot read the script " + o.script);
+      std::stringstream text;
+      text << in.rdbuf();
+      script = parseScript(text.str());
+    }
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "vortiga: %s\n", e.what());
+    return 2;
+  } catch (const ScriptError& e) {
+    std::fprintf(stderr, "vortiga: %s: %s\n", o.script.c_str(), e.what());
+    return 2;
+  }
+  if (o.headless) return runHeadless(o, std::move(script));
+#if VORTIGA_HAS_SDL
+  SdlOptions sdl;
+  sdl.fullscreen = o.fullscreen;
+  sdl.width = o.width;
+  sdl.height = o.height;
+  sdl.screenshot = o.screenshot;
+  sdl.after = o.after.value_or(1.0);
+  const auto seed = o.seed.value_or(o.screenshot.empty()
+      ? static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count())
+      : 1ULL);
+  GameServices game(DataDirs::resolve(o.dataDir), seed);
+  SceneRegistry scenes;
+  registerScenes(scenes);
+  Engine engine(game.services(), scenes);
+  return runSdl(engine, sdl, std::move(script));
+#else
+  std::fprintf(stderr, "vortiga: this build has no game window; run it with --headless\n");
+  return 1;
+#endif
+}

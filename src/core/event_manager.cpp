@@ -1,0 +1,101 @@
+#include "core/event_manager.h"
+
+#include "core/level.h"
+#include "platform/engine/engine.h"
+#include "platform/services/analytics.h"
+#include "platform/services/preferences.h"
+#include "presentation/language.h"
+
+namespace vortiga {
+
+Event EventManager::DeathEvent;
+Event EventManager::AgainEvent;
+Event EventManager::LevelUpEvent;
+Event EventManager::TakeCloudEvent;
+Event EventManager::FastStartEvent;
+Event EventManager::ProgressReadyEvent;
+Event EventManager::KeyEvent;
+Event EventManager::ResumeEvent;
+Event EventManager::TutorialEndedEvent;
+float EventManager::speedEnemy = static_cast<float>(EventManager::defaultSpeed);
+bool EventManager::isFirstRun = false;
+
+const Event* const* EventManager::allEvents() {
+  static const Event* const events[eventCount] = {&DeathEvent,     &AgainEvent,         &LevelUpEvent,
+                                                  &TakeCloudEvent, &FastStartEvent,     &ProgressReadyEvent,
+                                                  &KeyEvent,       &ResumeEvent,        &TutorialEndedEvent};
+  return events;
+}
+
+void EventManager::onCreate() {
+  // The splash screen writes 1 on the very first launch; reading it here turns
+  // it to 0, so exactly the first play field ever opened is the tutorial run.
+  Preferences& prefs = scene().prefs();
+  if (prefs.hasKey("is_first_run")) {
+    isFirstRun = prefs.getInt("is_first_run") == 1;
+    prefs.setInt("is_first_run", 0);
+  } else {
+    isFirstRun = false;
+  }
+}
+
+void EventManager::onStart() {
+  Language::ChangeLanguage(scene());
+  DeathEvent.subscribe(Handler::of<&EventManager::StartDeath>(this));
+  AgainEvent.subscribe(Handler::of<&EventManager::StartAgain>(this));
+  KeyEvent.subscribe(Handler::of<&EventManager::KeyUse>(this));
+}
+
+void EventManager::onUpdate() {
+  // The test comes before the addition, so the last step may pass 10 a little.
+  if (speedEnemy < maxSpeed) speedEnemy += scene().time().deltaTime * 0.02f;
+}
+
+void EventManager::onDestroy() {
+  DeathEvent.unsubscribe(Handler::of<&EventManager::StartDeath>(this));
+  AgainEvent.unsubscribe(Handler::of<&EventManager::StartAgain>(this));
+  KeyEvent.unsubscribe(Handler::of<&EventManager::KeyUse>(this));
+}
+
+void EventManager::StartDeath() { startRoutine(PauseAfterDeath()); }
+
+Routine EventManager::PauseAfterDeath() {
+  scene().time().timeScale = 0.1f;
+  co_await waitSeconds(0.05f);
+  setButtons(true);
+  scene().time().timeScale = 0.0f;
+}
+
+void EventManager::StartAgain() {
+  scene().time().timeScale = 1.0f;
+  speedEnemy = static_cast<float>(defaultSpeed);
+}
+
+void EventManager::KeyUse() {
+  setButtons(false);
+  scene().time().timeScale = 1.0f;
+}
+
+void EventManager::ButtonAgain() { Again(); }
+
+void EventManager::GoToMenu() {
+  // Without a level behaviour the level is reported as 0.
+  const int lvl = levelScript ? levelScript->lvl : 0;
+  scene().analytics().levelQuit("Main", {{"level", lvl}});
+  scene().time().timeScale = 1.0f;
+  scene().engine().loadScene(1);
+}
+
+void EventManager::setButtons(bool active) {
+  for (const ObjectRef* b : {&AgainButton, &ExitButton, &KeyButton})
+    if (GameObject* o = b->get()) o->setActive(active);
+}
+
+void EventManager::fields(FieldSink& sink) const {
+  sink.field("AgainButton", AgainButton.get());
+  sink.field("ExitButton", ExitButton.get());
+  sink.field("KeyButton", KeyButton.get());
+  sink.field("levelScript", levelScript.object());
+}
+
+}  // namespace vortiga

@@ -1,0 +1,74 @@
+#pragma once
+// The hub of the play field: the nine process-wide events of the bus, the
+// hazard speed, the tutorial flag, and the flow of a run (death, halt, again,
+// life key, menu).
+#include "platform/engine/behaviour.h"
+#include "platform/engine/ref.h"
+
+namespace vortiga {
+
+class level;
+
+class EventManager : public Behaviour {
+ public:
+  VORTIGA_BEHAVIOUR(EventManager)
+
+  // --- process-wide: they outlive scene loads ---------------------------------------
+  static Event DeathEvent;
+  static Event AgainEvent;
+  static Event LevelUpEvent;
+  static Event TakeCloudEvent;
+  static Event FastStartEvent;
+  static Event ProgressReadyEvent;
+  static Event KeyEvent;
+  static Event ResumeEvent;
+  static Event TutorialEndedEvent;
+  // The speed of the moving hazards: 6, rising 0.02 per scaled second to 10,
+  // back to 6 only on AgainEvent. It lives as long as the process.
+  static float speedEnemy;
+  // True during the tutorial run, the first play field ever opened.
+  static bool isFirstRun;
+
+  static constexpr int maxSpeed = 10;
+  static constexpr int defaultSpeed = 6;
+
+  static void Death() { DeathEvent.raise(); }
+  static void Again() { AgainEvent.raise(); }
+  static void LevelUp() { LevelUpEvent.raise(); }
+  static void TakeCloud() { TakeCloudEvent.raise(); }
+  static void FastStart() { FastStartEvent.raise(); }
+  static void ProgressReady() { ProgressReadyEvent.raise(); }
+  static void Key() { KeyEvent.raise(); }
+  static void Resume() { ResumeEvent.raise(); }
+  static void TutorialEnded() { TutorialEndedEvent.raise(); }
+  // Every event, for checks that a scene left nothing subscribed.
+  static const Event* const* allEvents();
+  static constexpr int eventCount = 9;
+
+  // --- editor-set ---------------------------------------------------------------------
+  ObjectRef AgainButton;
+  ObjectRef ExitButton;
+  ObjectRef KeyButton;
+  Ref<level> levelScript;
+
+  void onCreate() override;
+  void onStart() override;
+  void onUpdate() override;
+  void onDestroy() override;
+  void fields(FieldSink& sink) const override;
+
+  void StartDeath();
+  void StartAgain();
+  void KeyUse();
+  // Bound to the Again button.
+  void ButtonAgain();
+  // Bound to the Exit button.
+  void GoToMenu();
+
+  Routine PauseAfterDeath();
+
+ private:
+  void setButtons(bool active);
+};
+
+}  // namespace vortiga

@@ -1,0 +1,26 @@
+#include "core/startlogo.h"
+
+#include "platform/engine/engine.h"
+#include "platform/services/preferences.h"
+#include "presentation/language.h"
+
+namespace vortiga {
+
+void startlogo::onStart() {
+  Language::ChangeLanguage(scene());
+  scene().engine().setTargetFrameRate(60);
+  startRoutine(Pause());
+}
+
+Routine startlogo::Pause() {
+  co_await waitSeconds(0.5f);
+  // Presence alone tells that the game has been launched before.
+  if (scene().prefs().hasKey("is_first_run")) {
+    scene().engine().loadScene(1);
+  } else {
+    scene().prefs().setInt("is_first_run", 1);
+    scene().engine().loadScene(2);
+  }
+}
+
+}  // namespace vortiga

@@ -1,0 +1,100 @@
+#pragma once
+// Behaviours: the game's logic, attached to objects. Each hook is virtual with
+// an empty default and runs on the engine's main thread, one at a time.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/event.h"
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+
+namespace vortiga {
+
+class Scene;
+
+// Receives a behaviour's fields by name, for the state dump and for tests.
+class FieldSink {
+ public:
+  virtual ~FieldSink() = default;
+  virtual void field(std::string_view name, bool v) = 0;
+  virtual void field(std::string_view name, int v) = 0;
+  virtual void field(std::string_view name, float v) = 0;
+  virtual void field(std::string_view name, double v) = 0;
+  virtual void field(std::string_view name, std::string_view v) = 0;
+  virtual void field(std::string_view name, Vec3 v) = 0;
+  virtual void field(std::string_view name, Quat v) = 0;
+  // A reference to an object: its name, or null when unset or gone.
+  virtual void field(std::string_view name, const GameObject* v) = 0;
+  virtual void field(std::string_view name, const std::vector<const GameObject*>& v) = 0;
+  void field(std::string_view name, const char* v) { field(name, std::string_view(v)); }
+  void field(std::string_view name, const std::string& v) { field(name, std::string_view(v)); }
+};
+
+class Behaviour {
+ public:
+  virtual ~Behaviour();
+  Behaviour() = default;
+  Behaviour(const Behaviour&) = delete;
+  Behaviour& operator=(const Behaviour&) = delete;
+
+  // The class name as the game spells it, for the dump.
+  virtual const char* typeName() const = 0;
+
+  // When the object is built (by the scene load or by the pool), after the
+  // scene or template has set every field and before anything starts. In a
+  // scene load every behaviour's onCreate runs before any onActivate.
+  virtual void onCreate() {}
+  // Each time the object becomes active in the hierarchy, including right after
+  // onCreate for an object built active. The pool places an instance before
+  // activating it, so this sees the spawn position.
+  virtual void onActivate() {}
+  // Once, at the start of the first frame in which the object is active,
+  // before its first onUpdate. Behaviours update in the order they started.
+  virtual void onStart() {}
+  // Once per frame while the object is active, in start order.
+  virtual void onUpdate() {}
+  // After the physics step, once for each new overlap with another collider.
+  // Both objects of the pair are told, while both are still active.
+  virtual void onContact(GameObject& other) { (void)other; }
+  // Each time the object stops being active in the hierarchy; its routines are
+  // stopped right after.
+  virtual void onDeactivate() {}
+  // When the object is destroyed (at the end of the frame) or its scene unloads.
+  virtual void onDestroy() {}
+  // Writes the behaviour's fields under their own names.
+  virtual void fields(FieldSink& sink) const { (void)sink; }
+
+  GameObject& gameObject() const { return *object_; }
+  Transform& transform() const { return object_->transform(); }
+  Scene& scene() const { return object_->scene(); }
+  bool started() const { return started_; }
+  std::uint64_t sceneSerial() const;
+
+  // Runs the routine's first step at once. An inactive object starts nothing.
+  RoutineHandle startRoutine(Routine routine);
+  void stopRoutine(RoutineHandle handle);
+  void stopAllRoutines();
+  bool isRunning(RoutineHandle handle) const;
+  std::size_t routineCount() const;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* object_ = nullptr;
+  bool created_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+};
+
+template <auto Method, class T>
+Handler Handler::of(T* target) {
+  return Handler{target, [](Behaviour* b) { (static_cast<T*>(b)->*Method)(); }, target->sceneSerial()};
+}
+
+// Declares the class name of a behaviour for the dump.
+#define VORTIGA_BEHAVIOUR(Name) \
+  const char* typeName() const override { return #Name; }
+
+}  // namespace vortiga

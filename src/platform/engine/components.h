@@ -1,0 +1,126 @@
+#pragma once
+// The built-in components an object may carry: what is drawn, heard, touched
+// and animated. Behaviours hold the game's logic; these hold the engine's data,
+// which the backends read to draw and play.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace vortiga {
+
+// A picture in the world, centred on its object. `art` names a picture of the
+// backend's art set (an SVG in assets/art or a shape drawn in code).
+struct Sprite {
+  std::string art;
+  Color color;
+  Vec2 size{1, 1};      // world units
+  int order = 0;        // drawing order, lower first
+  bool flipX = false;
+};
+
+// Where a UI element sits: `anchor` is a point of the screen in [0, 1] (0, 0 the
+// bottom-left corner), `offset` and `size` are pixels of a 1280x720 reference
+// screen, scaled with the screen height. The element is centred on anchor + offset.
+struct UiRect {
+  Vec2 anchor{0.5f, 0.5f};
+  Vec2 offset;
+  Vec2 size{100, 40};
+  int order = 0;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextLabel {
+  std::string text;
+  Color color{1, 1, 1, 1};
+  float fontSize = 28;  // reference pixels
+  TextAlign align = TextAlign::Center;
+  // Counts changes of `text`, so a backend redraws only what changed.
+  std::uint64_t revision = 0;
+  void setText(std::string t) {
+    if (t == text) return;
+    text = std::move(t);
+    ++revision;
+  }
+};
+
+struct UiImage {
+  std::string art;
+  Color color;
+  // Part of the image shown, held in [0, 1] (a bar fills from the left).
+  float fillAmount() const { return fill_; }
+  void setFillAmount(float f) { fill_ = clamp01(f); }
+  bool filled = false;  // true: fillAmount crops the image from the left
+
+ private:
+  float fill_ = 1;
+};
+
+class Slider {
+ public:
+  float minValue = 0, maxValue = 1;
+  float value() const { return value_; }
+  // Holds the value in its range and notifies the listeners when it changes.
+  void setValue(float v);
+  void setValueWithoutNotify(float v);
+  std::vector<std::function<void(float)>> onValueChanged;
+
+ private:
+  float value_ = 0;
+};
+
+// A button: an ordered list of bound operations, the scene's control bindings.
+struct Button {
+  bool interactable = true;
+  std::vector<std::function<void()>> onClick;
+  void bind(std::function<void()> f) { onClick.push_back(std::move(f)); }
+  void press() const {
+    if (!interactable) return;
+    // A copy, so a binding that rebinds or loads a scene cannot invalidate the loop.
+    auto calls = onClick;
+    for (auto& f : calls) f();
+  }
+};
+
+// Animation flags by name. `ready` says the animation is set up and running.
+struct Animator {
+  bool hasController = true;
+  std::map<std::string, bool, std::less<>> flags;
+  void setBool(std::string_view name, bool v);
+  bool getBool(std::string_view name) const;
+};
+
+// An audio player: a clip, a volume and whether it is playing. The backend
+// plays it; the headless backend only counts time.
+struct AudioSource {
+  std::string clip;
+  float volume = 1;
+  bool loop = false;
+  bool playOnAwake = false;
+  bool playing = false;
+  double startedAt = 0;       // unscaled clock when play() last ran
+  std::uint64_t plays = 0;    // how many times play() ran, for the backend to notice
+  std::uint64_t seenPlays = 0;  // the engine's count of the plays it has timed
+  void play(std::string_view clipName = {});
+  void stop() { playing = false; }
+  bool isPlaying() const { return playing; }
+};
+
+enum class ShapeKind { Circle, Box, Polygon };
+
+// A sensor collider: it only reports overlaps. Transforms are the truth; the
+// physics world follows them.
+struct Collider {
+  ShapeKind shape = ShapeKind::Box;
+  float radius = 0.5f;
+  Vec2 size{1, 1};
+  Vec2 offset;
+  std::vector<Vec2> points;  // polygon, counter-clockwise, at most 8
+  int layer = 0;             // 0..15; which layers touch is set on the scene's physics
+};
+
+}  // namespace vortiga

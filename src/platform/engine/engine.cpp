@@ -1,0 +1,109 @@
+#include "platform/engine/engine.h"
+
+#include "platform/services/log.h"
+
+namespace vortiga {
+
+void SceneRegistry::add(int buildIndex, std::string name, std::function<void(Scene&)> build) {
+  defs_.push_back({buildIndex, std::move(name), std::move(build)});
+}
+
+const SceneDef* SceneRegistry::find(int buildIndex) const {
+  for (auto& d : defs_)
+    if (d.buildIndex == buildIndex) return &d;
+  return nullptr;
+}
+
+const SceneDef* SceneRegistry::find(std::string_view name) const {
+  for (auto& d : defs_)
+    if (d.name == name) return &d;
+  return nullptr;
+}
+
+Engine::Engine(Services services, const SceneRegistry& scenes) : services_(services), scenes_(scenes) {}
+
+Engine::~Engine() {
+  // The scene's behaviours unsubscribe while the services still exist.
+  scene_.reset();
+}
+
+void Engine::start(int buildIndex) {
+  started_ = true;
+  pendingLoad_ = buildIndex;
+  applyPendingLoad();
+}
+
+void Engine::loadScene(int buildIndex) {
+  pendingLoad_ = buildIndex;
+  if (!started_) applyPendingLoad();
+}
+
+void Engine::loadScene(std::string_view name) {
+  pendingLoad_ = std::string(name);
+  if (!started_) applyPendingLoad();
+}
+
+void Engine::build(const SceneDef& def) {
+  if (scene_) {
+    scene_->unload();
+    scene_.reset();
+  }
+  scene_ = std::make_unique<Scene>(*this, def.buildIndex, def.name, nextSerial_++);
+  def.build(*scene_);
+  scene_->finishBuild();
+  if (onSceneLoaded) onSceneLoaded(*scene_);
+}
+
+void Engine::applyPendingLoad() {
+  if (!pendingLoad_) return;
+  auto request = std::move(*pendingLoad_);
+  pendingLoad_.reset();
+  const SceneDef* def = std::holds_alternative<int>(request)
+                            ? scenes_.find(std::get<int>(request))
+                            : scenes_.find(std::get<std::string>(request));
+  if (!def) {
+    if (services_.log)
+      services_.log->info(std::holds_alternative<int>(request)
+                              ? "no scene with build index " + std::to_string(std::get<int>(request))
+                              : "no scene named \"" + std::get<std::string>(request) + "\"");
+    return;
+  }
+  build(*def);
+}
+
+bool Engine::pressControl(std::string_view name) {
+  if (!scene_) return false;
+  for (GameObject* o : scene_->objects())
+    if (o->name() == name && o->button() && o->activeInHierarchy()) {
+      pendingPresses_.emplace_back(o);
+      return true;
+    }
+  return false;
+}
+
+void Engine::pressControl(GameObject& button) { pendingPresses_.emplace_back(&button); }
+
+void Engine::frame(float realDelta) {
+  time_.advance(realDelta);
+  if (!scene_) return;
+  Scene& s = *scene_;
+  s.finishBuild();
+  // Controls pressed since the last frame act first, as part of this frame's input.
+  if (!pendingPresses_.empty()) {
+    auto presses = std::move(pendingPresses_);
+    pendingPresses_.clear();
+    for (auto& ref : presses) {
+      GameObject* o = ref.get();
+      if (o && !o->isDestroyed() && o->activeInHierarchy() && o->button()) o->button()->press();
+    }
+  }
+  s.runStarts();
+  s.runUpdates();
+  s.runRoutines();
+  s.runPhysics(time_.deltaTime);
+  s.runDestroys();
+  s.runAudio();
+  applyPendingLoad();
+}
+
+}  // namespace vortiga

@@ -1,0 +1,109 @@
+#pragma once
+// The engine: scenes by build index and by name, the frame loop, time, input
+// and the screen. A backend (headless or SDL) owns the outer loop: it writes the
+// input snapshot, calls frame() and then draws the scene.
+//
+// One frame, in this order:
+//   1. input snapshot (written by the backend before frame())
+//   2. the clock advances by the real frame time times the time scale
+//   3. starts due: onStart of behaviours that became active, in that order
+//   4. updates: onUpdate of every active started behaviour, in start order
+//   5. routines due: timed routines whose wait has ended
+//   6. physics step (objects' transforms first), then contact callbacks
+//   7. deferred destruction, then a requested scene load or quit
+//   8. draw (by the backend, after frame())
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/input.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/services.h"
+#include "platform/engine/time.h"
+
+namespace vortiga {
+
+struct SceneDef {
+  int buildIndex;
+  std::string name;
+  std::function<void(Scene&)> build;
+};
+
+class SceneRegistry {
+ public:
+  void add(int buildIndex, std::string name, std::function<void(Scene&)> build);
+  const SceneDef* find(int buildIndex) const;
+  const SceneDef* find(std::string_view name) const;
+  const std::vector<SceneDef>& all() const { return defs_; }
+
+ private:
+  std::vector<SceneDef> defs_;
+};
+
+class Engine {
+ public:
+  Engine(Services services, const SceneRegistry& scenes);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Builds the first scene at once (before the first frame).
+  void start(int buildIndex);
+  // Runs one frame of `realDelta` seconds of real time.
+  void frame(float realDelta);
+
+  // Loads a scene at the end of the current frame (at once before start()).
+  // An unknown index or name is logged and ignored.
+  void loadScene(int buildIndex);
+  void loadScene(std::string_view name);
+  // Presses a control during the next frame's input step: the active object of
+  // that name with a button. Returns false (and queues nothing) if there is none.
+  bool pressControl(std::string_view name);
+  void pressControl(GameObject& button);
+  void quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  int targetFrameRate() const { return targetFrameRate_; }
+
+  Scene* scene() const { return scene_.get(); }
+  Time& time() { return time_; }
+  Input& input() { return input_; }
+  Screen& screen() { return screen_; }
+  const Services& services() const { return services_; }
+  Services& services() { return services_; }
+  const SceneRegistry& registry() const { return scenes_; }
+  // Lengths of the audio clips in seconds, so players know when a clip ends
+  // (an unknown clip plays until it is stopped).
+  void setClipLength(std::string clip, double seconds) { clipLengths_[std::move(clip)] = seconds; }
+  double clipLength(std::string_view clip) const {
+    auto it = clipLengths_.find(clip);
+    return it == clipLengths_.end() ? 0.0 : it->second;
+  }
+  // Called after every scene load with the new scene (the SDL backend resets its caches).
+  std::function<void(Scene&)> onSceneLoaded;
+
+ private:
+  void applyPendingLoad();
+  void build(const SceneDef& def);
+
+  Services services_;
+  const SceneRegistry& scenes_;
+  Time time_;
+  Input input_;
+  Screen screen_;
+  std::unique_ptr<Scene> scene_;
+  std::optional<std::variant<int, std::string>> pendingLoad_;
+  std::vector<ObjectRef> pendingPresses_;
+  std::map<std::string, double, std::less<>> clipLengths_;
+  std::uint64_t nextSerial_ = 1;
+  bool quitRequested_ = false;
+  bool started_ = false;
+  int targetFrameRate_ = -1;
+};
+
+}  // namespace vortiga

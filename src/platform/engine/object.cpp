@@ -1,0 +1,133 @@
+#include "platform/engine/object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/behaviour.h"
+#include "platform/engine/scene.h"
+
+namespace vortiga {
+
+Quat composeZ(Quat parent, Quat local) {
+  return Quat::fromAngleZ(parent.angleZ() + local.angleZ());
+}
+
+Vec3 rotateZ(Quat q, Vec3 v) {
+  const float a = q.angleZ();
+  if (a == 0) return v;
+  const float c = std::cos(a), s = std::sin(a);
+  return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+
+Vec3 Transform::position() const {
+  if (!parent_) return local_;
+  const Transform& p = parent_->transform();
+  return p.position() + rotateZ(p.rotation(), local_);
+}
+
+void Transform::setPosition(Vec3 world) {
+  if (!parent_) {
+    local_ = world;
+    return;
+  }
+  const Transform& p = parent_->transform();
+  Quat inverse = Quat::fromAngleZ(-p.rotation().angleZ());
+  local_ = rotateZ(inverse, world - p.position());
+}
+
+Quat Transform::rotation() const {
+  if (!parent_) return localRotation_;
+  return composeZ(parent_->transform().rotation(), localRotation_);
+}
+
+void Transform::setRotation(Quat world) {
+  if (!parent_) {
+    localRotation_ = world;
+    return;
+  }
+  localRotation_ = Quat::fromAngleZ(world.angleZ() - parent_->transform().rotation().angleZ());
+}
+
+void Transform::setParent(GameObject* parent, bool keepWorld) {
+  if (parent == parent_) return;
+  const Vec3 worldPos = position();
+  const Quat worldRot = rotation();
+  if (parent_) std::erase(parent_->transform_.children_, &owner_);
+  parent_ = parent;
+  if (parent_) parent_->transform_.children_.push_back(&owner_);
+  if (keepWorld) {
+    setPosition(worldPos);
+    setRotation(worldRot);
+  }
+  owner_.refreshActive(owner_.parentChainActive());
+}
+
+GameObject::GameObject(Scene& scene, ObjectId id, std::string name)
+    : scene_(scene), id_(id), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::parentChainActive() const {
+  const GameObject* p = transform_.parent();
+  return p ? p->activeInHierarchy_ : true;
+}
+
+void GameObject::setActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  refreshActive(parentChainActive());
+}
+
+void GameObject::refreshActive(bool parentActive) {
+  if (!built_) return;
+  const bool now = activeSelf_ && parentActive;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  if (now)
+    scene_.onActivated(*this);
+  else
+    scene_.onDeactivated(*this);
+  // A hook may have flipped the flag back; children follow the state that holds now.
+  const bool holds = activeInHierarchy_;
+  auto kids = transform_.children();
+  for (GameObject* c : kids) c->refreshActive(holds);
+}
+
+void GameObject::attach(std::unique_ptr<Behaviour> b) {
+  b->object_ = this;
+  Behaviour& ref = *b;
+  behaviours_.push_back(std::move(b));
+  if (!built_) return;  // the build's end runs the hooks
+  // Added to a live object: its hooks run at once.
+  ref.created_ = true;
+  ref.onCreate();
+  if (activeInHierarchy_) {
+    ref.onActivate();
+    scene_.queueStart(ref);
+  }
+}
+
+Sprite& GameObject::addSprite(Sprite s) { return *(sprite_ = std::make_unique<Sprite>(std::move(s))); }
+TextLabel& GameObject::addLabel(TextLabel l) {
+  return *(label_ = std::make_unique<TextLabel>(std::move(l)));
+}
+UiImage& GameObject::addImage(UiImage i) { return *(image_ = std::make_unique<UiImage>(std::move(i))); }
+Slider& GameObject::addSlider(Slider s) { return *(slider_ = std::make_unique<Slider>(std::move(s))); }
+Button& GameObject::addButton() { return *(button_ = std::make_unique<Button>()); }
+Animator& GameObject::addAnimator(Animator a) {
+  return *(animator_ = std::make_unique<Animator>(std::move(a)));
+}
+AudioSource& GameObject::addAudio(AudioSource a) {
+  audio_ = std::make_unique<AudioSource>(std::move(a));
+  scene_.attachAudio(*this);
+  return *audio_;
+}
+UiRect& GameObject::setUiRect(UiRect r) { return *(uiRect_ = std::make_unique<UiRect>(r)); }
+
+Collider& GameObject::addCollider(Collider c) {
+  collider_ = std::make_unique<Collider>(std::move(c));
+  scene_.attachCollider(*this);
+  return *collider_;
+}
+
+}  // namespace vortiga

@@ -1,0 +1,45 @@
+#pragma once
+// 2D overlap detection on Box2D. Every collider is a sensor on a dynamic body
+// with no gravity that never sleeps; the scene moves it to its object's
+// transform before each step. New overlaps are buffered during the step and
+// handed out after it.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+
+namespace vortiga {
+
+struct Collider;
+
+class Physics {
+ public:
+  Physics();
+  ~Physics();
+  Physics(const Physics&) = delete;
+  Physics& operator=(const Physics&) = delete;
+
+  // Whether colliders on layers a and b touch (all pairs do by default).
+  void setLayerCollision(int a, int b, bool collide);
+  bool layersCollide(int a, int b) const;
+
+  int createBody(ObjectId owner, const Collider& c, Vec3 position, float angle, bool enabled);
+  void destroyBody(int body);
+  void setEnabled(int body, bool enabled);
+  // Moves the body if the pose differs from the last one given.
+  void setPose(int body, Vec3 position, float angle);
+
+  // Steps the world and appends each new overlap to `out`.
+  void step(float dt, std::vector<std::pair<ObjectId, ObjectId>>& out);
+  // The owner of a collider under the point, if any.
+  bool queryPoint(Vec2 point, ObjectId& owner) const;
+  std::size_t bodyCount() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vortiga

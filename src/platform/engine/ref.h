@@ -1,0 +1,57 @@
+#pragma once
+// Typed references that can tell when their target is gone.
+#include "platform/engine/object.h"
+
+namespace vortiga {
+
+GameObject* resolveObject(const Scene* scene, ObjectId id);
+
+class ObjectRef {
+ public:
+  ObjectRef() = default;
+  ObjectRef(GameObject* o) : scene_(o ? &o->scene() : nullptr), id_(o ? o->id() : ObjectId{}) {}
+  ObjectRef(GameObject& o) : ObjectRef(&o) {}
+  GameObject* get() const { return scene_ ? resolveObject(scene_, id_) : nullptr; }
+  GameObject* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  const Scene* scene_ = nullptr;
+  ObjectId id_;
+};
+
+// A reference to a behaviour of an object; null once the object is destroyed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(T* b) : object_(b ? &b->gameObject() : nullptr), ptr_(b) {}
+  Ref(T& b) : Ref(&b) {}
+  T* get() const { return object_.get() ? ptr_ : nullptr; }
+  T* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  GameObject* object() const { return object_.get(); }
+
+ private:
+  ObjectRef object_;
+  T* ptr_ = nullptr;
+};
+
+}  // namespace vortiga
+
+namespace vortiga {
+
+// Whether the object's animation is set up and running.
+inline bool animationReady(const GameObject* o) {
+  return o && o->activeInHierarchy() && o->animator() && o->animator()->hasController;
+}
+// Sets an animation flag of the object's animation, if it has one.
+inline void setAnimationFlag(GameObject* o, std::string_view name, bool value) {
+  if (o && o->animator()) o->animator()->setBool(name, value);
+}
+// Plays the object's audio player from the start, if it has one.
+inline void playAudio(GameObject* o) {
+  if (o && o->audio()) o->audio()->play();
+}
+
+}  // namespace vortiga

@@ -1,0 +1,371 @@
+#include "platform/engine/scene.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/services/log.h"
+
+namespace vortiga {
+
+GameObject* resolveObject(const Scene* scene, ObjectId id) { return scene->resolve(id); }
+
+Scene::Scene(Engine& engine, int buildIndex, std::string name, std::uint64_t serial)
+    : engine_(engine),
+      buildIndex_(buildIndex),
+      name_(std::move(name)),
+      serial_(serial),
+      routines_(&engine.time().time, &engine.time().frameCount) {
+  contacts_.reserve(256);
+}
+
+Scene::~Scene() { unload(); }
+
+Time& Scene::time() const { return engine_.time(); }
+const Input& Scene::input() const { return engine_.input(); }
+const Screen& Scene::screen() const { return engine_.screen(); }
+Preferences& Scene::prefs() const { return *engine_.services().prefs; }
+SecureStore& Scene::secureStore() const { return *engine_.services().secureStore; }
+Random& Scene::random() const { return *engine_.services().random; }
+Analytics& Scene::analytics() const { return *engine_.services().analytics; }
+Localization& Scene::localization() const { return *engine_.services().localization; }
+Settings& Scene::settings() const { return *engine_.services().settings; }
+Log& Scene::log() const { return *engine_.services().log; }
+Ads& Scene::ads() const { return *engine_.services().ads; }
+Browser& Scene::browser() const { return *engine_.services().browser; }
+
+// --- building -------------------------------------------------------------------
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+  std::uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& slot = slots_[index];
+  slot.object = std::make_unique<GameObject>(*this, ObjectId{index, slot.generation}, std::move(name));
+  GameObject& o = *slot.object;
+  ++live_;
+  if (parent) o.transform().setParent(parent, false);
+  // Its hooks run when the build that made it ends; an object made by hand
+  // outside any build gets them at the start of the next frame.
+  pendingBuild_.push_back(&o);
+  return o;
+}
+
+const Prefab* Scene::addPrefab(std::string name, std::function<void(GameObject&)> build) {
+  prefabs_.push_back(Prefab{std::move(name), std::move(build)});
+  return &prefabs_.back();
+}
+
+const Prefab* Scene::findPrefab(std::string_view name) const {
+  for (auto& p : prefabs_)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+void Scene::finishBuild() {
+  // All onCreate first (in creation order), then activation of what is active.
+  while (!pendingBuild_.empty()) {
+    std::vector<GameObject*> batch;
+    batch.swap(pendingBuild_);
+    for (GameObject* o : batch) {
+      o->built_ = true;
+      for (std::size_t i = 0; i < o->behaviours_.size(); ++i) {
+        Behaviour& b = *o->behaviours_[i];
+        if (b.created_) continue;
+        b.created_ = true;
+        b.onCreate();
+      }
+    }
+    for (GameObject* o : batch)
+      if (!o->destroyed_) o->refreshActive(o->parentChainActive());
+  }
+}
+
+void Scene::attachCollider(GameObject& o) {
+  if (o.physicsBody_ >= 0) physics_.destroyBody(o.physicsBody_);
+  const Vec3 p = o.transform().position();
+  o.physicsBody_ =
+      physics_.createBody(o.id(), *o.collider_, p, o.transform().rotation().angleZ(), o.activeInHierarchy_);
+  if (std::find(colliders_.begin(), colliders_.end(), &o) == colliders_.end()) colliders_.push_back(&o);
+}
+
+void Scene::attachAudio(GameObject& o) {
+  if (std::find(audioSources_.begin(), audioSources_.end(), &o) == audioSources_.end())
+    audioSources_.push_back(&o);
+}
+
+void Scene::runAudio() {
+  const double now = engine_.time().unscaledTime;
+  for (GameObject* o : audioSources_) {
+    AudioSource& a = *o->audio_;
+    if (a.plays != a.seenPlays) {
+      a.seenPlays = a.plays;
+      a.startedAt = now;
+      a.playing = true;
+    }
+    if (!a.playing || a.loop) continue;
+    const double length = engine_.clipLength(a.clip);
+    if (length > 0 && now - a.startedAt >= length) a.playing = false;
+  }
+}
+
+// --- activation -----------------------------------------------------------------
+
+void Scene::onActivated(GameObject& o) {
+  if (o.physicsBody_ >= 0) {
+    physics_.setPose(o.physicsBody_, o.transform().position(), o.transform().rotation().angleZ());
+    physics_.setEnabled(o.physicsBody_, true);
+  }
+  for (std::size_t i = 0; i < o.behaviours_.size(); ++i) {
+    Behaviour& b = *o.behaviours_[i];
+    if (!b.created_) continue;
+    b.onActivate();
+    queueStart(b);
+    if (!o.activeInHierarchy_) return;
+  }
+}
+
+void Scene::onDeactivated(GameObject& o) {
+  if (o.physicsBody_ >= 0) physics_.setEnabled(o.physicsBody_, false);
+  for (std::size_t i = 0; i < o.behaviours_.size(); ++i) {
+    Behaviour& b = *o.behaviours_[i];
+    if (!b.created_) continue;
+    b.onDeactivate();
+    routines_.stopAll(&b);
+  }
+}
+
+void Scene::queueStart(Behaviour& b) {
+  if (b.started_ || b.startQueued_) return;
+  b.startQueued_ = true;
+  pendingStarts_.push_back(&b);
+}
+
+// --- pool -----------------------------------------------------------------------
+
+GameObject& Scene::spawn(const Prefab* prefab, Vec3 position, Quat rotation, GameObject* parent) {
+  GameObject* o = nullptr;
+  auto& idle = idle_[prefab];
+  while (!idle.empty() && !o) {
+    o = idle.back();
+    idle.pop_back();
+    if (o->destroyed_) o = nullptr;
+  }
+  if (!o) {
+    ++buildDepth_;
+    o = &createObject(prefab->name);
+    o->prefab_ = prefab;
+    prefab->build(*o);
+    o->activeSelf_ = false;  // placed first, activated below
+    --buildDepth_;
+    if (buildDepth_ == 0) finishBuild();
+  }
+  o->transform().setParent(parent, false);
+  if (parent) {
+    o->transform().setLocalPosition(position);
+    o->transform().setLocalRotation(rotation);
+  } else {
+    o->transform().setPosition(position);
+    o->transform().setRotation(rotation);
+  }
+  o->spawned_ = true;
+  ++spawnedCount_[prefab];
+  o->setActive(true);
+  return *o;
+}
+
+void Scene::recycle(GameObject& o) {
+  if (!o.spawned_ || o.destroyed_ || !o.prefab_) {
+    destroy(o);
+    return;
+  }
+  o.spawned_ = false;
+  --spawnedCount_[o.prefab_];
+  o.setActive(false);
+  if (o.transform().parent()) o.transform().setParent(nullptr, true);
+  idle_[o.prefab_].push_back(&o);
+}
+
+std::size_t Scene::idleCount(const Prefab* prefab) const {
+  auto it = idle_.find(prefab);
+  if (it == idle_.end()) return 0;
+  return static_cast<std::size_t>(
+      std::count_if(it->second.begin(), it->second.end(), [](GameObject* o) { return !o->destroyed_; }));
+}
+
+std::size_t Scene::spawnedCount(const Prefab* prefab) const {
+  auto it = spawnedCount_.find(prefab);
+  return it == spawnedCount_.end() ? 0 : it->second;
+}
+
+// --- lookup ---------------------------------------------------------------------
+
+GameObject* Scene::find(std::string_view name) const {
+  for (auto& s : slots_)
+    if (s.object && !s.object->destroyed_ && s.object->name() == name) return s.object.get();
+  return nullptr;
+}
+
+GameObject* Scene::resolve(ObjectId id) const {
+  if (id.index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[id.index];
+  if (!s.object || s.generation != id.generation) return nullptr;
+  return s.object.get();
+}
+
+std::vector<GameObject*> Scene::objects() const {
+  std::vector<GameObject*> out;
+  out.reserve(live_);
+  for (auto& s : slots_)
+    if (s.object && !s.object->destroyed_) out.push_back(s.object.get());
+  return out;
+}
+
+// --- destruction ----------------------------------------------------------------
+
+void Scene::destroy(GameObject& o) {
+  if (o.destroyed_) return;
+  // Children first, so each is gone before its parent.
+  auto kids = o.transform().children();
+  for (GameObject* c : kids) destroy(*c);
+  o.destroyed_ = true;
+  pendingDestroy_.push_back(&o);
+}
+
+void Scene::destroyNow(GameObject& o) {
+  if (o.activeInHierarchy_) {
+    o.activeSelf_ = false;
+    o.activeInHierarchy_ = false;
+    onDeactivated(o);
+  }
+  for (auto& b : o.behaviours_) {
+    if (b->created_) b->onDestroy();
+    routines_.stopAll(b.get());
+    if (b->started_) {
+      auto it = std::find(updates_.begin(), updates_.end(), b.get());
+      if (it != updates_.end()) {
+        *it = nullptr;
+        updatesDirty_ = true;
+      }
+    }
+    if (b->startQueued_) std::replace(pendingStarts_.begin(), pendingStarts_.end(), b.get(), static_cast<Behaviour*>(nullptr));
+  }
+  if (o.prefab_ && !o.spawned_) {
+    auto& idle = idle_[o.prefab_];
+    std::erase(idle, &o);
+  } else if (o.prefab_ && o.spawned_) {
+    --spawnedCount_[o.prefab_];
+  }
+  if (o.physicsBody_ >= 0) {
+    physics_.destroyBody(o.physicsBody_);
+    o.physicsBody_ = -1;
+    std::erase(colliders_, &o);
+  }
+  if (o.audio_) std::erase(audioSources_, &o);
+  if (GameObject* p = o.transform().parent()) std::erase(p->transform_.children_, &o);
+  for (GameObject* c : o.transform_.children_) c->transform_.parent_ = nullptr;
+  Slot& slot = slots_[o.id().index];
+  ++slot.generation;
+  freeSlots_.push_back(o.id().index);
+  --live_;
+  slot.object.reset();
+}
+
+void Scene::runDestroys() {
+  for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) destroyNow(*pendingDestroy_[i]);
+  pendingDestroy_.clear();
+  if (updatesDirty_) {
+    std::erase(updates_, nullptr);
+    updatesDirty_ = false;
+  }
+}
+
+void Scene::unload() {
+  if (unloading_) return;
+  unloading_ = true;
+  // Every object is disabled, then destroyed, in creation order.
+  for (auto& s : slots_) {
+    GameObject* o = s.object.get();
+    if (!o || !o->activeInHierarchy_) continue;
+    o->activeInHierarchy_ = false;
+    onDeactivated(*o);
+  }
+  for (auto& s : slots_) {
+    if (!s.object) continue;
+    for (auto& b : s.object->behaviours_) {
+      if (b->created_) b->onDestroy();
+      routines_.stopAll(b.get());
+    }
+  }
+  updates_.clear();
+  pendingStarts_.clear();
+  pendingDestroy_.clear();
+  colliders_.clear();
+  audioSources_.clear();
+  idle_.clear();
+  // Break parent links so objects can go in any order.
+  for (auto& s : slots_)
+    if (s.object) {
+      s.object->transform_.parent_ = nullptr;
+      s.object->transform_.children_.clear();
+    }
+  slots_.clear();
+  live_ = 0;
+}
+
+// --- the frame ------------------------------------------------------------------
+
+void Scene::runStarts() {
+  // Starts queued while this runs (objects activated by another start) run too.
+  for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
+    Behaviour* b = pendingStarts_[i];
+    if (!b) continue;
+    b->startQueued_ = false;
+    if (b->started_ || b->object_->destroyed_ || !b->object_->activeInHierarchy_) continue;
+    b->started_ = true;
+    updates_.push_back(b);
+    b->onStart();
+  }
+  pendingStarts_.clear();
+}
+
+void Scene::runUpdates() {
+  for (std::size_t i = 0; i < updates_.size(); ++i) {
+    Behaviour* b = updates_[i];
+    if (b && b->object_->activeInHierarchy_ && !b->object_->destroyed_) b->onUpdate();
+  }
+}
+
+void Scene::syncPhysics() {
+  for (GameObject* o : colliders_)
+    if (o->activeInHierarchy_) {
+      const Transform& t = o->transform();
+      physics_.setPose(o->physicsBody_, t.position(), t.rotation().angleZ());
+    }
+}
+
+void Scene::runPhysics(float dt) {
+  syncPhysics();
+  contacts_.clear();
+  physics_.step(dt, contacts_);
+  for (std::size_t i = 0; i < contacts_.size(); ++i) {
+    GameObject* a = resolve(contacts_[i].first);
+    GameObject* b = resolve(contacts_[i].second);
+    if (!a || !b) continue;
+    auto tell = [](GameObject* self, GameObject* other) {
+      for (std::size_t k = 0; k < self->behaviours_.size(); ++k) {
+        if (!self->activeInHierarchy_ || !other->activeInHierarchy_) return;
+        Behaviour& h = *self->behaviours_[k];
+        if (h.created_) h.onContact(*other);
+      }
+    };
+    tell(a, b);
+    tell(b, a);
+  }
+}
+
+}  // namespace vortiga

@@ -1,0 +1,176 @@
+#pragma once
+// A scene: its objects, templates, object pool, routines, physics and camera.
+// The engine builds one scene at a time from its definition and runs its frames.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/behaviour.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/input.h"
+#include "platform/engine/time.h"
+#include "platform/engine/object.h"
+#include "platform/engine/physics.h"
+#include "platform/engine/pool.h"
+#include "platform/engine/ref.h"
+#include "platform/engine/routine.h"
+
+namespace vortiga {
+
+class Engine;
+struct Services;
+struct Time;
+struct Input;
+class Preferences;
+class SecureStore;
+class Random;
+class Analytics;
+class Localization;
+class Settings;
+class Log;
+class Ads;
+class Browser;
+
+class Scene {
+ public:
+  Scene(Engine& engine, int buildIndex, std::string name, std::uint64_t serial);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  int buildIndex() const { return buildIndex_; }
+  const std::string& name() const { return name_; }
+  std::uint64_t serial() const { return serial_; }
+  Engine& engine() const { return engine_; }
+
+  // The services, through the scene, so tests can swap any of them.
+  Time& time() const;
+  const Input& input() const;
+  const Screen& screen() const;
+  Preferences& prefs() const;
+  SecureStore& secureStore() const;
+  Random& random() const;
+  Analytics& analytics() const;
+  Localization& localization() const;
+  Settings& settings() const;
+  Log& log() const;
+  Ads& ads() const;
+  Browser& browser() const;
+  Camera& camera() { return camera_; }
+  const Camera& camera() const { return camera_; }
+  Physics& physics() { return physics_; }
+  RoutineScheduler& routines() { return routines_; }
+
+  // --- building ---------------------------------------------------------------
+  // Creates an object. Its hooks wait until the build that made it is over: the
+  // scene load, or the template build of a spawn.
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  const Prefab* addPrefab(std::string name, std::function<void(GameObject&)> build);
+  const Prefab* findPrefab(std::string_view name) const;
+
+  // --- object pool ----------------------------------------------------------------
+  // Takes an idle instance of the template (or builds one), places it at the
+  // position and rotation (local to `parent` if given), then activates it.
+  GameObject& spawn(const Prefab* prefab, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+  // Deactivates a spawned instance and keeps it for reuse; destroys an object
+  // the pool does not count as spawned (never spawned, or already recycled).
+  void recycle(GameObject& object);
+  std::size_t idleCount(const Prefab* prefab) const;
+  std::size_t spawnedCount(const Prefab* prefab) const;
+
+  // --- lookup ---------------------------------------------------------------------
+  GameObject* find(std::string_view name) const;  // first live object with the name
+  GameObject* resolve(ObjectId id) const;
+  template <class T>
+  T* findBehaviour() const;
+  template <class T>
+  std::vector<T*> findBehaviours() const;
+  // Every live object, in creation order.
+  std::vector<GameObject*> objects() const;
+  std::size_t objectCount() const { return live_; }
+
+  // Destroys the object and everything below it at the end of the frame.
+  void destroy(GameObject& object);
+
+  // --- the frame (called by the engine) -------------------------------------------------
+  void finishBuild();
+  void runStarts();
+  void runUpdates();
+  void runRoutines() { routines_.resumeDue(); }
+  void runPhysics(float dt);
+  void runDestroys();
+  // Ends the plays of clips whose length has passed (real time).
+  void runAudio();
+  // Destroys every object (onDestroy for each behaviour), as on unload.
+  void unload();
+
+  // Behaviours that have started, in start order (null entries are gone).
+  const std::vector<Behaviour*>& startedBehaviours() const { return updates_; }
+
+ private:
+  friend class GameObject;
+  friend class Behaviour;
+  void onActivated(GameObject& o);
+  void onDeactivated(GameObject& o);
+  void queueStart(Behaviour& b);
+  void createHooks(GameObject& o);
+  void destroyNow(GameObject& o);
+  void syncPhysics();
+  void attachCollider(GameObject& o);
+  void attachAudio(GameObject& o);
+
+  struct Slot {
+    std::unique_ptr<GameObject> object;
+    std::uint32_t generation = 1;
+  };
+
+  Engine& engine_;
+  int buildIndex_;
+  std::string name_;
+  std::uint64_t serial_;
+  Camera camera_;
+  Physics physics_;
+  RoutineScheduler routines_;
+
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> freeSlots_;
+  std::size_t live_ = 0;
+  std::deque<Prefab> prefabs_;
+  std::unordered_map<const Prefab*, std::vector<GameObject*>> idle_;
+  std::unordered_map<const Prefab*, std::size_t> spawnedCount_;
+
+  int buildDepth_ = 0;
+  std::vector<GameObject*> pendingBuild_;
+  std::vector<Behaviour*> pendingStarts_;
+  std::vector<Behaviour*> updates_;
+  bool updatesDirty_ = false;
+  std::vector<GameObject*> pendingDestroy_;
+  std::vector<GameObject*> colliders_;
+  std::vector<GameObject*> audioSources_;
+  std::vector<std::pair<ObjectId, ObjectId>> contacts_;
+  bool unloading_ = false;
+};
+
+template <class T>
+T* Scene::findBehaviour() const {
+  for (auto& s : slots_)
+    if (s.object && !s.object->isDestroyed())
+      if (T* t = s.object->getBehaviour<T>()) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::findBehaviours() const {
+  std::vector<T*> out;
+  for (auto& s : slots_)
+    if (s.object && !s.object->isDestroyed())
+      for (auto& b : s.object->behaviours())
+        if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+  return out;
+}
+
+}  // namespace vortiga

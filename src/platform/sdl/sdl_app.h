@@ -1,0 +1,21 @@
+#pragma once
+// The game window on SDL2.
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/headless/script.h"
+
+namespace vortiga {
+
+struct SdlOptions {
+  bool fullscreen = false;
+  int width = 1280, height = 720;
+  std::string screenshot;  // render with the software renderer and write a PNG here
+  double after = 1.0;      // seconds of game time before the screenshot
+};
+
+// Opens the window and runs the game until it quits; returns the exit status.
+int runSdl(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand> script);
+
+}  // namespace vortiga

@@ -1,0 +1,37 @@
+#pragma once
+// Localized text: one table per language code in assets/locale/<code>.json
+// (a flat object of key to text). A missing key reads as the key itself.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vortiga {
+
+class Log;
+
+class Localization {
+ public:
+  Localization(std::filesystem::path tableDir, Log& log);
+  // The text for `key` in the current language.
+  std::string text(std::string_view key) const;
+  // Loads the table of `code` ("en", "ru", "zh-CN") and notifies the listeners,
+  // even when the language was already current.
+  void changeLanguage(std::string_view code);
+  const std::string& language() const { return code_; }
+
+  using Listener = std::function<void()>;
+  int subscribe(Listener l);
+  void unsubscribe(int token);
+
+ private:
+  std::filesystem::path dir_;
+  Log& log_;
+  std::string code_;
+  std::map<std::string, std::string, std::less<>> table_;
+  std::vector<std::pair<int, Listener>> listeners_;
+  int nextToken_ = 1;
+};
+
+}  // namespace vortiga

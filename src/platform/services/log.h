@@ -1,0 +1,22 @@
+#pragma once
+// The engine's diagnostic log: one line per message. Never given secrets.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vortiga {
+
+class Log {
+ public:
+  // Lines go to stderr unless a sink is set (tests capture them).
+  void info(std::string_view line);
+  void setSink(std::function<void(std::string_view)> sink) { sink_ = std::move(sink); }
+  void setQuiet(bool quiet) { quiet_ = quiet; }
+
+ private:
+  std::function<void(std::string_view)> sink_;
+  bool quiet_ = false;
+};
+
+}  // namespace vortiga

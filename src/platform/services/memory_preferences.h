@@ -1,0 +1,29 @@
+#pragma once
+// Preferences held in memory only, shared by the SQLite store as its cache.
+#include <map>
+
+#include "platform/services/preferences.h"
+
+namespace vortiga {
+
+class MemoryPreferences : public Preferences {
+ public:
+  int getInt(std::string_view key, int defaultValue = 0) const override;
+  float getFloat(std::string_view key, float defaultValue = 0.0f) const override;
+  std::string getString(std::string_view key, std::string_view defaultValue = "") const override;
+  void setInt(std::string_view key, int value) override;
+  void setFloat(std::string_view key, float value) override;
+  void setString(std::string_view key, std::string_view value) override;
+  bool hasKey(std::string_view key) const override;
+  void deleteKey(std::string_view key) override;
+  void deleteAll() override;
+  void save() override {}
+  std::vector<Entry> entries() const override;
+
+ protected:
+  const Entry* find(std::string_view key) const;
+  void put(Entry e);
+  std::map<std::string, Entry, std::less<>> map_;
+};
+
+}  // namespace vortiga

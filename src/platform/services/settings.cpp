@@ -1,0 +1,53 @@
+#include "platform/services/settings.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/services/log.h"
+
+namespace vortiga {
+
+void Settings::load(const std::filesystem::path& file, Log& log) {
+  std::ifstream in(file);
+  if (!in) return;
+  auto j = nlohmann::json::parse(in, nullptr, false);
+  if (!j.is_object()) {
+    log.info("settings file " + file.string() + " is not a JSON object; using defaults");
+    return;
+  }
+  for (auto& [k, v] : j.items()) {
+    if (v.is_string())
+      values_[k] = v.get<std::string>();
+    else if (v.is_number() || v.is_boolean())
+      values_[k] = v.dump();
+  }
+}
+
+std::optional<std::string> Settings::find(std::string_view key) const {
+  if (useEnvironment_) {
+    std::string env = "VORTIGA_";
+    for (char c : key) env += c == '.' || c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (const char* v = std::getenv(env.c_str())) return std::string(v);
+  }
+  auto it = values_.find(key);
+  if (it != values_.end()) return it->second;
+  return std::nullopt;
+}
+
+std::string Settings::get(std::string_view key, std::string_view fallback) const {
+  auto v = find(key);
+  return v ? *v : std::string(fallback);
+}
+
+std::string Settings::defaultSecretKey() { return VORTIGA_DEFAULT_SECRET_KEY; }
+std::string Settings::defaultDesKey() { return VORTIGA_DEFAULT_DES_KEY; }
+std::string Settings::defaultDesIv() { return VORTIGA_DEFAULT_DES_IV; }
+
+std::filesystem::path Settings::assetDir() {
+  if (const char* v = std::getenv("VORTIGA_ASSETS")) return v;
+  return VORTIGA_ASSET_DIR;
+}
+
+}  // namespace vortiga

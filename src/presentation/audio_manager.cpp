@@ -1,0 +1,65 @@
+#include "presentation/audio_manager.h"
+
+#include "core/event_manager.h"
+#include "platform/engine/scene.h"
+#include "platform/services/preferences.h"
+#include "platform/services/random.h"
+
+namespace vortiga {
+
+AudioSource* AudioManager::music() const {
+  GameObject* o = musicSound.get();
+  return o ? o->audio() : nullptr;
+}
+
+void AudioManager::onStart() {
+  EventManager::TakeCloudEvent.subscribe(Handler::of<&AudioManager::PlayTakeItem>(this));
+  EventManager::LevelUpEvent.subscribe(Handler::of<&AudioManager::LevelUp>(this));
+  AudioSource* m = music();
+  if (!m || musicFiles.empty()) return;
+  if (scene().prefs().hasKey("musicVolume")) m->volume = scene().prefs().getFloat("musicVolume");
+  // The first track is drawn once, with no comparison.
+  m->clip = musicFiles[static_cast<std::size_t>(scene().random().range(0, static_cast<int>(musicFiles.size())))];
+  m->play();
+}
+
+void AudioManager::onUpdate() { ChangeMusic(); }
+
+void AudioManager::onDestroy() {
+  EventManager::TakeCloudEvent.unsubscribe(Handler::of<&AudioManager::PlayTakeItem>(this));
+  EventManager::LevelUpEvent.unsubscribe(Handler::of<&AudioManager::LevelUp>(this));
+}
+
+void AudioManager::ChangeMusic() {
+  AudioSource* m = music();
+  if (m && !m->isPlaying()) PlayRandomMusic();
+}
+
+void AudioManager::PlayRandomMusic() {
+  AudioSource* m = music();
+  if (!m || musicFiles.empty()) return;
+  // Never the same track twice in a row (a list of one track repeats it).
+  std::size_t index;
+  do {
+    index = static_cast<std::size_t>(scene().random().range(0, static_cast<int>(musicFiles.size())));
+  } while (musicFiles.size() > 1 && musicFiles[index] == m->clip);
+  m->clip = musicFiles[index];
+  m->play();
+}
+
+void AudioManager::PlayWithRepeat(int count) {
+  if (countOfRepeats == count) {
+    PlayRandomMusic();
+    countOfRepeats = 0;
+  } else {
+    if (AudioSource* m = music()) m->play();
+    ++countOfRepeats;
+  }
+}
+
+void AudioManager::fields(FieldSink& sink) const {
+  sink.field("countOfRepeats", countOfRepeats);
+  if (AudioSource* m = music()) sink.field("music", m->clip);
+}
+
+}  // namespace vortiga

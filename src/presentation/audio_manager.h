@@ -1,0 +1,37 @@
+#pragma once
+// The players of the game's sound effects and the music player of a scene.
+#include "platform/engine/behaviour.h"
+#include "platform/engine/ref.h"
+
+namespace vortiga {
+
+class AudioManager : public Behaviour {
+ public:
+  VORTIGA_BEHAVIOUR(AudioManager)
+  // Audio players (objects with an audio source), editor-set.
+  ObjectRef takeItemSound, levelUpSound, bossSound, deathSound, hitSound, shieldsound, speedsound;
+  ObjectRef musicSound;
+  std::vector<std::string> musicFiles;
+  int countOfRepeats = 0;
+
+  void onStart() override;
+  void onUpdate() override;
+  void onDestroy() override;
+  void fields(FieldSink& sink) const override;
+
+  void ChangeMusic();
+  void PlayRandomMusic();
+  void PlayWithRepeat(int count);
+  void PlayTakeItem() { playAudio(takeItemSound.get()); }
+  void LevelUp() { playAudio(levelUpSound.get()); }
+  void BossAppearance() { playAudio(bossSound.get()); }
+  void PlayDeathSound() { playAudio(deathSound.get()); }
+  void PlayHitSound() { playAudio(hitSound.get()); }
+  void PlayShieldSound() { playAudio(shieldsound.get()); }
+  void PlaySpeedSound() { playAudio(speedsound.get()); }
+
+ private:
+  AudioSource* music() const;
+};
+
+}  // namespace vortiga

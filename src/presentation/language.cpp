@@ -1,0 +1,43 @@
+#include "presentation/language.h"
+
+#include <cstdlib>
+
+#include "platform/engine/scene.h"
+#include "platform/services/localization.h"
+#include "platform/services/preferences.h"
+
+namespace vortiga {
+
+void Language::ChangeLanguage(Scene& scene) {
+  Preferences& prefs = scene.prefs();
+  if (!prefs.hasKey("language")) {
+    SetSystemLanguage(scene);
+    return;
+  }
+  const std::string stored = prefs.getString("language");
+  const char* code = stored == "Russian" ? "ru" : stored == "Chinese" ? "zh-CN" : "en";
+  ChangeLanguage(scene, code);
+}
+
+void Language::ChangeLanguage(Scene& scene, std::string_view code) {
+  scene.localization().changeLanguage(code);
+}
+
+void Language::SetSystemLanguage(Scene& scene) {
+  ChangeLanguage(scene, systemLanguage() == "Russian" ? "ru" : "en");
+}
+
+std::string Language::systemLanguage() {
+  // The first of the POSIX locale variables that is set decides.
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (!v || !*v) continue;
+    const std::string s(v);
+    if (s.rfind("ru", 0) == 0) return "Russian";
+    if (s.rfind("zh", 0) == 0) return "Chinese";
+    return "English";
+  }
+  return "English";
+}
+
+}  // namespace vortiga

@@ -1,0 +1,127 @@
+#include "scenes/play_field.h"
+
+#include "core/debug.h"
+#include "core/event_manager.h"
+#include "core/level.h"
+#include "hazards/boss_hp_slider.h"
+#include "player/controller_character.h"
+#include "presentation/audio_manager.h"
+#include "scenes/layers.h"
+#include "scenes/scenes.h"
+#include "scenes/ui.h"
+#include "skills/key.h"
+#include "skills/progress_bar.h"
+
+namespace vortiga {
+
+namespace {
+GameObject& audioPlayer(Scene& s, GameObject& parent, std::string name, std::string clip, bool loop = false) {
+  GameObject& o = s.createObject(std::move(name), &parent);
+  AudioSource a;
+  a.clip = std::move(clip);
+  a.loop = loop;
+  o.addAudio(std::move(a));
+  return o;
+}
+}  // namespace
+
+void buildPlayField(Scene& s) {
+  ui::image(s, "Background", ui::rect(0.5f, 0.5f, 0, 0, 1280, 720, -10), "sky", {0.45f, 0.65f, 0.95f, 1});
+
+  // Sound: the effect players and the music player.
+  GameObject& audioObject = s.createObject("AudioManager");
+  auto& audio = audioObject.addBehaviour<AudioManager>();
+  audio.takeItemSound = audioPlayer(s, audioObject, "TakeItemSound", "take_item");
+  audio.levelUpSound = audioPlayer(s, audioObject, "LevelUpSound", "level_up");
+  audio.bossSound = audioPlayer(s, audioObject, "BossSound", "boss");
+  audio.deathSound = audioPlayer(s, audioObject, "DeathSound", "death");
+  audio.hitSound = audioPlayer(s, audioObject, "HitSound", "hit");
+  audio.shieldsound = audioPlayer(s, audioObject, "ShieldSound", "shield");
+  audio.speedsound = audioPlayer(s, audioObject, "SpeedSound", "speed");
+  audio.musicSound = audioPlayer(s, audioObject, "Music", "");
+  audio.musicFiles = {"music_breeze", "music_storm", "music_drift"};
+
+  // The player's level (the analytics of Exit report it).
+  auto& levelObject = ui::label(s, "Level", ui::rect(0, 1, 60, -40, 100, 50), "1", 30);
+  auto& lvl = levelObject.addBehaviour<level>();
+
+  // The skill charge bar and the boss's health bar.
+  auto& bar = ui::image(s, "ProgressBar", ui::rect(0.5f, 0, 0, 40, 300, 24), "bar", {1, 0.85f, 0.3f, 1});
+  bar.image()->filled = true;
+  bar.image()->setFillAmount(0);
+  auto& progress = bar.addBehaviour<ProgressBar>();
+  auto& bossBar = s.createObject("BossHpSlider");
+  bossBar.setUiRect(ui::rect(0.5f, 1, 0, -40, 400, 20));
+  bossBar.addSlider().setValueWithoutNotify(1);
+  auto& bossSlider = bossBar.addBehaviour<BossHpSlider>();
+  bossBar.setActive(false);
+
+  // The cloud and its ice block.
+  GameObject& cloud = s.createObject("Cloud");
+  cloud.setTag("Player");
+  cloud.addSprite(Sprite{"cloud_player", {1, 1, 1, 1}, {1.3f, 0.9f}, 10});
+  cloud.addAnimator();
+  Collider body;
+  body.shape = ShapeKind::Circle;
+  body.radius = 0.42f;
+  body.layer = layers::Player;
+  cloud.addCollider(body);
+  GameObject& ice = s.createObject("Ice");
+  ice.addSprite(Sprite{"ice", {0.75f, 0.9f, 1, 0.85f}, {1.5f, 1.1f}, 11});
+  ice.addAnimator();
+  ice.setActive(false);
+  auto& controller = cloud.addBehaviour<ControllerCharacter>();
+  controller.ice = ice;
+  controller.iceAnim = ice;
+  controller.icePosition = &ice.transform();
+  controller.progress = progress;
+  controller.audioManager = audio;
+  controller.sliderboss = bossSlider;
+
+  // The bus and the three death buttons, hidden while a run goes on.
+  GameObject& busObject = s.createObject("EventManager");
+  auto& events = busObject.addBehaviour<EventManager>();
+  Ref<EventManager> bus(events);
+  GameObject& again = ui::button(s, "Again", ui::rect(0.5f, 0.5f, -320, 0, 260, 90), "Again", [bus] {
+    if (bus) bus->ButtonAgain();
+  });
+  GameObject& exit = ui::button(s, "Exit", ui::rect(0.5f, 0.5f, 0, 0, 260, 90), "Menu", [bus] {
+    if (bus) bus->GoToMenu();
+  });
+  GameObject& keyButton = ui::button(s, "Key", ui::rect(0.5f, 0.5f, 320, 0, 260, 90), "Key", [] {});
+  auto& keyCount = ui::label(s, "KeyCount", ui::rect(0.5f, 0.5f, 430, 30, 60, 40), "0", 26);
+  keyCount.transform().setParent(&keyButton, false);
+  auto& key = keyButton.addBehaviour<Key>();
+  key.btn = keyButton;
+  key.text = keyCount;
+  Ref<Key> keyRef(key);
+  keyButton.button()->onClick.clear();
+  keyButton.button()->bind([keyRef] {
+    if (keyRef) keyRef->KeyStart();
+  });
+  // Again hides the three buttons itself; the bus hides them only on a key.
+  ObjectRef againRef(again), exitRef(exit), keyObjectRef(keyButton);
+  again.button()->bind([againRef, exitRef, keyObjectRef] {
+    for (const ObjectRef* r : {&againRef, &exitRef, &keyObjectRef})
+      if (GameObject* o = r->get()) o->setActive(false);
+  });
+  for (GameObject* b : {&again, &exit, &keyButton}) b->setActive(false);
+  events.AgainButton = again;
+  events.ExitButton = exit;
+  events.KeyButton = keyButton;
+  events.levelScript = lvl;
+
+  // A diagnostic control that kills the run at once.
+  GameObject& debugControl = ui::button(s, "Debug", ui::rect(1, 0, -70, 30, 120, 44), "Die", [] {}, "button_small");
+  auto& dbg = debugControl.addBehaviour<debug>();
+  Ref<debug> dbgRef(dbg);
+  debugControl.button()->onClick.clear();
+  debugControl.button()->bind([dbgRef] {
+    if (dbgRef) dbgRef->Death();
+  });
+
+  PlayField field{s, events, controller, audio, lvl, again, exit, keyButton};
+  buildPlayFieldHazards(field);
+}
+
+}  // namespace vortiga

@@ -1,0 +1,7 @@
+#include "scenes/play_field.h"
+
+namespace vortiga {
+
+void buildPlayFieldHazards(PlayField& field) { (void)field; }
+
+}  // namespace vortiga

@@ -1,0 +1,49 @@
+#pragma once
+// Small builders for the scenes' UI: labels, images and buttons.
+#include <functional>
+#include <string>
+
+#include "platform/engine/scene.h"
+
+namespace vortiga::ui {
+
+inline UiRect rect(float ax, float ay, float ox, float oy, float w, float h, int order = 0) {
+  return UiRect{{ax, ay}, {ox, oy}, {w, h}, order};
+}
+
+inline GameObject& label(Scene& s, std::string name, UiRect r, std::string text, float size = 28,
+                         Color color = {1, 1, 1, 1}) {
+  GameObject& o = s.createObject(std::move(name));
+  o.setUiRect(r);
+  TextLabel l;
+  l.text = std::move(text);
+  l.fontSize = size;
+  l.color = color;
+  o.addLabel(std::move(l));
+  return o;
+}
+
+inline GameObject& image(Scene& s, std::string name, UiRect r, std::string art, Color color = {}) {
+  GameObject& o = s.createObject(std::move(name));
+  o.setUiRect(r);
+  UiImage i;
+  i.art = std::move(art);
+  i.color = color;
+  o.addImage(std::move(i));
+  return o;
+}
+
+// A button with a caption; `onClick` is its first bound operation.
+inline GameObject& button(Scene& s, std::string name, UiRect r, std::string caption,
+                          std::function<void()> onClick, std::string art = "button") {
+  GameObject& o = image(s, std::move(name), r, std::move(art));
+  TextLabel l;
+  l.text = std::move(caption);
+  l.fontSize = r.size.y * 0.45f;
+  l.color = {0.1f, 0.15f, 0.3f, 1};
+  o.addLabel(std::move(l));
+  o.addButton().bind(std::move(onClick));
+  return o;
+}
+
+}  // namespace vortiga::ui

@@ -1,0 +1,49 @@
+#include "skills/key.h"
+
+#include <string>
+
+#include "core/event_manager.h"
+#include "platform/engine/scene.h"
+#include "platform/services/preferences.h"
+
+namespace vortiga {
+
+void Key::show() {
+  if (GameObject* o = text.get())
+    if (o->label()) o->label()->setText(std::to_string(countOfItems));
+}
+
+void Key::onCreate() {
+  countOfItems = scene().prefs().getInt("KeysCount");
+  show();
+}
+
+void Key::onActivate() {
+  // The key button is not offered without keys.
+  if (GameObject* b = btn.get(); b && countOfItems == 0) b->setActive(false);
+}
+
+void Key::add(int count) {
+  countOfItems += count;
+  Save();
+}
+
+void Key::Save() {
+  show();
+  scene().prefs().setInt("KeysCount", countOfItems);
+}
+
+void Key::KeyStart() {
+  if (countOfItems == 0) return;
+  --countOfItems;
+  show();
+  Save();
+  EventManager::Key();
+}
+
+void Key::fields(FieldSink& sink) const {
+  sink.field("countOfItems", countOfItems);
+  sink.field("btn", btn.get());
+}
+
+}  // namespace vortiga

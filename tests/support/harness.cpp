@@ -1,0 +1,88 @@
+#include "support/harness.h"
+
+#include <random>
+
+#include "core/event_manager.h"
+#include "scenes/scenes.h"
+
+namespace vortiga::test {
+
+TempDir::TempDir() {
+  std::random_device rd;
+  for (;;) {
+    path_ = std::filesystem::temp_directory_path() /
+            ("vortiga-test-" + std::to_string(rd()) + std::to_string(rd()));
+    std::error_code ec;
+    if (std::filesystem::create_directory(path_, ec)) break;
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+void resetGlobals() {
+  for (int i = 0; i < EventManager::eventCount; ++i) const_cast<Event*>(EventManager::allEvents()[i])->clear();
+  EventManager::speedEnemy = static_cast<float>(EventManager::defaultSpeed);
+  EventManager::isFirstRun = false;
+}
+
+Harness::Harness(std::uint64_t seed, std::filesystem::path d) : dir(std::move(d)), random(seed), seed_(seed) {
+  if (dir.empty()) {
+    temp = std::make_unique<TempDir>();
+    dir = temp->path();
+  }
+  registerScenes(registry);
+  log.setSink([this](std::string_view l) { logLines.emplace_back(l); });
+  settings.setUseEnvironment(false);
+  resetGlobals();
+  open();
+}
+
+Harness::~Harness() {
+  engine.reset();
+  resetGlobals();
+}
+
+void Harness::open() {
+  engine.reset();
+  prefs = std::make_unique<SqlitePreferences>(dir / "prefs.sqlite", log);
+  localization = std::make_unique<Localization>(Settings::assetDir() / "locale", log);
+  Services s;
+  s.prefs = prefs.get();
+  s.secureStore = &secure;
+  s.random = &random;
+  s.analytics = &analytics;
+  s.localization = localization.get();
+  s.settings = &settings;
+  s.log = &log;
+  s.ads = &ads;
+  s.browser = &browser;
+  engine = std::make_unique<Engine>(s, registry);
+  touches.clear();
+}
+
+void Harness::relaunch() {
+  engine.reset();
+  // A new process: the class-wide values start over.
+  EventManager::speedEnemy = static_cast<float>(EventManager::defaultSpeed);
+  EventManager::isFirstRun = false;
+  random.setSeed(seed_);
+  open();
+}
+
+void Harness::start(int buildIndex) { engine->start(buildIndex); }
+
+void Harness::step(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    touches.snapshot(engine->input().touches);
+    engine->frame(HeadlessBackend::kFrameTime);
+  }
+}
+
+void Harness::stepSeconds(double realSeconds) {
+  step(static_cast<int>(realSeconds * 60.0 + 0.5));
+}
+
+}  // namespace vortiga::test

@@ -1,0 +1,95 @@
+#pragma once
+// The test harness: boots a scene on the headless backend with a temp data
+// dir and a seed, steps frames, injects input, finds objects and behaviours.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/headless/headless.h"
+#include "platform/services/analytics.h"
+#include "platform/services/browser.h"
+#include "platform/services/ads.h"
+#include "platform/services/localization.h"
+#include "platform/services/log.h"
+#include "platform/services/memory_secure_store.h"
+#include "platform/services/random.h"
+#include "platform/services/settings.h"
+#include "platform/services/sqlite_preferences.h"
+
+namespace vortiga::test {
+
+// A fresh temporary directory, removed when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Resets the game's process-wide state (the bus, the hazard speed, the tutorial
+// flag, the time scale is per engine) so each test starts as a fresh process.
+void resetGlobals();
+
+class Harness {
+ public:
+  // With `dir` empty a temporary one is made. The registry defaults to the game's scenes.
+  explicit Harness(std::uint64_t seed = 1, std::filesystem::path dir = {});
+  ~Harness();
+
+  // Reopens the services and the engine on the same data dir, as a new launch would.
+  void relaunch();
+  // Starts at a scene (the game's registry unless a test registered its own).
+  void start(int buildIndex);
+  void step(int frames = 1);
+  void stepSeconds(double realSeconds);
+  // Runs frames until `pred` holds or `maxFrames` pass; returns whether it held.
+  template <class F>
+  bool stepUntil(F pred, int maxFrames = 6000) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (pred()) return true;
+      step();
+    }
+    return pred();
+  }
+
+  // Input for the next frame.
+  void touchBegin(float x, float y, int finger = 0) { touches.begin(finger, {x, y}); }
+  void touchMove(float x, float y, int finger = 0) { touches.move(finger, {x, y}); }
+  void touchEnd(float x, float y, int finger = 0) { touches.end(finger, {x, y}); }
+  void tilt(float x) { engine->input().acceleration = {x, 0, 0}; }
+  bool press(const std::string& control) { return engine->pressControl(control); }
+
+  Scene& scene() { return *engine->scene(); }
+  GameObject* find(const std::string& name) { return scene().find(name); }
+  template <class T>
+  T* behaviour() {
+    return scene().findBehaviour<T>();
+  }
+  Time& time() { return engine->time(); }
+
+  std::filesystem::path dir;
+  std::unique_ptr<TempDir> temp;
+  SceneRegistry registry;
+  Log log;
+  Settings settings;
+  std::unique_ptr<SqlitePreferences> prefs;
+  MemorySecureStore secure;
+  Random random;
+  MemoryAnalytics analytics;
+  std::unique_ptr<Localization> localization;
+  Ads ads;
+  CapturingBrowser browser;
+  std::unique_ptr<Engine> engine;
+  TouchTracker touches;
+  std::vector<std::string> logLines;
+
+ private:
+  void open();
+  std::uint64_t seed_;
+};
+
+}  // namespace vortiga::test
