@@ -77,6 +77,8 @@ class Engine {
   const Services& services() const { return services_; }
   Services& services() { return services_; }
   const SceneRegistry& registry() const { return scenes_; }
+  // The global listener volume: every sound and the music pass through it.
+  float listenerVolume = 1.0f;
   // Lengths of the audio clips in seconds, so players know when a clip ends
   // (an unknown clip plays until it is stopped).
   void setClipLength(std::string clip, double seconds) { clipLengths_[std::move(clip)] = seconds; }
