@@ -1,0 +1,317 @@
+// The engine layer: hooks and the frame order, routines, the pool, physics.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace vortiga {
+namespace {
+
+std::vector<std::string> journal;
+
+class Recorder : public Behaviour {
+ public:
+  VORTIGA_BEHAVIOUR(Recorder)
+  std::string id;
+  Vec3 positionAtActivation;
+  std::vector<std::string> contacts;
+  void onCreate() override { journal.push_back(id + ".create"); }
+  void onActivate() override {
+    positionAtActivation = transform().position();
+    journal.push_back(id + ".activate");
+  }
+  void onStart() override { journal.push_back(id + ".start"); }
+  void onUpdate() override { journal.push_back(id + ".update"); }
+  void onDeactivate() override { journal.push_back(id + ".deactivate"); }
+  void onDestroy() override { journal.push_back(id + ".destroy"); }
+  void onContact(GameObject& other) override {
+    contacts.push_back(other.name());
+    journal.push_back(id + ".contact");
+  }
+
+  Routine Ticker(float wait, int times) {
+    journal.push_back(id + ".tick0");
+    for (int i = 1; i <= times; ++i) {
+      co_await waitSeconds(wait);
+      journal.push_back(id + ".tick" + std::to_string(i));
+    }
+  }
+  Routine Frames() {
+    for (;;) {
+      co_await nextFrame();
+      journal.push_back(id + ".frame");
+    }
+  }
+  // Stops every routine of its own from inside one of them.
+  Routine StopsItself() {
+    co_await waitSeconds(0.1f);
+    stopAllRoutines();
+    journal.push_back(id + ".after-stop");
+    co_await waitSeconds(0.1f);
+    journal.push_back(id + ".never");
+  }
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { journal.clear(); }
+  Recorder& add(Scene& s, const std::string& name, Vec3 at = {}, GameObject* parent = nullptr) {
+    GameObject& o = s.createObject(name, parent);
+    o.transform().setPosition(at);
+    auto& r = o.addBehaviour<Recorder>();
+    r.id = name;
+    return r;
+  }
+  std::vector<std::string> take() {
+    auto j = journal;
+    journal.clear();
+    return j;
+  }
+  test::Harness h;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(EngineTest, SceneLoadCreatesAllThenActivatesThenStartsInOrder) {
+  h.registry.add(90, "T", [this](Scene& s) {
+    add(s, "a");
+    Recorder& b = add(s, "b");
+    b.gameObject().setActive(false);
+    add(s, "c");
+  });
+  h.start(90);
+  EXPECT_EQ(take(), (Strings{"a.create", "b.create", "c.create", "a.activate", "c.activate"}));
+  h.step();
+  EXPECT_EQ(take(), (Strings{"a.start", "c.start", "a.update", "c.update"}));
+  // Activated later: it starts at the next frame and updates after the others.
+  h.scene().find("b")->setActive(true);
+  EXPECT_EQ(take(), (Strings{"b.activate"}));
+  h.step();
+  EXPECT_EQ(take(), (Strings{"b.start", "a.update", "c.update", "b.update"}));
+}
+
+TEST_F(EngineTest, ChildrenFollowTheirParentsActiveFlag) {
+  h.registry.add(90, "T", [this](Scene& s) {
+    Recorder& p = add(s, "p");
+    add(s, "k", {}, &p.gameObject());
+  });
+  h.start(90);
+  h.step();
+  take();
+  GameObject& p = *h.find("p");
+  p.setActive(false);
+  EXPECT_FALSE(h.find("k")->activeInHierarchy());
+  EXPECT_TRUE(h.find("k")->activeSelf());
+  EXPECT_EQ(take(), (Strings{"p.deactivate", "k.deactivate"}));
+  p.setActive(true);
+  EXPECT_EQ(take(), (Strings{"p.activate", "k.activate"}));
+}
+
+TEST_F(EngineTest, DestructionAndSceneLoadsWaitForTheEndOfTheFrame) {
+  h.registry.add(90, "T", [this](Scene& s) { add(s, "a"); });
+  h.registry.add(91, "U", [this](Scene& s) { add(s, "u"); });
+  h.start(90);
+  h.step();
+  take();
+  GameObject& a = *h.find("a");
+  const ObjectRef ref(a);
+  h.scene().destroy(a);
+  EXPECT_TRUE(take().empty());
+  EXPECT_EQ(h.find("a"), nullptr);  // already gone for lookups
+  h.step();
+  EXPECT_EQ(take(), (Strings{"a.deactivate", "a.destroy"}));
+  EXPECT_FALSE(ref);
+  h.engine->loadScene(91);
+  EXPECT_EQ(h.scene().buildIndex(), 90);
+  h.step();
+  EXPECT_EQ(h.scene().buildIndex(), 91);
+  EXPECT_EQ(take(), (Strings{"u.create", "u.activate"}));
+}
+
+TEST_F(EngineTest, RoutinesRunTheirFirstStepAtOnceAndWaitScaledTime) {
+  Recorder* r = nullptr;
+  h.registry.add(90, "T", [&](Scene& s) { r = &add(s, "r"); });
+  h.start(90);
+  h.step();
+  take();
+  r->startRoutine(r->Ticker(0.5f, 2));
+  EXPECT_EQ(take(), (Strings{"r.tick0"}));
+  h.step(29);
+  EXPECT_TRUE(take().size() == 29u);  // updates only
+  h.step();
+  EXPECT_EQ(take(), (Strings{"r.update", "r.tick1"}));  // routines come after updates
+  // At time scale 0 the clock stands: the routine waits for ever.
+  h.time().timeScale = 0;
+  h.step(600);
+  EXPECT_EQ(r->routineCount(), 1u);
+  // At 0.1 the half second takes ten times as many frames.
+  h.time().timeScale = 0.1f;
+  h.step(299);
+  EXPECT_EQ(r->routineCount(), 1u);
+  h.step(2);
+  EXPECT_EQ(r->routineCount(), 0u);
+}
+
+TEST_F(EngineTest, RoutinesStopOneByOneAllAtOnceAndWithTheirOwner) {
+  Recorder* r = nullptr;
+  h.registry.add(90, "T", [&](Scene& s) { r = &add(s, "r"); });
+  h.start(90);
+  h.step();
+  auto one = r->startRoutine(r->Frames());
+  auto two = r->startRoutine(r->Ticker(10, 1));
+  EXPECT_TRUE(r->isRunning(one));
+  r->stopRoutine(one);
+  EXPECT_FALSE(r->isRunning(one));
+  EXPECT_TRUE(r->isRunning(two));
+  r->startRoutine(r->Frames());
+  r->stopAllRoutines();
+  EXPECT_EQ(r->routineCount(), 0u);
+  // Deactivation stops them; an inactive object starts none.
+  r->startRoutine(r->Frames());
+  r->gameObject().setActive(false);
+  EXPECT_EQ(r->routineCount(), 0u);
+  EXPECT_FALSE(r->startRoutine(r->Frames()));
+  r->gameObject().setActive(true);
+  r->startRoutine(r->Frames());
+  h.scene().destroy(r->gameObject());
+  h.step();
+  EXPECT_EQ(h.scene().routines().count(), 0u);
+}
+
+TEST_F(EngineTest, ARoutineThatStopsItselfEndsAtItsNextWait) {
+  Recorder* r = nullptr;
+  h.registry.add(90, "T", [&](Scene& s) { r = &add(s, "r"); });
+  h.start(90);
+  h.step();
+  r->startRoutine(r->StopsItself());
+  h.step(60);
+  const auto j = take();
+  EXPECT_NE(std::find(j.begin(), j.end(), "r.after-stop"), j.end());
+  EXPECT_EQ(std::find(j.begin(), j.end(), "r.never"), j.end());
+  EXPECT_EQ(r->routineCount(), 0u);
+}
+
+TEST_F(EngineTest, ThePoolPlacesBeforeActivatingAndReusesWhatItRecycled) {
+  const Prefab* drop = nullptr;
+  h.registry.add(90, "T", [&](Scene& s) {
+    drop = s.addPrefab("drop", [](GameObject& o) { o.addBehaviour<Recorder>().id = "drop"; });
+  });
+  h.start(90);
+  GameObject& first = h.scene().spawn(drop, {3, 2, 0}, Quat::identity());
+  auto* rec = first.getBehaviour<Recorder>();
+  EXPECT_EQ(rec->positionAtActivation, (Vec3{3, 2, 0}));
+  EXPECT_EQ(take(), (Strings{"drop.create", "drop.activate"}));
+  h.scene().recycle(first);
+  EXPECT_FALSE(first.activeSelf());
+  EXPECT_EQ(h.scene().idleCount(drop), 1u);
+  GameObject& again = h.scene().spawn(drop, {5, -1, 0}, Quat::identity());
+  EXPECT_EQ(&again, &first);
+  EXPECT_EQ(rec->positionAtActivation, (Vec3{5, -1, 0}));
+  // Recycled twice: the second time the pool no longer counts it, so it is destroyed.
+  h.scene().recycle(again);
+  h.scene().recycle(again);
+  h.step();
+  EXPECT_EQ(h.scene().idleCount(drop), 0u);
+  EXPECT_EQ(h.scene().objectCount(), 0u);
+}
+
+TEST_F(EngineTest, RecyclingAnObjectThePoolDidNotSpawnDestroysIt) {
+  h.registry.add(90, "T", [this](Scene& s) { add(s, "plain"); });
+  h.start(90);
+  h.scene().recycle(*h.find("plain"));
+  h.step();
+  EXPECT_EQ(h.scene().objectCount(), 0u);
+}
+
+TEST_F(EngineTest, ChildSpawnsFollowTheirHolder) {
+  const Prefab* hat = nullptr;
+  h.registry.add(90, "T", [&](Scene& s) {
+    add(s, "anchor", {1, 1, 0});
+    hat = s.addPrefab("hat", [](GameObject& o) { o.addBehaviour<Recorder>().id = "hat"; });
+  });
+  h.start(90);
+  GameObject& anchor = *h.find("anchor");
+  GameObject& spawned = h.scene().spawn(hat, {}, Quat::identity(), &anchor);
+  anchor.transform().setPosition({4, -2, 0});
+  EXPECT_EQ(spawned.transform().position(), (Vec3{4, -2, 0}));
+}
+
+class PhysicsTest : public EngineTest {
+ protected:
+  Recorder& body(Scene& s, const std::string& name, Vec3 at, int layer, float r = 0.5f) {
+    Recorder& rec = add(s, name, at);
+    Collider c;
+    c.shape = ShapeKind::Circle;
+    c.radius = r;
+    c.layer = layer;
+    rec.gameObject().addCollider(c);
+    return rec;
+  }
+};
+
+TEST_F(PhysicsTest, NewOverlapsReachBothObjectsOnceAfterTheStep) {
+  Recorder *a = nullptr, *b = nullptr;
+  h.registry.add(90, "T", [&](Scene& s) {
+    a = &body(s, "a", {0, 0, 0}, 1);
+    b = &body(s, "b", {5, 0, 0}, 2);
+  });
+  h.start(90);
+  h.step(60);  // a second of stillness: bodies must not fall asleep
+  EXPECT_TRUE(a->contacts.empty());
+  b->transform().setPosition({0.5f, 0, 0});
+  take();
+  h.step();
+  EXPECT_EQ(a->contacts, (Strings{"b"}));
+  EXPECT_EQ(b->contacts, (Strings{"a"}));
+  auto j = take();
+  EXPECT_EQ(j.back(), "b.contact");  // after the updates
+  h.step(5);  // still overlapping: no new contact
+  EXPECT_EQ(a->contacts.size(), 1u);
+  // Leaving and coming back is a new contact; an inactive object touches nothing.
+  b->transform().setPosition({5, 0, 0});
+  h.step();
+  b->transform().setPosition({0, 0, 0});
+  h.step();
+  EXPECT_EQ(a->contacts.size(), 2u);
+  b->gameObject().setActive(false);
+  b->transform().setPosition({5, 0, 0});
+  h.step();
+  b->transform().setPosition({0, 0, 0});
+  h.step();
+  EXPECT_EQ(a->contacts.size(), 2u);
+}
+
+TEST_F(PhysicsTest, LayersThatDoNotCollideNeverTouchAndPointQueriesFindColliders) {
+  Recorder *a = nullptr, *b = nullptr;
+  h.registry.add(90, "T", [&](Scene& s) {
+    s.physics().setLayerCollision(1, 2, false);
+    a = &body(s, "a", {0, 0, 0}, 1);
+    b = &body(s, "b", {0.2f, 0, 0}, 2);
+  });
+  h.start(90);
+  h.step(3);
+  EXPECT_TRUE(a->contacts.empty());
+  ObjectId hit;
+  ASSERT_TRUE(h.scene().physics().queryPoint({-0.4f, 0}, hit));
+  EXPECT_EQ(h.scene().resolve(hit), &a->gameObject());
+  EXPECT_FALSE(h.scene().physics().queryPoint({3, 3}, hit));
+}
+
+TEST_F(PhysicsTest, OverlapsAreFoundEvenWhileTimeStands) {
+  Recorder *a = nullptr, *b = nullptr;
+  h.registry.add(90, "T", [&](Scene& s) {
+    a = &body(s, "a", {0, 0, 0}, 1);
+    b = &body(s, "b", {5, 0, 0}, 1);
+  });
+  h.start(90);
+  h.time().timeScale = 0;
+  h.step();
+  b->transform().setPosition({0, 0, 0});
+  h.step();
+  EXPECT_EQ(a->contacts.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vortiga

@@ -1,0 +1,257 @@
+// The cloud's controller: placement, both steering modes, the contact rules,
+// the freeze, the boss tap and Again.
+#include <gtest/gtest.h>
+
+#include "core/event_manager.h"
+#include "hazards/boss_hp_slider.h"
+#include "player/controller_character.h"
+#include "skills/progress_bar.h"
+#include "support/harness.h"
+
+namespace vortiga {
+namespace {
+
+class Controller : public ::testing::Test {
+ protected:
+  void open(int settingsId = 0) {
+    h.prefs->setInt("settingsId", settingsId);
+    h.start(2);
+    h.step();
+    c = h.behaviour<ControllerCharacter>();
+    ASSERT_NE(c, nullptr);
+  }
+  float y() const { return c->transform().position().y; }
+  // A screen y (pixels from the bottom) for a world height.
+  float screenY(float worldY) const { return (worldY / 5.0f + 1) * 0.5f * 720; }
+  GameObject& tagged(const char* tag) {
+    GameObject& o = h.scene().createObject(tag);
+    o.setTag(tag);
+    h.scene().finishBuild();
+    return o;
+  }
+  test::Harness h;
+  ControllerCharacter* c = nullptr;
+};
+
+TEST_F(Controller, TheCloudSitsAtThirteenPercentOfTheWidthAndNeverLeavesIt) {
+  open();
+  EXPECT_NEAR(c->positionX, -8.8889f + 0.13f * 17.7778f, 1e-3f);
+  EXPECT_NEAR(y(), 0.0f, 1e-6f);
+  h.touchBegin(900, 600);
+  h.step();
+  h.touchMove(1000, 700);
+  h.step(30);
+  EXPECT_EQ(c->transform().position().x, c->positionX);
+  EXPECT_EQ(c->transform().position().z, 0.0f);
+}
+
+TEST_F(Controller, SwipeClosesSixTimesDtOfTheDistanceAndStopsAtTheClamps) {
+  open();
+  h.touchBegin(300, screenY(2));
+  h.step();
+  EXPECT_EQ(y(), 0.0f);  // a touch that just began does not steer
+  h.touchMove(300, screenY(2));
+  h.step();
+  EXPECT_NEAR(y(), 2.0f * 0.1f, 1e-4f);  // Lerp(0, 2, 6/60)
+  h.step();                               // held still: steers on
+  EXPECT_NEAR(y(), 0.2f + 1.8f * 0.1f, 1e-4f);
+  h.touchMove(300, 719);
+  h.step(300);
+  EXPECT_FLOAT_EQ(y(), 3.1f);
+  h.touchMove(300, 1);
+  h.step(300);
+  EXPECT_FLOAT_EQ(y(), -3.3f);
+  const float before = y();
+  h.touchEnd(300, 719);
+  h.step();
+  EXPECT_EQ(y(), before);  // an ending touch does not steer
+}
+
+TEST_F(Controller, OnlyTheFirstMovingTouchSteers) {
+  open();
+  h.touchBegin(300, screenY(-2), 0);
+  h.touchBegin(300, screenY(2), 1);
+  h.step();
+  h.touchMove(300, screenY(-2), 0);
+  h.touchMove(300, screenY(2), 1);
+  h.step();
+  EXPECT_NEAR(y(), -0.2f, 1e-4f);
+}
+
+TEST_F(Controller, TiltMovesByThirtyTimesXAndStopsAtItsOwnClamps) {
+  for (int settingsId : {1, 2}) {
+    test::Harness fresh;
+    fresh.prefs->setInt("settingsId", settingsId);
+    fresh.start(2);
+    fresh.step();
+    auto* cc = fresh.behaviour<ControllerCharacter>();
+    EXPECT_EQ(cc->controllerType, ControllerCharacter::ControllerType::Accelometer);
+    fresh.tilt(-0.1f);
+    fresh.step();
+    EXPECT_NEAR(cc->transform().position().y, 30 * 0.1f / 60, 1e-4f) << settingsId;
+    fresh.step(600);
+    EXPECT_FLOAT_EQ(cc->transform().position().y, 2.8f);
+    fresh.tilt(0.2f);
+    fresh.step(600);
+    EXPECT_FLOAT_EQ(cc->transform().position().y, -3.0f);
+  }
+}
+
+TEST_F(Controller, NothingMovesWhileTimeStands) {
+  open(1);
+  h.tilt(0.5f);
+  h.time().timeScale = 0;
+  h.step(30);
+  EXPECT_EQ(y(), 0.0f);
+}
+
+TEST_F(Controller, RainWoundsTwiceThenKills) {
+  open();
+  GameObject& rain = tagged("Rain");
+  c->onContact(rain);
+  EXPECT_EQ(c->hp, 0.5f);
+  EXPECT_TRUE(c->anim->getBool("isHit"));
+  h.stepSeconds(1.05);
+  EXPECT_FALSE(c->anim->getBool("isHit"));
+  c->onContact(rain);
+  EXPECT_EQ(c->hp, 0.0f);
+  EXPECT_FALSE(c->anim->getBool("isDie"));
+  c->onContact(rain);
+  EXPECT_TRUE(c->anim->getBool("isDie"));
+  h.stepSeconds(0.3);
+  EXPECT_FLOAT_EQ(h.time().timeScale, 0.1f);  // the death was raised
+}
+
+TEST_F(Controller, ToxicAndLightningKillAtAnyHealthAndOtherTagsDoNothing) {
+  for (const char* tag : {"Toxic", "Lighting"}) {
+    test::Harness fresh;
+    fresh.start(2);
+    fresh.step();
+    auto* cc = fresh.behaviour<ControllerCharacter>();
+    GameObject& o = fresh.scene().createObject(tag);
+    o.setTag(tag);
+    fresh.scene().finishBuild();
+    cc->onContact(o);
+    EXPECT_TRUE(cc->anim->getBool("isDie")) << tag;
+    EXPECT_EQ(cc->hp, 1.0f);
+  }
+  open();
+  c->onContact(tagged("Untagged"));
+  EXPECT_EQ(c->routineCount(), 0u);
+}
+
+TEST_F(Controller, AFriendIsCollectedUnlessImmune) {
+  open();
+  int taken = 0;
+  struct Counter : Behaviour {
+    VORTIGA_BEHAVIOUR(Counter)
+    int* n = nullptr;
+    void Count() { ++*n; }
+  };
+  auto& counter = h.scene().createObject("counter").addBehaviour<Counter>();
+  counter.n = &taken;
+  EventManager::TakeCloudEvent.subscribe(Handler::of<&Counter::Count>(&counter));
+  const Prefab* friendPrefab = h.scene().addPrefab("friend", [](GameObject& o) { o.setTag("Friend"); });
+  GameObject& f = h.scene().spawn(friendPrefab, {0, 0, 0}, Quat::identity());
+  c->onContact(f);
+  EXPECT_EQ(taken, 1);
+  EXPECT_FALSE(f.activeSelf());
+  EXPECT_EQ(h.scene().idleCount(friendPrefab), 1u);
+  for (bool cool : {false, true}) {
+    c->isImmunity = !cool;
+    c->isImmunityCool = cool;
+    GameObject& g = h.scene().spawn(friendPrefab, {0, 0, 0}, Quat::identity());
+    c->onContact(g);
+    c->onContact(tagged("Toxic"));
+    EXPECT_EQ(taken, 1);
+    EXPECT_TRUE(g.activeSelf());
+    EXPECT_FALSE(c->anim->getBool("isDie"));
+  }
+  EventManager::TakeCloudEvent.unsubscribe(Handler::of<&Counter::Count>(&counter));
+}
+
+TEST_F(Controller, SnowFreezesForThreeAndAHalfSecondsAndTheIceFollowsTheCloud) {
+  open();
+  GameObject& ice = *h.find("Ice");
+  c->onContact(tagged("Snow"));
+  EXPECT_EQ(c->state, ControllerCharacter::State::Frozen);
+  EXPECT_TRUE(ice.activeSelf());
+  EXPECT_TRUE(ice.animator()->getBool("turn"));
+  h.touchBegin(300, 700);
+  h.step();
+  h.touchMove(300, 700);
+  h.step(60);
+  EXPECT_EQ(y(), 0.0f);  // frozen: no steering
+  EXPECT_EQ(ice.transform().position(), c->transform().position());
+  h.stepSeconds(1.5);
+  EXPECT_FALSE(ice.animator()->getBool("turn"));
+  EXPECT_TRUE(ice.activeSelf());
+  h.stepSeconds(1.05);
+  EXPECT_FALSE(ice.activeSelf());
+  EXPECT_EQ(c->state, ControllerCharacter::State::Idle);
+}
+
+TEST_F(Controller, AgainRestoresTheCloudAndStopsEveryPendingRoutine) {
+  open();
+  c->onContact(tagged("Rain"));
+  c->onContact(tagged("Snow"));
+  c->onContact(tagged("Toxic"));
+  EXPECT_EQ(c->routineCount(), 3u);
+  c->isImmunityCool = true;
+  EventManager::Again();
+  EXPECT_EQ(c->routineCount(), 0u);
+  EXPECT_EQ(c->hp, 1.0f);
+  EXPECT_EQ(c->state, ControllerCharacter::State::Idle);
+  EXPECT_FALSE(h.find("Ice")->activeSelf());
+  EXPECT_FALSE(c->anim->getBool("isDie"));
+  EXPECT_FALSE(c->anim->getBool("isHit"));
+  EXPECT_TRUE(c->isImmunityCool);  // the immunity flags stay
+  h.stepSeconds(4);
+  EXPECT_EQ(h.time().timeScale, 1.0f);  // the pending death never came
+  EXPECT_FALSE(h.find("Ice")->activeSelf());
+}
+
+TEST_F(Controller, ImmunitiesLastTheirTime) {
+  open();
+  EventManager::FastStart();
+  EXPECT_TRUE(c->isImmunity);
+  h.stepSeconds(32.9);
+  EXPECT_TRUE(c->isImmunity);
+  h.stepSeconds(0.2);
+  EXPECT_FALSE(c->isImmunity);
+  c->ImmunityCoolStart();  // the bar is not ready: ignored
+  EXPECT_FALSE(c->isImmunityCool);
+  h.behaviour<ProgressBar>()->isReady = true;
+  c->ImmunityCoolStart();
+  EXPECT_TRUE(c->isImmunityCool);
+  h.stepSeconds(5.1);
+  EXPECT_FALSE(c->isImmunityCool);
+}
+
+TEST_F(Controller, ATapEndingOnTheBossLowersItsHealthEvenWhileHalted) {
+  open();
+  GameObject& boss = h.scene().createObject("Boss");
+  Collider body;
+  body.shape = ShapeKind::Box;
+  body.size = {2, 2};
+  boss.transform().setPosition({4, 0, 0});
+  boss.addCollider(body);
+  h.scene().finishBuild();
+  GameObject& bar = *h.find("BossHpSlider");
+  const float full = bar.slider()->value();
+  const float bx = (4 / 8.8889f + 1) * 0.5f * 1280, by = 360;
+  h.time().timeScale = 0;
+  h.touchBegin(bx, by);
+  h.step();
+  h.touchEnd(bx, by);
+  h.step();
+  EXPECT_NEAR(bar.slider()->value(), full - 0.1f, 1e-5f);
+  h.touchBegin(100, 100);  // a tap elsewhere does nothing
+  h.step();
+  h.touchEnd(100, 100);
+  h.step();
+  EXPECT_NEAR(bar.slider()->value(), full - 0.1f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace vortiga
