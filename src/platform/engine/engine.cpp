@@ -87,6 +87,7 @@ void Engine::frame(float realDelta) {
   time_.advance(realDelta);
   if (!scene_) return;
   Scene& s = *scene_;
+  overlay_.clear();
   s.finishBuild();
   // Controls pressed since the last frame act first, as part of this frame's input.
   if (!pendingPresses_.empty()) {

@@ -77,6 +77,15 @@ class Engine {
   const Services& services() const { return services_; }
   Services& services() { return services_; }
   const SceneRegistry& registry() const { return scenes_; }
+  // Immediate-mode labels (the diagnostic overlay): drawn in the frame they were
+  // given, gone the next.
+  struct OverlayLabel {
+    UiRect rect;
+    std::string text;
+  };
+  void drawLabel(UiRect rect, std::string text) { overlay_.push_back({rect, std::move(text)}); }
+  const std::vector<OverlayLabel>& overlayLabels() const { return overlay_; }
+
   // The global listener volume: every sound and the music pass through it.
   float listenerVolume = 1.0f;
   // Lengths of the audio clips in seconds, so players know when a clip ends
@@ -101,6 +110,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::optional<std::variant<int, std::string>> pendingLoad_;
   std::vector<ObjectRef> pendingPresses_;
+  std::vector<OverlayLabel> overlay_;
   std::map<std::string, double, std::less<>> clipLengths_;
   std::uint64_t nextSerial_ = 1;
   bool quitRequested_ = false;
