@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "persistence/safe.h"
 #include "platform/services/browser_system.h"
-#include "platform/services/memory_secure_store.h"
+#include "platform/services/device_id.h"
 #include "platform/services/sqlite_preferences.h"
+#include "platform/services/sqlite_secure_store.h"
 
 namespace vortiga {
 
@@ -25,8 +27,9 @@ DataDirs DataDirs::resolve(const std::string& dataDir) {
 GameServices::GameServices(const DataDirs& dirs, std::uint64_t seed) {
   settings.load(dirs.config / "settings.json", log);
   prefs_ = std::make_unique<SqlitePreferences>(dirs.data / "prefs.sqlite", log);
-  secure_ = std::make_unique<MemorySecureStore>();
+  secure_ = std::make_unique<SqliteSecureStore>(dirs.data / "secure.sqlite", log);
   random_ = std::make_unique<Random>(seed);
+  SPlayerPrefs::configure(*prefs_, *random_, settings, deviceId(dirs.data, log), log);
   analytics_ = std::make_unique<FileAnalytics>(dirs.state / "analytics.jsonl");
   localization_ = std::make_unique<Localization>(Settings::assetDir() / "locale", log);
   ads_ = std::make_unique<Ads>();

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "core/event_manager.h"
+#include "persistence/safe.h"
 #include "scenes/scenes.h"
 
 namespace vortiga::test {
@@ -42,6 +43,7 @@ Harness::Harness(std::uint64_t seed, std::filesystem::path d) : dir(std::move(d)
 
 Harness::~Harness() {
   engine.reset();
+  SPlayerPrefs::reset();
   resetGlobals();
 }
 
@@ -60,6 +62,8 @@ void Harness::open() {
   s.ads = &ads;
   s.browser = &browser;
   engine = std::make_unique<Engine>(s, registry);
+  // Protected entries of the tests are bound to one fixed device.
+  SPlayerPrefs::configure(*prefs, random, settings, "vortiga-test-device", log);
   touches.clear();
 }
 

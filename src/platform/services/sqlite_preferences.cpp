@@ -2,10 +2,10 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <string>
 
 #include "platform/services/log.h"
+#include "platform/services/sqlite_file.h"
 
 namespace vortiga {
 
@@ -15,43 +15,37 @@ constexpr const char* kSchema =
     " key TEXT PRIMARY KEY NOT NULL,"
     " kind INTEGER NOT NULL CHECK(kind IN (0, 1, 2)),"
     " value)";
-
-std::filesystem::path asideName(const std::filesystem::path& p) {
-  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-  for (int n = 0;; ++n) {
-    auto candidate = p;
-    candidate += ".damaged-" + std::to_string(stamp) + (n ? "-" + std::to_string(n) : "");
-    std::error_code ec;
-    if (!std::filesystem::exists(candidate, ec)) return candidate;
-  }
-}
 }  // namespace
 
 SqlitePreferences::SqlitePreferences(std::filesystem::path path, Log& log)
     : path_(std::move(path)), log_(log) {
   std::error_code ec;
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-  if (open()) return;
+  const Opened first = open();
+  if (first == Opened::ok) return;
   close();
-  // Keep the damaged file (and its journal) aside; never delete what the player had.
-  quarantined_ = asideName(path_);
-  std::filesystem::rename(path_, quarantined_, ec);
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-    auto side = path_;
-    side += suffix;
-    auto sideAside = quarantined_;
-    sideAside += suffix;
-    if (std::filesystem::exists(side, ec)) std::filesystem::rename(side, sideAside, ec);
-  }
-  log_.info("preferences store " + path_.string() + " could not be read; kept it as " +
-            quarantined_.string() + " and started with defaults");
   map_.clear();
-  if (!open()) {
-    close();
-    log_.info("preferences store " + path_.string() + " cannot be created; nothing will be kept");
+  if (first == Opened::busy) {
+    log_.info("preferences store " + path_.string() +
+              " is locked by another process; this launch keeps its entries in memory only");
+    return;
   }
+  // Keep the damaged file (and its side files) aside; never delete what the player had.
+  quarantined_ = sqlite_file::moveAside(path_);
+  if (quarantined_.empty()) {
+    log_.info("preferences store " + path_.string() +
+              " could not be read nor moved aside; started with defaults, nothing will be kept");
+    return;
+  }
+  if (open() == Opened::ok) {
+    log_.info("preferences store " + path_.string() + " could not be read; kept it as " +
+              quarantined_.string() + " and started with defaults");
+    return;
+  }
+  close();
+  map_.clear();
+  log_.info("preferences store " + path_.string() + " could not be read (kept it as " +
+            quarantined_.string() + ") and cannot be created; nothing will be kept");
 }
 
 SqlitePreferences::~SqlitePreferences() { close(); }
@@ -64,47 +58,39 @@ void SqlitePreferences::close() {
   db_ = nullptr;
 }
 
-void SqlitePreferences::exec(const char* sql) {
-  if (db_) sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+void SqlitePreferences::exec(const char* sql, std::string_view what) {
+  if (db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+    log_.info("preferences store: " + std::string(what) + " failed: " + sqlite3_errmsg(db_));
 }
 
-bool SqlitePreferences::open() {
-  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK)
-    return false;
-  sqlite3_busy_timeout(db_, 2000);
-  // WAL with FULL sync: a commit is on disk when sqlite3_step returns.
-  if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
-                   nullptr) != SQLITE_OK)
-    return false;
-  sqlite3_stmt* check = nullptr;
-  if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) return false;
-  bool ok = sqlite3_step(check) == SQLITE_ROW &&
-            std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-  sqlite3_finalize(check);
-  if (!ok) return false;
-  if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-  if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)", -1,
-                         &upsert_, nullptr) != SQLITE_OK)
-    return false;
-  if (sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?", -1, &erase_, nullptr) != SQLITE_OK)
-    return false;
-  loadAll();
-  return db_ != nullptr;
-}
-
-void SqlitePreferences::loadAll() {
-  sqlite3_stmt* q = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &q, nullptr) != SQLITE_OK) {
-    close();
-    return;
+SqlitePreferences::Opened SqlitePreferences::open() {
+  switch (sqlite_file::open(path_, kSchema, false, db_)) {
+    case sqlite_file::Open::ok:
+      break;
+    case sqlite_file::Open::busy:
+      return Opened::busy;
+    case sqlite_file::Open::damaged:
+      return Opened::damaged;
   }
+  // A database of another shape (a table without these columns) fails here.
+  if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)", -1,
+                         &upsert_, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?", -1, &erase_, nullptr) !=
+          SQLITE_OK)
+    return Opened::damaged;
+  return loadAll() ? Opened::ok : Opened::damaged;
+}
+
+bool SqlitePreferences::loadAll() {
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &q, nullptr) != SQLITE_OK)
+    return false;
   int rc;
   while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
     Entry e;
     const unsigned char* k = sqlite3_column_text(q, 0);
     if (!k) continue;
-    e.key = reinterpret_cast<const char*>(k);
+    e.key.assign(reinterpret_cast<const char*>(k), static_cast<std::size_t>(sqlite3_column_bytes(q, 0)));
     switch (sqlite3_column_int(q, 1)) {
       case 0:
         e.kind = Kind::Int;
@@ -125,10 +111,7 @@ void SqlitePreferences::loadAll() {
     put(std::move(e));
   }
   sqlite3_finalize(q);
-  if (rc != SQLITE_DONE) {
-    map_.clear();
-    close();
-  }
+  return rc == SQLITE_DONE;
 }
 
 void SqlitePreferences::write(const Entry& e) {
@@ -171,13 +154,15 @@ void SqlitePreferences::deleteKey(std::string_view key) {
   if (!erase_) return;
   sqlite3_reset(erase_);
   sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  sqlite3_step(erase_);
+  if (sqlite3_step(erase_) != SQLITE_DONE)
+    log_.info("preferences store: a delete of \"" + std::string(key) + "\" failed: " +
+              sqlite3_errmsg(db_));
   sqlite3_reset(erase_);
 }
 
 void SqlitePreferences::deleteAll() {
   MemoryPreferences::deleteAll();
-  exec("DELETE FROM prefs");
+  exec("DELETE FROM prefs", "deleting every entry");
 }
 
 }  // namespace vortiga

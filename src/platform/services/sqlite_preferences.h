@@ -18,7 +18,8 @@ class SqlitePreferences : public MemoryPreferences {
  public:
   // Opens (or creates) the store at `path`. A file that cannot be opened or is
   // corrupt is moved aside under a new name (never deleted), one line is logged,
-  // and the store starts empty.
+  // and the store starts empty. A file that another process holds locked is
+  // left alone: one line is logged and this store keeps its entries in memory.
   SqlitePreferences(std::filesystem::path path, Log& log);
   ~SqlitePreferences() override;
   SqlitePreferences(const SqlitePreferences&) = delete;
@@ -36,11 +37,12 @@ class SqlitePreferences : public MemoryPreferences {
   const std::filesystem::path& quarantined() const { return quarantined_; }
 
  private:
-  bool open();
+  enum class Opened { ok, damaged, busy };
+  Opened open();
   void close();
-  void loadAll();
+  bool loadAll();
   void write(const Entry& e);
-  void exec(const char* sql);
+  void exec(const char* sql, std::string_view what);
 
   std::filesystem::path path_;
   std::filesystem::path quarantined_;

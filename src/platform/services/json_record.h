@@ -1,0 +1,24 @@
+#pragma once
+// Plain records as JSON: one object whose members are all texts, kept in the
+// order given. The game's records go through here so that game code never
+// sees the JSON library.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vortiga {
+
+using JsonRecord = std::vector<std::pair<std::string, std::string>>;
+
+// The members as JSON strings, in the order given, on one line. Texts that are
+// not valid UTF-8 have their bad bytes replaced, so the output is always JSON.
+std::string writeJsonRecord(const JsonRecord& record);
+
+// Nothing for an empty text, for text that is not one JSON object, and for an
+// object with a member that is not a string. Members keep their order; a name
+// that appears twice keeps its last value.
+std::optional<JsonRecord> readJsonRecord(std::string_view text);
+
+}  // namespace vortiga

@@ -1,0 +1,30 @@
+#pragma once
+// What the two SQLite stores share: opening a file in WAL mode with full sync
+// and checking it, and moving a damaged file aside with its side files.
+#include <filesystem>
+
+struct sqlite3;
+
+namespace vortiga::sqlite_file {
+
+enum class Open {
+  ok,       // open, checked, schema in place
+  damaged,  // not a database, corrupt, or cannot be opened at all
+  busy,     // another process holds the file locked; it may well be sound
+};
+
+// Opens (or creates) the database at `path`, sets WAL mode with FULL sync (a
+// commit is on disk when it returns), runs PRAGMA quick_check and `schema`.
+// With `privateFile` the file and its -wal/-shm are made mode 0600 (a new file
+// is created with that mode before SQLite sees it). On failure `db` is null.
+Open open(const std::filesystem::path& path, const char* schema, bool privateFile, sqlite3*& db);
+
+// Renames the file and its -wal, -shm and -journal to a new name beside it
+// ("<name>.damaged-<seconds>[-n]"). Returns the new name, or an empty path when
+// the file could not be moved.
+std::filesystem::path moveAside(const std::filesystem::path& path);
+
+// Makes the file and its -wal and -shm, where they exist, mode 0600.
+void restrictMode(const std::filesystem::path& path);
+
+}  // namespace vortiga::sqlite_file
