@@ -1,0 +1,27 @@
+#pragma once
+// The pause menu of the play field. The pause state is nothing but the pair
+// (time scale, the score's isPaused): paused (0, true), running (1, false).
+// Frames and the score's count go on at time scale 0, hence the second half.
+#include "platform/engine/behaviour.h"
+#include "platform/engine/ref.h"
+
+namespace vortiga {
+
+class score;
+
+class PauseMenu : public Behaviour {
+ public:
+  VORTIGA_BEHAVIOUR(PauseMenu)
+
+  // --- editor-set ---------------------------------------------------------------------
+  Ref<score> scoreScript;
+
+  void fields(FieldSink& sink) const override;
+
+  // Bound to the pause control.
+  void Pause();
+  // Bound to the resume control; always sets the time scale to 1, whatever set it before.
+  void UnPause();
+};
+
+}  // namespace vortiga

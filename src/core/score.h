@@ -1,0 +1,41 @@
+#pragma once
+// The points of the current run, shown in the score's own label, and the stored
+// best score ("score"). Points accrue per frame, not per second: one a frame,
+// two during a bonus, whatever the time scale; every halt of the run therefore
+// sets `isPaused` as well.
+#include "platform/engine/behaviour.h"
+
+namespace vortiga {
+
+class score : public Behaviour {
+ public:
+  VORTIGA_BEHAVIOUR(score)
+
+  // --- code-set -----------------------------------------------------------------------
+  int count = 0;
+  int bestscore = 0;  // loaded from "score" at start, raised by each new best stored
+  bool bonusScore = false;
+  bool isPaused = false;
+  int maxValue = 1000000000;  // the count stops growing once it has reached this
+  TextLabel* Text = nullptr;
+
+  void onStart() override;
+  void onUpdate() override;
+  // Unsubscribes, and stores a new best: leaving the game during a run keeps it.
+  void onDestroy() override;
+  void fields(FieldSink& sink) const override;
+
+  void AddCount(int i);
+  void Pause();
+  void AgainKey();
+  void Resume();
+  // Bound to the Again control: stores a new best and starts the count over.
+  void StartAgain();
+  void SaveScore();
+  // Bound by the scene; doubles the points for 10 s.
+  void BonusScore();
+
+  Routine AfterBonusExp();
+};
+
+}  // namespace vortiga

@@ -1,0 +1,38 @@
+#include "hazards/enemy.h"
+
+#include <cmath>
+
+#include "core/event_manager.h"
+#include "platform/engine/scene.h"
+#include "platform/services/random.h"
+
+namespace vortiga {
+
+void Enemy::RageModeSetRandom() {
+  y = cachedPosition().position().y;
+  isMoveY = scene().random().range(0, 3) > 1;
+}
+
+void Enemy::Move() {
+  Transform& t = cachedPosition();
+  const Vec3 p = t.position();
+  const Time& time = scene().time();
+  const float s = speed;
+  // The step uses the speed set at the end of the previous frame.
+  const float x = p.x + ((time.deltaTime * -0.5f) * s) * 2.0f;
+  // Every weaving object reads the same clock, so they rise and fall together.
+  const float height = isMoveY ? y + static_cast<float>(std::sin(2.0 * time.time)) : p.y;
+  t.setPosition({x, height, 0});
+  // Once an instance has reached 10 it keeps 10, even after the bus goes back to 6.
+  speed = speed < maxSpeed ? EventManager::speedEnemy : static_cast<float>(maxSpeed);
+}
+
+void Enemy::Respawn() { scene().recycle(gameObject()); }
+
+void Enemy::fields(FieldSink& sink) const {
+  sink.field("speed", speed);
+  sink.field("y", y);
+  sink.field("isMoveY", isMoveY);
+}
+
+}  // namespace vortiga

@@ -1,0 +1,29 @@
+#pragma once
+// The base of the drifting hazards and the friendly clouds: each frame they move
+// left and then take the bus's hazard speed for the next frame. Rain, snow and
+// toxic drops may weave about the height they were spawned at.
+#include "player/player.h"
+
+namespace vortiga {
+
+class Enemy : public Player {
+ public:
+  static constexpr int maxSpeed = 10;
+  static constexpr int defaultSpeed = 6;
+
+  // --- code-set -----------------------------------------------------------------------
+  float y = 0;           // the height the object weaves about, recorded on activation
+  bool isMoveY = false;  // weaving on or off
+
+  void onUpdate() override { Move(); }
+  void fields(FieldSink& sink) const override;
+
+  // Records the spawn height and lets one object in three weave.
+  void RageModeSetRandom();
+  // One frame of drift, then the speed update.
+  void Move();
+  // Returns the instance to its pool (an idle one is destroyed by the pool).
+  void Respawn();
+};
+
+}  // namespace vortiga

@@ -1,0 +1,31 @@
+#include "hazards/lighting.h"
+
+#include "core/event_manager.h"
+#include "platform/engine/scene.h"
+
+namespace vortiga {
+
+void Lighting::onStart() {
+  EventManager::AgainEvent.subscribe(Handler::of<&Lighting::Respawn>(this));
+  cachedPosition();
+}
+
+void Lighting::onDestroy() {
+  EventManager::AgainEvent.unsubscribe(Handler::of<&Lighting::Respawn>(this));
+}
+
+void Lighting::Move() {
+  Transform& t = cachedPosition();
+  const Vec3 p = t.position();
+  const float dt = scene().time().deltaTime;
+  t.setPosition({p.x - static_cast<float>(speed) * dt, p.y + angle * dt, 0});
+}
+
+void Lighting::Respawn() { scene().recycle(gameObject()); }
+
+void Lighting::fields(FieldSink& sink) const {
+  sink.field("speed", speed);
+  sink.field("angle", angle);
+}
+
+}  // namespace vortiga

@@ -1,0 +1,32 @@
+#pragma once
+// A hostile lightning bolt, tagged "Lighting": it flies left at its own speed
+// (not the bus's) and slants by `angle`. Only a new run takes it off the field.
+#include "platform/engine/behaviour.h"
+
+namespace vortiga {
+
+class Lighting : public Behaviour {
+ public:
+  VORTIGA_BEHAVIOUR(Lighting)
+
+  // --- editor-set ---------------------------------------------------------------------
+  int speed = 10;     // world units per second, to the left
+  float angle = 0;    // vertical speed in world units per second, positive upwards
+
+  void onStart() override;
+  void onUpdate() override { Move(); }
+  void onDestroy() override;
+  void fields(FieldSink& sink) const override;
+
+  void Move();
+  void Respawn();
+
+ private:
+  Transform& cachedPosition() {
+    if (!cachedPosition_) cachedPosition_ = &transform();
+    return *cachedPosition_;
+  }
+  Transform* cachedPosition_ = nullptr;
+};
+
+}  // namespace vortiga
