@@ -30,7 +30,7 @@ std::optional<UserData> UserData::fromJson(std::string_view text, std::string* w
   };
   if (text.empty()) return fail("");
   auto record = readJsonRecord(text);
-  if (!record) return fail("it is not a JSON object of texts");
+  if (!record) return fail("it is not a JSON object");
   UserData data;
   std::string* targets[] = {&data.score, &data.hats, &data.characters, &data.faststartcount,
                             &data.keyscount};
@@ -42,7 +42,7 @@ std::optional<UserData> UserData::fromJson(std::string_view text, std::string* w
         seen[i] = true;
       }
   for (std::size_t i = 0; i < std::size(kMembers); ++i)
-    if (!seen[i]) return fail(std::string("the member \"") + kMembers[i] + "\" is missing");
+    if (!seen[i]) return fail(std::string("the member \"") + kMembers[i] + "\" is missing or not a text");
   for (const std::string* count : {&data.score, &data.faststartcount, &data.keyscount})
     if (!SPlayerPrefs::parseInt(*count)) return fail("a count is not a decimal integer");
   if (!flag_strings::wellFormed(kHatFlags, data.hats) ||

@@ -17,8 +17,7 @@ std::optional<JsonRecord> readJsonRecord(std::string_view text) {
   JsonRecord out;
   out.reserve(j.size());
   for (auto& [name, value] : j.items()) {
-    if (!value.is_string()) return std::nullopt;
-    out.emplace_back(name, value.get<std::string>());
+    if (value.is_string()) out.emplace_back(name, value.get<std::string>());
   }
   return out;
 }

@@ -16,9 +16,9 @@ using JsonRecord = std::vector<std::pair<std::string, std::string>>;
 // not valid UTF-8 have their bad bytes replaced, so the output is always JSON.
 std::string writeJsonRecord(const JsonRecord& record);
 
-// Nothing for an empty text, for text that is not one JSON object, and for an
-// object with a member that is not a string. Members keep their order; a name
-// that appears twice keeps its last value.
+// Nothing for an empty text and for text that is not one JSON object. Members
+// whose values are not strings are left out; the others keep their order, and
+// a name that appears twice keeps its last value.
 std::optional<JsonRecord> readJsonRecord(std::string_view text);
 
 }  // namespace vortiga

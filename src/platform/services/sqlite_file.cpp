@@ -52,7 +52,8 @@ void restrictMode(const std::filesystem::path& path) {
   }
 }
 
-Open open(const std::filesystem::path& path, const char* schema, bool privateFile, sqlite3*& db) {
+Open open(const std::filesystem::path& path, const char* schema, const char* shapeCheck,
+          bool privateFile, sqlite3*& db) {
   db = nullptr;
   if (privateFile) {
     // Created here with mode 0600 so the file is never readable by others, not
@@ -65,9 +66,6 @@ Open open(const std::filesystem::path& path, const char* schema, bool privateFil
   if (rc != SQLITE_OK) return fail(db, rc);
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 2000);
-  rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
-                    nullptr);
-  if (rc != SQLITE_OK) return fail(db, rc);
   sqlite3_stmt* check = nullptr;
   rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
   if (rc != SQLITE_OK) return fail(db, rc);
@@ -76,7 +74,14 @@ Open open(const std::filesystem::path& path, const char* schema, bool privateFil
   const bool sound = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
   sqlite3_finalize(check);
   if (!sound) return fail(db, rc == SQLITE_ROW ? SQLITE_CORRUPT : rc);
+  // The file is checked before anything is changed, so a damaged one is kept
+  // as it was found. (On a sound file the schema only creates what is missing.)
   rc = sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(db, rc);
+  rc = sqlite3_exec(db, shapeCheck, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(db, rc);
+  rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
+                    nullptr);
   if (rc != SQLITE_OK) return fail(db, rc);
   if (privateFile) restrictMode(path);
   return Open::ok;

@@ -13,11 +13,14 @@ enum class Open {
   busy,     // another process holds the file locked; it may well be sound
 };
 
-// Opens (or creates) the database at `path`, sets WAL mode with FULL sync (a
-// commit is on disk when it returns), runs PRAGMA quick_check and `schema`.
-// With `privateFile` the file and its -wal/-shm are made mode 0600 (a new file
-// is created with that mode before SQLite sees it). On failure `db` is null.
-Open open(const std::filesystem::path& path, const char* schema, bool privateFile, sqlite3*& db);
+// Opens (or creates) the database at `path`, runs PRAGMA quick_check, then
+// `schema` and `shapeCheck` (a statement that fails on a database of another
+// shape), and only then sets WAL mode with FULL sync (a commit is on disk when
+// it returns), so a file found damaged is left as it was. With `privateFile`
+// the file and its -wal/-shm are made mode 0600 (a new file is created with
+// that mode before SQLite sees it). On failure `db` is null.
+Open open(const std::filesystem::path& path, const char* schema, const char* shapeCheck,
+          bool privateFile, sqlite3*& db);
 
 // Renames the file and its -wal, -shm and -journal to a new name beside it
 // ("<name>.damaged-<seconds>[-n]"). Returns the new name, or an empty path when

@@ -15,6 +15,7 @@ constexpr const char* kSchema =
     " key TEXT PRIMARY KEY NOT NULL,"
     " kind INTEGER NOT NULL CHECK(kind IN (0, 1, 2)),"
     " value)";
+constexpr const char* kShape = "SELECT key, kind, value FROM prefs LIMIT 0";
 }  // namespace
 
 SqlitePreferences::SqlitePreferences(std::filesystem::path path, Log& log)
@@ -64,7 +65,7 @@ void SqlitePreferences::exec(const char* sql, std::string_view what) {
 }
 
 SqlitePreferences::Opened SqlitePreferences::open() {
-  switch (sqlite_file::open(path_, kSchema, false, db_)) {
+  switch (sqlite_file::open(path_, kSchema, kShape, false, db_)) {
     case sqlite_file::Open::ok:
       break;
     case sqlite_file::Open::busy:

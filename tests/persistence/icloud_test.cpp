@@ -1,0 +1,140 @@
+// The progress backup: Save and PopulateElementsFromCloud on the headless engine.
+#include "persistence/icloud.h"
+
+#include <gtest/gtest.h>
+
+#include "persistence/flag_strings.h"
+#include "persistence/safe.h"
+#include "support/harness.h"
+
+namespace vortiga {
+namespace {
+
+constexpr int kBackupScene = 40;
+
+class Backup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h.registry.add(kBackupScene, "Backup", [](Scene& s) { s.createObject("Cloud").addBehaviour<iCloud>(); });
+    h.start(kBackupScene);
+    cloud = h.behaviour<iCloud>();
+    ASSERT_NE(cloud, nullptr);
+  }
+  std::vector<Preferences::Entry> entries() const { return h.prefs->entries(); }
+
+  test::Harness h;
+  iCloud* cloud = nullptr;
+};
+
+bool sameEntries(const std::vector<Preferences::Entry>& a, const std::vector<Preferences::Entry>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].key != b[i].key || a[i].kind != b[i].kind || a[i].intValue != b[i].intValue ||
+        a[i].floatValue != b[i].floatValue || a[i].stringValue != b[i].stringValue)
+      return false;
+  return true;
+}
+
+TEST_F(Backup, AFreshInstallationSavesTheDefaults) {
+  cloud->Save();
+  EXPECT_EQ(h.secure.get("1"),
+            R"({"score":"0","hats":"100000000000000000.0","characters":"1000.0",)"
+            R"("faststartcount":"0","keyscount":"0"})");
+}
+
+TEST_F(Backup, RestoreBringsBackTheFiveEntriesOnlyAndReloadsTheMenu) {
+  Preferences& prefs = *h.prefs;
+  prefs.setInt("score", 500);
+  prefs.setInt("FastStartCount", 2);
+  prefs.setInt("KeysCount", 3);
+  SPlayerPrefs::SetString("hats", "100100000000000000.3");
+  SPlayerPrefs::SetString("characters", "1001.3");
+  cloud->Save();
+  EXPECT_EQ(UserData::fromJson(h.secure.get("1"))->hats, "100100000000000000.3");
+
+  // Later: a key spent, a better score, other choices, and values the backup does not cover.
+  prefs.setInt("KeysCount", 2);
+  prefs.setInt("score", 900);
+  prefs.setInt("FastStartCount", 0);
+  SPlayerPrefs::SetString("hats", "111000000000000000.1");
+  SPlayerPrefs::SetString("characters", "1110.2");
+  SPlayerPrefs::SetInt("coins", 77);
+  prefs.setInt("lvl", 60);
+  prefs.setFloat("expCount", 0.5f);
+  prefs.setInt("settingsId", 1);
+
+  cloud->PopulateElementsFromCloud();
+  EXPECT_EQ(prefs.getInt("KeysCount"), 3);
+  EXPECT_EQ(prefs.getInt("score"), 500);  // restoring replaces even a higher score
+  EXPECT_EQ(prefs.getInt("FastStartCount"), 2);
+  EXPECT_EQ(flag_strings::read(kHatFlags), "100100000000000000.3");
+  EXPECT_EQ(flag_strings::read(kCharacterFlags), "1001.3");
+  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 77);
+  EXPECT_EQ(prefs.getInt("lvl"), 60);
+  EXPECT_EQ(prefs.getFloat("expCount"), 0.5f);
+  EXPECT_EQ(prefs.getInt("settingsId"), 1);
+  h.step();
+  EXPECT_EQ(h.scene().buildIndex(), 1);
+}
+
+TEST_F(Backup, SavingAnUnreadableFlagStringBacksUpItsDefault) {
+  h.prefs->setString(SPlayerPrefs::md5("hats"), "damaged");
+  cloud->Save();
+  EXPECT_EQ(UserData::fromJson(h.secure.get("1"))->hats, "100000000000000000.0");
+}
+
+TEST_F(Backup, WithoutABackupNothingChanges) {
+  h.prefs->setInt("KeysCount", 4);
+  const auto before = entries();
+  cloud->PopulateElementsFromCloud();
+  h.step();
+  EXPECT_TRUE(sameEntries(entries(), before));
+  EXPECT_EQ(h.scene().buildIndex(), kBackupScene);
+  EXPECT_TRUE(h.logLines.empty());
+}
+
+TEST_F(Backup, AMalformedBackupIsNoBackupAndIsLoggedOnce) {
+  const std::string good = UserData{}.toJson();
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string s = good;
+    s.replace(s.find(from), from.size(), to);
+    return s;
+  };
+  const std::string cases[] = {
+      "not json",
+      "[]",
+      R"("a text")",
+      good.substr(0, good.size() - 1),                                 // cut short
+      R"({"score":"10"})",                                             // members missing
+      replaced(R"("keyscount":"0")", R"("keyscount":0)"),              // a number, not a text
+      replaced(R"("keyscount":"0")", R"("keyscount":"many")"),
+      replaced(R"("score":"0")", R"("score":"12 ")"),
+      replaced(R"("score":"0")", R"("score":"99999999999")"),
+      replaced(R"("faststartcount":"0")", R"("faststartcount":"")"),
+      replaced(R"("hats":"100000000000000000.0")", R"("hats":"")"),
+      replaced(R"("characters":"1000.0")", R"("characters":"1000")"),
+      replaced(R"("characters":"1000.0")", R"("characters":"1000.x")"),
+      replaced(R"("hats":"100000000000000000.0")", "\"hats\":\"\xff\""),  // not UTF-8
+  };
+  h.prefs->setInt("KeysCount", 4);
+  SPlayerPrefs::SetString("hats", "110000000000000000.1");
+  const auto before = entries();
+  for (const std::string& text : cases) {
+    h.secure.set("1", text);
+    h.logLines.clear();
+    cloud->PopulateElementsFromCloud();
+    EXPECT_TRUE(sameEntries(entries(), before)) << text;
+    EXPECT_EQ(h.logLines.size(), 1u) << text;
+  }
+  h.step();
+  EXPECT_EQ(h.scene().buildIndex(), kBackupScene);
+
+  // Members in another order, and members the record does not know, still restore.
+  h.secure.set("1", R"({"keyscount":"9","extra":"x","score":"1","hats":"100000000000000000.0",)"
+                    R"("characters":"1000.0","faststartcount":"0"})");
+  cloud->PopulateElementsFromCloud();
+  EXPECT_EQ(h.prefs->getInt("KeysCount"), 9);
+}
+
+}  // namespace
+}  // namespace vortiga

@@ -1,0 +1,226 @@
+// The two SQLite stores on disk (kept values, damaged files, the secure
+// store's file mode) and the device identifier.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <random>
+#include <regex>
+
+#include "platform/services/device_id.h"
+#include "platform/services/log.h"
+#include "platform/services/sqlite_preferences.h"
+#include "platform/services/sqlite_secure_store.h"
+#include "support/harness.h"
+
+namespace vortiga {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+unsigned modeOf(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+// Both stores, behind one small face, so each damage case runs on each.
+struct StoreKind {
+  const char* name;
+  const char* file;
+  std::function<void(const fs::path&, Log&, const std::string&, const std::string&)> put;
+  std::function<std::string(const fs::path&, Log&, const std::string&)> get;
+  std::function<fs::path(const fs::path&, Log&)> quarantined;
+};
+
+const StoreKind kStores[] = {
+    {"preferences", "prefs.sqlite",
+     [](const fs::path& p, Log& log, const std::string& k, const std::string& v) {
+       SqlitePreferences(p, log).setString(k, v);
+     },
+     [](const fs::path& p, Log& log, const std::string& k) {
+       return SqlitePreferences(p, log).getString(k, "<missing>");
+     },
+     [](const fs::path& p, Log& log) { return SqlitePreferences(p, log).quarantined(); }},
+    {"secure", "secure.sqlite",
+     [](const fs::path& p, Log& log, const std::string& k, const std::string& v) {
+       SqliteSecureStore(p, log).set(k, v);
+     },
+     [](const fs::path& p, Log& log, const std::string& k) {
+       std::string v = SqliteSecureStore(p, log).get(k);
+       return v.empty() ? std::string("<missing>") : v;
+     },
+     [](const fs::path& p, Log& log) { return SqliteSecureStore(p, log).quarantined(); }},
+};
+
+class Stores : public ::testing::TestWithParam<StoreKind> {
+ protected:
+  void SetUp() override {
+    log.setSink([this](std::string_view l) { lines.emplace_back(l); });
+    path = dir.path() / GetParam().file;
+  }
+  // A sound store of several pages, closed (so everything is in the main file).
+  void fillSeveralPages() {
+    for (int i = 0; i < 60; ++i) GetParam().put(path, log, "key" + std::to_string(i), std::string(300, 'v'));
+    ASSERT_GT(fs::file_size(path), 4 * 4096u);
+    ASSERT_FALSE(fs::exists(path.string() + "-wal"));
+  }
+  // The store opened on a damaged file starts empty, keeps the file aside,
+  // logs one line, and works from then on.
+  void expectRecovered(const std::string& damagedBytes, bool directory = false) {
+    lines.clear();
+    const fs::path aside = GetParam().quarantined(path, log);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("kept it as"), std::string::npos) << lines[0];
+    ASSERT_FALSE(aside.empty());
+    if (directory)
+      EXPECT_TRUE(fs::is_directory(aside));
+    else
+      EXPECT_TRUE(fileText(aside) == damagedBytes);  // (binary: not printed)
+    EXPECT_EQ(GetParam().get(path, log, "key1"), "<missing>");
+    GetParam().put(path, log, "after", "kept");
+    lines.clear();
+    EXPECT_EQ(GetParam().get(path, log, "after"), "kept");
+    EXPECT_TRUE(lines.empty());
+  }
+
+  test::TempDir dir;
+  fs::path path;
+  Log log;
+  std::vector<std::string> lines;
+};
+
+TEST_P(Stores, AValueSetIsThereInTheNextLaunch) {
+  GetParam().put(path, log, "1", "{\"score\":\"5\"}");
+  GetParam().put(path, log, "two", std::string("a\0b", 3));
+  EXPECT_EQ(GetParam().get(path, log, "1"), "{\"score\":\"5\"}");
+  EXPECT_EQ(GetParam().get(path, log, "two"), std::string("a\0b", 3));
+  EXPECT_EQ(GetParam().get(path, log, "none"), "<missing>");
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_P(Stores, AGarbageFileIsKeptAsideAndTheStoreStartsEmpty) {
+  std::mt19937 rng(3);
+  std::string garbage(8192, '\0');
+  for (char& c : garbage) c = static_cast<char>(rng());
+  writeFile(path, garbage);
+  expectRecovered(garbage);
+}
+
+TEST_P(Stores, ATruncatedDatabaseIsKeptAside) {
+  fillSeveralPages();
+  for (std::uintmax_t keep : {fs::file_size(path) / 2, std::uintmax_t{3000}}) {
+    fs::resize_file(path, keep);
+    expectRecovered(fileText(path));
+    fs::remove(path);
+    fillSeveralPages();
+  }
+}
+
+TEST_P(Stores, ADatabaseOfAnotherShapeIsKeptAside) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "CREATE TABLE prefs(x); CREATE TABLE secure(x);", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  expectRecovered(fileText(path));
+}
+
+TEST_P(Stores, AnUnreadableFileIsKeptAside) {
+  // Whatever stands at the path cannot be opened as a file: a folder does this
+  // even for root, who reads every file whatever its mode.
+  fs::create_directory(path);
+  writeFile(path / "inside", "x");
+  expectRecovered("", true);
+  if (::geteuid() != 0) {
+    fs::remove(path);
+    fillSeveralPages();
+    const std::string bytes = fileText(path);
+    fs::permissions(path, fs::perms::none);
+    expectRecovered(bytes);
+  }
+}
+
+TEST_P(Stores, AFileLockedByAnotherProcessIsLeftAlone) {
+  GetParam().put(path, log, "key1", "sound");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  lines.clear();
+  EXPECT_TRUE(GetParam().quarantined(path, log).empty());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("locked"), std::string::npos) << lines[0];
+  sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(GetParam().get(path, log, "key1"), "sound");
+}
+
+INSTANTIATE_TEST_SUITE_P(Persistence, Stores, ::testing::ValuesIn(kStores),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SecureStoreFile, IsPrivateToItsOwner) {
+  test::TempDir dir;
+  Log log;
+  const fs::path path = dir.path() / "secure.sqlite";
+  {
+    SqliteSecureStore store(path, log);
+    store.set("1", "backup");
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(modeOf(path.string() + "-wal"), 0600u);
+    EXPECT_EQ(modeOf(path.string() + "-shm"), 0600u);
+  }
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
+  SqliteSecureStore again(path, log);
+  EXPECT_EQ(modeOf(path), 0600u);  // a looser file from elsewhere is tightened
+  EXPECT_EQ(again.get("1"), "backup");
+}
+
+TEST(DeviceId, HashesTheMachineIdWithoutShowingIt) {
+  test::TempDir dir;
+  Log log;
+  const fs::path machine = dir.path() / "machine-id";
+  writeFile(machine, "3d1219c7c4c5404aaa1f6d2a48adfda4\n");
+  const std::string id = deviceId(dir.path() / "data", log, machine);
+  EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{64}"))) << id;
+  EXPECT_EQ(id.find("3d1219c7"), std::string::npos);
+  EXPECT_EQ(deviceId(dir.path() / "data", log, machine), id);
+  writeFile(machine, "0000000000000000000000000000000\n");
+  EXPECT_NE(deviceId(dir.path() / "data", log, machine), id);
+  EXPECT_FALSE(fs::exists(dir.path() / "data" / "device-id"));
+}
+
+TEST(DeviceId, WithoutAMachineIdKeepsOneGeneratedIdInTheDataDir) {
+  test::TempDir dir;
+  Log log;
+  const fs::path data = dir.path() / "data";
+  const fs::path empty = dir.path() / "empty-machine-id";
+  writeFile(empty, "\n");
+  const std::string id = deviceId(data, log, dir.path() / "no-such-file");
+  EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{32}"))) << id;
+  EXPECT_EQ(modeOf(data / "device-id"), 0600u);
+  EXPECT_EQ(deviceId(data, log, empty), id);  // an empty machine id counts as none
+  EXPECT_EQ(deviceId(data, log, dir.path() / "no-such-file"), id);
+
+  writeFile(data / "device-id", "");  // a damaged id file gives way to a new id, kept from then on
+  const std::string fresh = deviceId(data, log, dir.path() / "no-such-file");
+  EXPECT_NE(fresh, id);
+  EXPECT_EQ(deviceId(data, log, dir.path() / "no-such-file"), fresh);
+  for (const auto& e : fs::directory_iterator(data))
+    EXPECT_EQ(e.path().filename(), "device-id");  // no temporary file left behind
+}
+
+}  // namespace
+}  // namespace vortiga
