@@ -35,15 +35,20 @@ std::string valueOf(int run, int i) {
   return "run" + std::to_string(run) + "-write" + std::to_string(i) + std::string(i * 37 % 500, 'x');
 }
 
+// Opened read-write, as the game opens it, so that a -wal left by the child is recovered.
 std::string integrity(const fs::path& path) {
   sqlite3* db = nullptr;
-  std::string verdict = "cannot open";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  std::string verdict;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
     sqlite3_stmt* q = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &q, nullptr) == SQLITE_OK &&
         sqlite3_step(q) == SQLITE_ROW)
       verdict = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+    else
+      verdict = sqlite3_errmsg(db);
     sqlite3_finalize(q);
+  } else {
+    verdict = "cannot open";
   }
   sqlite3_close(db);
   return verdict;
@@ -169,7 +174,11 @@ TEST_P(Crash, EveryReturnedWriteSurvivesSigkill) {
     else
       expected[keyOf(next)] = {"<missing>", valueOf(run, next)};
 
-    ASSERT_EQ(integrity(path), "ok") << "after kill " << run;
+    // A child killed before it made the file has written nothing.
+    if (fs::exists(path))
+      ASSERT_EQ(integrity(path), "ok") << "after kill " << run;
+    else
+      ASSERT_TRUE(done.empty());
     Log log;
     std::vector<std::string> lines;
     log.setSink([&](std::string_view l) { lines.emplace_back(l); });
