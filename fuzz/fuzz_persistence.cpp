@@ -60,7 +60,8 @@ void cipherBytes(std::string_view input) {
 }
 
 void unicode(std::string_view input) {
-  if (auto units = crypto::utf8ToUtf16(input)) require(crypto::utf16ToUtf8(*units) == std::string(input));
+  if (auto units = crypto::utf8ToUtf16(input))
+    require(crypto::utf16ToUtf8(*units) == std::string(input));
   const crypto::Bytes bytes(input.begin(), input.end());
   if (auto units = crypto::fromUtf16le(bytes))
     if (auto utf8 = crypto::utf16ToUtf8(*units)) require(crypto::utf8ToUtf16(*utf8) == *units);
@@ -90,7 +91,8 @@ void flagStrings(std::string_view input) {
 }
 
 void backup(std::string_view input) {
-  if (auto record = readJsonRecord(input)) require(readJsonRecord(writeJsonRecord(*record)) == record);
+  if (auto record = readJsonRecord(input))
+    require(readJsonRecord(writeJsonRecord(*record)) == record);
   auto data = UserData::fromJson(input);
   if (!data) return;
   // Everything a restore would write is writable and reads back.

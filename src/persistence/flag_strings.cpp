@@ -5,7 +5,9 @@
 namespace vortiga::flag_strings {
 
 namespace {
-std::size_t count(const FlagLayout& layout) { return static_cast<std::size_t>(layout.flagCount); }
+std::size_t count(const FlagLayout& layout) {
+  return static_cast<std::size_t>(layout.flagCount);
+}
 
 // A text long enough for the flags, the "." and one digit is kept as it is;
 // a shorter one gets its missing flags as "0" and the choice of item 0.
@@ -16,7 +18,9 @@ std::string completed(const FlagLayout& layout, std::string_view text) {
   return out + ".0";
 }
 
-char flag(bool on) { return on ? '1' : '0'; }
+char flag(bool on) {
+  return on ? '1' : '0';
+}
 }  // namespace
 
 std::string read(const FlagLayout& layout) {

@@ -14,9 +14,9 @@
 namespace vortiga {
 
 struct FlagLayout {
-  std::string_view key;         // the protected entry
-  int flagCount;                // flags at positions 0 .. flagCount - 1, "." at flagCount
-  std::string_view defaultText; // owns item 0 and chooses it
+  std::string_view key;          // the protected entry
+  int flagCount;                 // flags at positions 0 .. flagCount - 1, "." at flagCount
+  std::string_view defaultText;  // owns item 0 and chooses it
 };
 
 inline constexpr FlagLayout kHatFlags{"hats", 18, "100000000000000000.0"};

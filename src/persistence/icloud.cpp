@@ -19,8 +19,11 @@ constexpr const char* kMembers[] = {"score", "hats", "characters", "faststartcou
 }  // namespace
 
 std::string UserData::toJson() const {
-  return writeJsonRecord(
-      {{"score", score}, {"hats", hats}, {"characters", characters}, {"faststartcount", faststartcount}, {"keyscount", keyscount}});
+  return writeJsonRecord({{"score", score},
+                          {"hats", hats},
+                          {"characters", characters},
+                          {"faststartcount", faststartcount},
+                          {"keyscount", keyscount}});
 }
 
 std::optional<UserData> UserData::fromJson(std::string_view text, std::string* why) {
@@ -42,7 +45,8 @@ std::optional<UserData> UserData::fromJson(std::string_view text, std::string* w
         seen[i] = true;
       }
   for (std::size_t i = 0; i < std::size(kMembers); ++i)
-    if (!seen[i]) return fail(std::string("the member \"") + kMembers[i] + "\" is missing or not a text");
+    if (!seen[i])
+      return fail(std::string("the member \"") + kMembers[i] + "\" is missing or not a text");
   for (const std::string* count : {&data.score, &data.faststartcount, &data.keyscount})
     if (!SPlayerPrefs::parseInt(*count)) return fail("a count is not a decimal integer");
   if (!flag_strings::wellFormed(kHatFlags, data.hats) ||

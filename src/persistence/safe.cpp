@@ -29,7 +29,9 @@ Random& offsetSource() {
   return c && c->random ? *c->random : fallbackRandom();
 }
 
-std::int32_t drawOffset(Random& random) { return random.range(-1000, 1000); }
+std::int32_t drawOffset(Random& random) {
+  return random.range(-1000, 1000);
+}
 
 // 32-bit two's-complement arithmetic without signed overflow.
 std::int32_t wrapAdd(std::int32_t a, std::int32_t b) {
@@ -51,13 +53,20 @@ bool isSecretKey(std::string_view s) {
 
 Safe::SafeInt::SafeInt(int v) : SafeInt(v, offsetSource()) {}
 
-Safe::SafeInt::SafeInt(int v, Random& random) : offset(drawOffset(random)), value(wrapAdd(v, offset)) {}
+Safe::SafeInt::SafeInt(int v, Random& random)
+    : offset(drawOffset(random)), value(wrapAdd(v, offset)) {}
 
-int Safe::SafeInt::GetValue() const { return wrapSub(value, offset); }
+int Safe::SafeInt::GetValue() const {
+  return wrapSub(value, offset);
+}
 
-std::string Safe::SafeInt::ToString() const { return std::to_string(GetValue()); }
+std::string Safe::SafeInt::ToString() const {
+  return std::to_string(GetValue());
+}
 
-void Safe::SafeInt::Dispose() { offset = value = 0; }
+void Safe::SafeInt::Dispose() {
+  offset = value = 0;
+}
 
 Safe::SafeInt operator+(const Safe::SafeInt& f1, const Safe::SafeInt& f2) {
   return Safe::SafeInt(wrapAdd(f1.GetValue(), f2.GetValue()));
@@ -69,7 +78,9 @@ Safe::SafeInt operator-(const Safe::SafeInt& f1, const Safe::SafeInt& f2) {
 
 // --- SPlayerPrefs: configuration ----------------------------------------------------
 
-void Safe::SPlayerPrefs::configure(Config config) { current() = std::move(config); }
+void Safe::SPlayerPrefs::configure(Config config) {
+  current() = std::move(config);
+}
 
 void Safe::SPlayerPrefs::configure(Preferences& prefs, Random& random, const Settings& settings,
                                    std::string deviceId, Log& log) {
@@ -85,7 +96,8 @@ void Safe::SPlayerPrefs::configure(Preferences& prefs, Random& random, const Set
   }
   const auto block = [&](const char* name, const std::string& fallback) {
     if (auto b = crypto::parseHexBlock(settings.get(name, fallback))) return *b;
-    log.info(std::string("setting ") + name + " is not 16 hexadecimal digits; using the build setting");
+    log.info(std::string("setting ") + name +
+             " is not 16 hexadecimal digits; using the build setting");
     return crypto::parseHexBlock(fallback).value_or(crypto::DesBlock{});
   };
   c.key = block("protected.key", Settings::defaultDesKey());
@@ -93,13 +105,21 @@ void Safe::SPlayerPrefs::configure(Preferences& prefs, Random& random, const Set
   configure(std::move(c));
 }
 
-void Safe::SPlayerPrefs::reset() { current().reset(); }
+void Safe::SPlayerPrefs::reset() {
+  current().reset();
+}
 
-bool Safe::SPlayerPrefs::configured() { return current() && current()->prefs; }
+bool Safe::SPlayerPrefs::configured() {
+  return current() && current()->prefs;
+}
 
-Preferences* Safe::SPlayerPrefs::store() { return current() ? current()->prefs : nullptr; }
+Preferences* Safe::SPlayerPrefs::store() {
+  return current() ? current()->prefs : nullptr;
+}
 
-Log* Safe::SPlayerPrefs::log() { return current() ? current()->log : nullptr; }
+Log* Safe::SPlayerPrefs::log() {
+  return current() ? current()->log : nullptr;
+}
 
 // --- SPlayerPrefs: the format ------------------------------------------------------------
 
@@ -130,7 +150,9 @@ std::optional<std::string> Safe::SPlayerPrefs::decrypt(std::string_view s) {
   return crypto::utf16ToUtf8(*units);
 }
 
-std::string Safe::SPlayerPrefs::intText(int value) { return std::to_string(value); }
+std::string Safe::SPlayerPrefs::intText(int value) {
+  return std::to_string(value);
+}
 
 std::optional<int> Safe::SPlayerPrefs::parseInt(std::string_view text) {
   // from_chars takes an optional "-" and digits only: no "+", spaces or separators.
@@ -168,18 +190,26 @@ void Safe::SPlayerPrefs::write(std::string_view key, std::string_view text) {
   if (auto stored = encrypt(text)) current()->prefs->setString(md5(key), *stored);
 }
 
-void Safe::SPlayerPrefs::SetString(std::string_view key, std::string_view value) { write(key, value); }
+void Safe::SPlayerPrefs::SetString(std::string_view key, std::string_view value) {
+  write(key, value);
+}
 
-std::string Safe::SPlayerPrefs::GetString(std::string_view key) { return GetString(key, ""); }
+std::string Safe::SPlayerPrefs::GetString(std::string_view key) {
+  return GetString(key, "");
+}
 
 std::string Safe::SPlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
   auto text = read(key);
   return text ? *text : std::string(defaultValue);
 }
 
-void Safe::SPlayerPrefs::SetInt(std::string_view key, int value) { write(key, intText(value)); }
+void Safe::SPlayerPrefs::SetInt(std::string_view key, int value) {
+  write(key, intText(value));
+}
 
-int Safe::SPlayerPrefs::GetInt(std::string_view key) { return GetInt(key, 0); }
+int Safe::SPlayerPrefs::GetInt(std::string_view key) {
+  return GetInt(key, 0);
+}
 
 int Safe::SPlayerPrefs::GetInt(std::string_view key, int defaultValue) {
   auto text = read(key);
@@ -187,9 +217,13 @@ int Safe::SPlayerPrefs::GetInt(std::string_view key, int defaultValue) {
   return v ? *v : defaultValue;
 }
 
-void Safe::SPlayerPrefs::SetFloat(std::string_view key, float value) { write(key, floatText(value)); }
+void Safe::SPlayerPrefs::SetFloat(std::string_view key, float value) {
+  write(key, floatText(value));
+}
 
-float Safe::SPlayerPrefs::GetFloat(std::string_view key) { return GetFloat(key, 0.0f); }
+float Safe::SPlayerPrefs::GetFloat(std::string_view key) {
+  return GetFloat(key, 0.0f);
+}
 
 float Safe::SPlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
   auto text = read(key);

@@ -14,7 +14,9 @@ SafePlayerPrefs::SafePlayerPrefs(Preferences& prefs, Log* log, std::string key,
                                  std::vector<std::string> properties)
     : key(std::move(key)), properties(std::move(properties)), prefs_(&prefs), log_(log) {}
 
-Preferences* SafePlayerPrefs::store() const { return prefs_ ? prefs_ : SPlayerPrefs::store(); }
+Preferences* SafePlayerPrefs::store() const {
+  return prefs_ ? prefs_ : SPlayerPrefs::store();
+}
 
 std::string SafePlayerPrefs::checksumEntry() const {
   return std::string(stored_keys::checksumPrefix) + key;
@@ -53,6 +55,8 @@ bool SafePlayerPrefs::HasBeenEdited() const {
   return prefs->getString(checksumEntry()) != GenerateChecksum();
 }
 
-bool SafePlayerPrefs::HasBeenEdited3() const { return HasBeenEdited(); }
+bool SafePlayerPrefs::HasBeenEdited3() const {
+  return HasBeenEdited();
+}
 
 }  // namespace vortiga

@@ -18,7 +18,8 @@ class SafePlayerPrefs {
   // Covers the entries of the store that SPlayerPrefs is configured with.
   SafePlayerPrefs(std::string key, std::vector<std::string> properties);
   // Covers the entries of `prefs`; the checksum line of Save() goes to `log` if given.
-  SafePlayerPrefs(Preferences& prefs, Log* log, std::string key, std::vector<std::string> properties);
+  SafePlayerPrefs(Preferences& prefs, Log* log, std::string key,
+                  std::vector<std::string> properties);
 
   std::string GenerateChecksum() const;
   static std::string GetMd5Hash(crypto::Md5& md5Hash, std::string_view input);

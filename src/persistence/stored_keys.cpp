@@ -30,7 +30,9 @@ constexpr std::array kTable{
 };
 }  // namespace
 
-std::span<const StoredKey> all() { return kTable; }
+std::span<const StoredKey> all() {
+  return kTable;
+}
 
 const StoredKey* find(std::string_view key) {
   for (const StoredKey& k : kTable)

@@ -29,10 +29,13 @@ namespace fs = std::filesystem;
 // Keys are reused, so a crash in the middle of replacing a value is covered too.
 constexpr int kKeys = 40;
 
-std::string keyOf(int i) { return "k" + std::to_string(i % kKeys); }
+std::string keyOf(int i) {
+  return "k" + std::to_string(i % kKeys);
+}
 std::string valueOf(int run, int i) {
   // Values of varying length so that rows move between pages.
-  return "run" + std::to_string(run) + "-write" + std::to_string(i) + std::string(i * 37 % 500, 'x');
+  return "run" + std::to_string(run) + "-write" + std::to_string(i) +
+         std::string(i * 37 % 500, 'x');
 }
 
 // Opened read-write, as the game opens it, so that a -wal left by the child is recovered.
@@ -81,8 +84,10 @@ void writeLoop(const fs::path& path, int run, int out, Set set) {
 const Target kTargets[] = {
     {"preferences", 200,
      [](const fs::path& p, int run, int out) {
-       writeLoop<SqlitePreferences>(p, run, out, [](SqlitePreferences& s, const std::string& k,
-                                                    const std::string& v) { s.setString(k, v); });
+       writeLoop<SqlitePreferences>(
+           p, run, out, [](SqlitePreferences& s, const std::string& k, const std::string& v) {
+             s.setString(k, v);
+           });
      },
      [](const fs::path& p, Log& log, const std::vector<std::string>& keys) {
        SqlitePreferences store(p, log);
@@ -92,8 +97,9 @@ const Target kTargets[] = {
      }},
     {"secure", 100,
      [](const fs::path& p, int run, int out) {
-       writeLoop<SqliteSecureStore>(p, run, out, [](SqliteSecureStore& s, const std::string& k,
-                                                    const std::string& v) { s.set(k, v); });
+       writeLoop<SqliteSecureStore>(
+           p, run, out,
+           [](SqliteSecureStore& s, const std::string& k, const std::string& v) { s.set(k, v); });
      },
      [](const fs::path& p, Log& log, const std::vector<std::string>& keys) {
        SqliteSecureStore store(p, log);

@@ -10,7 +10,9 @@
 namespace vortiga::crypto {
 namespace {
 
-Bytes bytesOf(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes bytesOf(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
 
 Bytes fromHex(std::string_view hex) {
   Bytes out;
@@ -50,8 +52,8 @@ TEST(Crypto, DesCbcMatchesFips81AndPadsWithPkcs7) {
   EXPECT_EQ(desCbcDecrypt(key, iv, cipher), plain);
 
   // The classic single-block vector (a zero vector makes CBC's first block plain DES).
-  const Bytes one = desCbcEncrypt(*parseHexBlock("133457799bbcdff1"), DesBlock{},
-                                  fromHex("0123456789abcdef"));
+  const Bytes one =
+      desCbcEncrypt(*parseHexBlock("133457799bbcdff1"), DesBlock{}, fromHex("0123456789abcdef"));
   EXPECT_EQ(toHex(std::span(one).first(8)), "85e813540f0ab405");
 
   // Every length gets 1 to 8 bytes of padding, and decrypts back.
@@ -72,8 +74,8 @@ TEST(Crypto, DesDecryptRefusesBadLengthsAndBadPadding) {
   EXPECT_FALSE(desCbcDecrypt(key, iv, Bytes(7, 0)));
   // The first cipher block alone decrypts to the first plain block: so these
   // blocks, ending in bytes that are not PKCS#7 padding, are refused.
-  for (const char* hex : {"0000000000000000", "4141414141414109", "4141414141410302",
-                          "0808080808080708"}) {
+  for (const char* hex :
+       {"0000000000000000", "4141414141414109", "4141414141410302", "0808080808080708"}) {
     const Bytes block = fromHex(hex);
     const Bytes c = desCbcEncrypt(key, iv, block);
     EXPECT_FALSE(desCbcDecrypt(key, iv, std::span(c).first(8))) << hex;
@@ -85,8 +87,13 @@ TEST(Crypto, DesDecryptRefusesBadLengthsAndBadPadding) {
 
 TEST(Crypto, Base64MatchesRfc4648AndDecodesStrictly) {
   const std::pair<const char*, const char*> vectors[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
   };
   for (auto [plain, encoded] : vectors) {
     EXPECT_EQ(base64Encode(bytesOf(plain)), encoded);

@@ -47,7 +47,7 @@ TEST(FlagStrings, ReadersTakeTheChosenItemAndNeverReadPastTheEnd) {
   EXPECT_TRUE(owned("1000.0", 0));
   EXPECT_FALSE(owned("1000.0", 1));
   EXPECT_FALSE(owned("1x00.0", 1));  // any other character: not owned
-  EXPECT_FALSE(owned("10", 3));       // past the end: not owned
+  EXPECT_FALSE(owned("10", 3));      // past the end: not owned
   EXPECT_FALSE(owned("10", -1));
 }
 
@@ -61,10 +61,10 @@ TEST(FlagStrings, GalleryRefreshFollowsTheLevelAndKeepsBoughtItems) {
       {"100000000000000000.0", 49, "100000000000000000.0"},
       {"100000000000000000.0", 50, "110000000000000000.0"},
       {"100000000000000000.0", 100, "111000000000000000.0"},
-      {"111000000000000000.0", 10, "100000000000000000.0"},    // a restored backup loses them again
-      {"000001000000000001.12", 0, "100001000000000001.12"},   // bought ones and the rest kept
-      {"10000x000000000000.0", 0, "100000000000000000.0"},     // a damaged flag becomes "0"
-      {"1111", 60, "110100000000000000.0"},                    // short: completed, item 0 chosen
+      {"111000000000000000.0", 10, "100000000000000000.0"},   // a restored backup loses them again
+      {"000001000000000001.12", 0, "100001000000000001.12"},  // bought ones and the rest kept
+      {"10000x000000000000.0", 0, "100000000000000000.0"},    // a damaged flag becomes "0"
+      {"1111", 60, "110100000000000000.0"},                   // short: completed, item 0 chosen
   };
   for (const auto& c : hatCases) EXPECT_EQ(refreshHats(c.text, c.level), c.expected) << c.text;
 
@@ -98,8 +98,12 @@ TEST(FlagStrings, ChoicesAndPurchasesChangeOnlyTheirPart) {
   EXPECT_EQ(withOwned(kCharacterFlags, "10", 3), "1001.0");
   EXPECT_EQ(withOwned(kCharacterFlags, "1100.1", 9), "1100.1");
 
-  for (auto [text, good] : {std::pair{"1000.0", true}, {"1000.12", true}, {"1000.", false},
-                            {"1000x0", false}, {"1000.0a", false}, {"100.0", false}})
+  for (auto [text, good] : {std::pair{"1000.0", true},
+                            {"1000.12", true},
+                            {"1000.", false},
+                            {"1000x0", false},
+                            {"1000.0a", false},
+                            {"100.0", false}})
     EXPECT_EQ(wellFormed(kCharacterFlags, text), good) << text;
 }
 
@@ -168,7 +172,7 @@ TEST(SafePlayerPrefs, NoticesEveryChangeToTheCoveredEntries) {
 
   const std::function<void()> edits[] = {
       [&] { prefs.setInt("score", 121); },
-      [&] { prefs.setInt("lvl", 0); },         // a missing entry created, even as 0
+      [&] { prefs.setInt("lvl", 0); },  // a missing entry created, even as 0
       [&] { prefs.deleteKey("score"); },
       [&] { prefs.setInt("score", -120); },
       [&] { prefs.deleteKey("CHECKSUMprogress"); },

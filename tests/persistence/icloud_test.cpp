@@ -15,7 +15,8 @@ constexpr int kBackupScene = 40;
 class Backup : public ::testing::Test {
  protected:
   void SetUp() override {
-    h.registry.add(kBackupScene, "Backup", [](Scene& s) { s.createObject("Cloud").addBehaviour<iCloud>(); });
+    h.registry.add(kBackupScene, "Backup",
+                   [](Scene& s) { s.createObject("Cloud").addBehaviour<iCloud>(); });
     h.start(kBackupScene);
     cloud = h.behaviour<iCloud>();
     ASSERT_NE(cloud, nullptr);
@@ -26,7 +27,8 @@ class Backup : public ::testing::Test {
   iCloud* cloud = nullptr;
 };
 
-bool sameEntries(const std::vector<Preferences::Entry>& a, const std::vector<Preferences::Entry>& b) {
+bool sameEntries(const std::vector<Preferences::Entry>& a,
+                 const std::vector<Preferences::Entry>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i].key != b[i].key || a[i].kind != b[i].kind || a[i].intValue != b[i].intValue ||
@@ -104,9 +106,9 @@ TEST_F(Backup, AMalformedBackupIsNoBackupAndIsLoggedOnce) {
       "not json",
       "[]",
       R"("a text")",
-      good.substr(0, good.size() - 1),                                 // cut short
-      R"({"score":"10"})",                                             // members missing
-      replaced(R"("keyscount":"0")", R"("keyscount":0)"),              // a number, not a text
+      good.substr(0, good.size() - 1),                     // cut short
+      R"({"score":"10"})",                                 // members missing
+      replaced(R"("keyscount":"0")", R"("keyscount":0)"),  // a number, not a text
       replaced(R"("keyscount":"0")", R"("keyscount":"many")"),
       replaced(R"("score":"0")", R"("score":"12 ")"),
       replaced(R"("score":"0")", R"("score":"99999999999")"),

@@ -81,10 +81,8 @@ TEST_F(Protected, SafeIntWrapsLikePlain32BitArithmetic) {
   struct Case {
     int a, b, sum, difference;
   } cases[] = {
-      {INT_MAX, 1, INT_MIN, INT_MAX - 1},
-      {INT_MIN, -1, INT_MAX, INT_MIN + 1},
-      {INT_MIN, 1, INT_MIN + 1, INT_MAX},
-      {INT_MAX, INT_MAX, -2, 0},
+      {INT_MAX, 1, INT_MIN, INT_MAX - 1},      {INT_MIN, -1, INT_MAX, INT_MIN + 1},
+      {INT_MIN, 1, INT_MIN + 1, INT_MAX},      {INT_MAX, INT_MAX, -2, 0},
       {1000000000, -999999999, 1, 1999999999},
   };
   for (const Case& c : cases) {
@@ -110,7 +108,8 @@ TEST_F(Protected, SafeIntDisposedOrDefaultHoldsZero) {
 // --- SPlayerPrefs ----------------------------------------------------------------------------
 
 TEST_F(Protected, ValuesRoundTripAsEncryptedTextUnderHashedNames) {
-  const std::string texts[] = {"", "hello", "100000000000000000.0", "\xe4\xb8\xad\xc3\xa9\xf0\x9f\x98\x80"};
+  const std::string texts[] = {"", "hello", "100000000000000000.0",
+                               "\xe4\xb8\xad\xc3\xa9\xf0\x9f\x98\x80"};
   for (const std::string& t : texts) {
     SPlayerPrefs::SetString("text", t);
     EXPECT_EQ(SPlayerPrefs::GetString("text", "default"), t);
@@ -143,7 +142,12 @@ TEST_F(Protected, ValuesRoundTripAsEncryptedTextUnderHashedNames) {
 
 TEST_F(Protected, StoredValueLengthFollowsTheCipherBlocks) {
   const std::pair<const char*, std::size_t> cases[] = {
-      {"", 12}, {"0", 12}, {"-99", 12}, {"999", 12}, {"1000", 24}, {"-1000", 24},
+      {"", 12},
+      {"0", 12},
+      {"-99", 12},
+      {"999", 12},
+      {"1000", 24},
+      {"-1000", 24},
       {"100000000000000000.0", 64},
   };
   for (auto [text, length] : cases) EXPECT_EQ(SPlayerPrefs::encrypt(text)->size(), length) << text;
@@ -168,8 +172,8 @@ TEST_F(Protected, EveryFailingReadYieldsTheDefault) {
     const crypto::Bytes b(bytes.begin(), bytes.end());
     return crypto::base64Encode(crypto::desCbcEncrypt(buildKey(), buildIv(), b));
   };
-  const crypto::Bytes badPad(crypto::desCbcEncrypt(buildKey(), buildIv(),
-                                                   crypto::Bytes{'A', 0, 'A', 0, 'A', 0, 'A', 9}));
+  const crypto::Bytes badPad(
+      crypto::desCbcEncrypt(buildKey(), buildIv(), crypto::Bytes{'A', 0, 'A', 0, 'A', 0, 'A', 9}));
   const crypto::Bytes otherKey = crypto::desCbcEncrypt(*crypto::parseHexBlock("0f1e2d3c4b5a6978"),
                                                        buildIv(), crypto::Bytes{'1', 0});
   const std::pair<const char*, std::string> damaged[] = {
@@ -234,7 +238,8 @@ TEST_F(Protected, SettingsChooseTheKeysAndMalformedOnesFallBackWithoutShowingThe
   settings.set("protected.key", "00112233445566ff");
   configure("device-a");
   EXPECT_TRUE(SPlayerPrefs::HasKey("coins"));
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins", -1), -1);  // another key: the old value no longer decrypts
+  EXPECT_EQ(SPlayerPrefs::GetInt("coins", -1),
+            -1);  // another key: the old value no longer decrypts
 
   settings.set("protected.key", "secret-not-hex!!");
   settings.set("protected.iv", "12345");
@@ -331,8 +336,10 @@ TEST_F(Protected, AnEntryDecodesFromTheFormatAlone) {
   const std::string coins = independentName("coins", "device-a");
   ASSERT_TRUE(prefs.hasKey(coins));
   EXPECT_EQ(independentValue(prefs.getString(coins)), u"1500");
-  EXPECT_EQ(independentValue(prefs.getString(independentName("characters", "device-a"))), u"1001.3");
-  EXPECT_EQ(independentValue(prefs.getString(independentName("name", "device-a"))), u"\u00e9t\u00e9");
+  EXPECT_EQ(independentValue(prefs.getString(independentName("characters", "device-a"))),
+            u"1001.3");
+  EXPECT_EQ(independentValue(prefs.getString(independentName("name", "device-a"))),
+            u"\u00e9t\u00e9");
 }
 
 }  // namespace

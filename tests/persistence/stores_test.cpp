@@ -72,7 +72,8 @@ class Stores : public ::testing::TestWithParam<StoreKind> {
   }
   // A sound store of several pages, closed (so everything is in the main file).
   void fillSeveralPages() {
-    for (int i = 0; i < 60; ++i) GetParam().put(path, log, "key" + std::to_string(i), std::string(300, 'v'));
+    for (int i = 0; i < 60; ++i)
+      GetParam().put(path, log, "key" + std::to_string(i), std::string(300, 'v'));
     ASSERT_GT(fs::file_size(path), 4 * 4096u);
     ASSERT_FALSE(fs::exists(path.string() + "-wal"));
   }

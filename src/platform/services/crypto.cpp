@@ -51,7 +51,9 @@ struct Md5::Context {
   md5_ctx ctx;
 };
 
-Md5::Md5() : ctx_(std::make_unique<Context>()) { md5_init(&ctx_->ctx); }
+Md5::Md5() : ctx_(std::make_unique<Context>()) {
+  md5_init(&ctx_->ctx);
+}
 Md5::~Md5() = default;
 
 void Md5::update(std::string_view bytes) {

@@ -74,7 +74,8 @@ std::string storedId(const std::filesystem::path& dataDir, Log& log) {
   }
   ::unlink(temp.c_str());
   if (std::string kept = readSmallFile(file); !kept.empty()) return kept;
-  if (!ok) log.info("device id cannot be kept in " + file.string() + "; this launch uses a new one");
+  if (!ok)
+    log.info("device id cannot be kept in " + file.string() + "; this launch uses a new one");
   return id;
 }
 }  // namespace

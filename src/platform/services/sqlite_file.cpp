@@ -94,7 +94,8 @@ std::filesystem::path moveAside(const std::filesystem::path& path) {
   if (ec) return {};
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     const auto side = withSuffix(path, suffix);
-    if (std::filesystem::exists(side, ec)) std::filesystem::rename(side, withSuffix(aside, suffix), ec);
+    if (std::filesystem::exists(side, ec))
+      std::filesystem::rename(side, withSuffix(aside, suffix), ec);
   }
   return aside;
 }

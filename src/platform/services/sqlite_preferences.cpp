@@ -49,7 +49,9 @@ SqlitePreferences::SqlitePreferences(std::filesystem::path path, Log& log)
             quarantined_.string() + ") and cannot be created; nothing will be kept");
 }
 
-SqlitePreferences::~SqlitePreferences() { close(); }
+SqlitePreferences::~SqlitePreferences() {
+  close();
+}
 
 void SqlitePreferences::close() {
   if (upsert_) sqlite3_finalize(upsert_);
@@ -76,8 +78,7 @@ SqlitePreferences::Opened SqlitePreferences::open() {
   // A database of another shape (a table without these columns) fails here.
   if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)", -1,
                          &upsert_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?", -1, &erase_, nullptr) !=
-          SQLITE_OK)
+      sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?", -1, &erase_, nullptr) != SQLITE_OK)
     return Opened::damaged;
   return loadAll() ? Opened::ok : Opened::damaged;
 }
@@ -91,7 +92,8 @@ bool SqlitePreferences::loadAll() {
     Entry e;
     const unsigned char* k = sqlite3_column_text(q, 0);
     if (!k) continue;
-    e.key.assign(reinterpret_cast<const char*>(k), static_cast<std::size_t>(sqlite3_column_bytes(q, 0)));
+    e.key.assign(reinterpret_cast<const char*>(k),
+                 static_cast<std::size_t>(sqlite3_column_bytes(q, 0)));
     switch (sqlite3_column_int(q, 1)) {
       case 0:
         e.kind = Kind::Int;
@@ -156,8 +158,8 @@ void SqlitePreferences::deleteKey(std::string_view key) {
   sqlite3_reset(erase_);
   sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   if (sqlite3_step(erase_) != SQLITE_DONE)
-    log_.info("preferences store: a delete of \"" + std::string(key) + "\" failed: " +
-              sqlite3_errmsg(db_));
+    log_.info("preferences store: a delete of \"" + std::string(key) +
+              "\" failed: " + sqlite3_errmsg(db_));
   sqlite3_reset(erase_);
 }
 

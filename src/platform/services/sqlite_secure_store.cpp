@@ -12,13 +12,14 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS secure("
     " key TEXT PRIMARY KEY NOT NULL,"
     " value TEXT NOT NULL)";
+constexpr const char* kShape = "SELECT key, value FROM secure LIMIT 0";
 }  // namespace
 
 SqliteSecureStore::SqliteSecureStore(std::filesystem::path path, Log& log)
     : path_(std::move(path)), log_(log) {
   std::error_code ec;
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-  sqlite_file::Open first = sqlite_file::open(path_, kSchema, true, db_);
+  sqlite_file::Open first = sqlite_file::open(path_, kSchema, kShape, true, db_);
   if (first == sqlite_file::Open::ok && open()) return;
   close();
   if (first == sqlite_file::Open::busy) {
@@ -31,7 +32,7 @@ SqliteSecureStore::SqliteSecureStore(std::filesystem::path path, Log& log)
               " could not be read nor moved aside; nothing will be kept");
     return;
   }
-  if (sqlite_file::open(path_, kSchema, true, db_) == sqlite_file::Open::ok && open()) {
+  if (sqlite_file::open(path_, kSchema, kShape, true, db_) == sqlite_file::Open::ok && open()) {
     log_.info("secure store " + path_.string() + " could not be read; kept it as " +
               quarantined_.string() + " and started empty");
     return;
@@ -41,7 +42,9 @@ SqliteSecureStore::SqliteSecureStore(std::filesystem::path path, Log& log)
             quarantined_.string() + ") and cannot be created; nothing will be kept");
 }
 
-SqliteSecureStore::~SqliteSecureStore() { close(); }
+SqliteSecureStore::~SqliteSecureStore() {
+  close();
+}
 
 bool SqliteSecureStore::open() {
   return sqlite3_prepare_v2(db_, "SELECT value FROM secure WHERE key = ?", -1, &select_, nullptr) ==
