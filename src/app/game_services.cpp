@@ -36,7 +36,10 @@ GameServices::GameServices(const DataDirs& dirs, std::uint64_t seed) {
   browser_ = std::make_unique<SystemBrowser>(log);
 }
 
-GameServices::~GameServices() = default;
+GameServices::~GameServices() {
+  // The facade keeps pointers to the store and the random source that go now.
+  SPlayerPrefs::reset();
+}
 
 Services GameServices::services() {
   Services s;
