@@ -158,9 +158,12 @@ void Physics::setPose(int index, Vec3 position, float angle) {
 void Physics::step(float dt, std::vector<std::pair<ObjectId, ObjectId>>& out) {
   impl_->listener.out = &out;
   impl_->listener.slots = &impl_->slots;
-  // Overlaps are found even in a frame of zero length (time scale 0): a step of 0
-  // still updates contacts, it only skips the solver.
-  impl_->world.Step(dt > 0 ? dt : 0.0f, 1, 1);
+  // Bodies never move by themselves (no velocity, no gravity; the transforms are
+  // the truth), so every step is one of zero length: it still finds new pairs
+  // and updates overlaps, and skips the solver, whose work per body (an island
+  // each, with its timers) would change nothing.
+  (void)dt;
+  impl_->world.Step(0.0f, 1, 1);
   impl_->listener.out = nullptr;
 }
 
