@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
+#include "platform/services/synth.h"
 #include "scenes/scenes.h"
 #if VORTIGA_HAS_SDL
 #include "platform/sdl/sdl_app.h"
@@ -23,6 +24,7 @@ int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
   SceneRegistry scenes;
   registerScenes(scenes);
   Engine engine(game.services(), scenes);
+  registerClipLengths(engine);
   HeadlessBackend backend(engine, std::move(script));
   engine.start(0);
   const long long frames = o.frames ? *o.frames : static_cast<long long>(std::llround(o.seconds.value_or(10.0) * 60.0));
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
   SceneRegistry scenes;
   registerScenes(scenes);
   Engine engine(game.services(), scenes);
+  registerClipLengths(engine);
   return runSdl(engine, sdl, std::move(script));
 #else
   std::fprintf(stderr, "vortiga: this build has no game window; run it with --headless\n");

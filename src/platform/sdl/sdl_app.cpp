@@ -1,15 +1,339 @@
 #include "platform/sdl/sdl_app.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <memory>
+
+#include "platform/sdl/audio.h"
+#include "platform/sdl/offscreen.h"
+#include "platform/sdl/painter.h"
+#include "platform/sdl/pointer_input.h"
+#include "platform/sdl/scene_view.h"
+#include "platform/sdl/script_feed.h"
+#include "platform/services/log.h"
 
 namespace vortiga {
 
+namespace {
+
+constexpr float kFixedFrame = 1.0f / 60.0f;
+// A longer frame (a dragged window, a breakpoint) counts as this long, so the
+// game does not jump.
+constexpr float kLongestFrame = 0.1f;
+
+// --screenshot: a fixed 1/60 s frame for the asked time, then one picture,
+// drawn in memory by the software renderer (no window, no video driver).
+int runScreenshot(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand> script) {
+  OffscreenView view(options.width, options.height);
+  if (!view.ok()) {
+    std::fprintf(stderr, "vortiga: cannot make a picture: %s\n", SDL_GetError());
+    return 1;
+  }
+  engine.onSceneLoaded = [&view](Scene&) { view.sceneLoaded(); };
+  ScriptFeed feed(std::move(script));
+  TouchTracker touches;
+  engine.start(0);
+  const auto frames = static_cast<long long>(std::llround(std::max(0.0, options.after) * 60.0));
+  for (long long f = 0; f < frames && !engine.quitRequested(); ++f) {
+    feed.feed(f, engine, touches);
+    if (auto t = feed.tilt()) engine.input().acceleration = *t;
+    touches.snapshot(engine.input().touches);
+    engine.frame(kFixedFrame);
+    view.observe(engine);
+  }
+  view.draw(engine);
+  engine.onSceneLoaded = nullptr;
+  return view.savePng(options.screenshot) ? 0 : 1;
+}
+
+struct WindowDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct RendererDeleter {
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+
+// Small numbers for pointers: the mouse and each finger get the lowest free one.
+class PointerIds {
+ public:
+  int take() {
+    int id = 0;
+    while (used_.count(id)) ++id;
+    used_.insert({id, true});
+    return id;
+  }
+  void give(int id) { used_.erase(id); }
+  void clear() { used_.clear(); }
+
+ private:
+  std::map<int, bool> used_;
+};
+
+class Window {
+ public:
+  Window(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand> script)
+      : engine_(engine), options_(options), feed_(std::move(script)), pointer_(engine) {}
+  ~Window();
+  int run();
+
+ private:
+  bool open();
+  void handle(const SDL_Event& e);
+  Vec2 screenPoint(float outX, float outY) const;
+  Vec2 mousePoint(int x, int y) const;
+  void toggleFullscreen();
+  void lostFocus();
+  void readTilt(float dt);
+  void pace(Uint64 frameStart);
+
+  Engine& engine_;
+  SdlOptions options_;
+  ScriptFeed feed_;
+  PointerInput pointer_;
+  PointerIds ids_;
+  std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+  std::unique_ptr<Painter> painter_;
+  std::unique_ptr<SceneView> view_;
+  std::unique_ptr<SdlAudio> audio_;
+  SDL_Sensor* accelerometer_ = nullptr;
+  KeyTilt keys_;
+  int mouse_ = -1;                       // the mouse's pointer while its button is down
+  std::map<SDL_FingerID, int> fingers_;  // SDL's fingers to pointers
+  bool quit_ = false;
+  bool initialised_ = false;
+};
+
+Window::~Window() {
+  engine_.onSceneLoaded = nullptr;
+  if (accelerometer_) SDL_SensorClose(accelerometer_);
+  audio_.reset();
+  view_.reset();
+  painter_.reset();
+  renderer_.reset();
+  window_.reset();
+  if (initialised_) SDL_Quit();
+}
+
+bool Window::open() {
+  // Touches arrive as finger events; SDL's mouse made from touches is ignored.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "vortiga: cannot open a window: %s\n", SDL_GetError());
+    return false;
+  }
+  initialised_ = true;
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_.reset(SDL_CreateWindow("Vortiga", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                                 options_.height, flags));
+  if (!window_) {
+    std::fprintf(stderr, "vortiga: cannot open a window: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_.get(), 320, 180);
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer_) {
+    std::fprintf(stderr, "vortiga: cannot draw in the window: %s\n", SDL_GetError());
+    return false;
+  }
+  painter_ = std::make_unique<Painter>(renderer_.get(), gameArtDir(), gameFontFile());
+  view_ = std::make_unique<SceneView>(*painter_);
+  audio_ = std::make_unique<SdlAudio>(engine_.services().log);
+
+  // A phone's accelerometer, where there is one.
+  if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
+    for (int i = 0; i < SDL_NumSensors() && !accelerometer_; ++i)
+      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer_ = SDL_SensorOpen(i);
+  }
+  engine_.onSceneLoaded = [this](Scene&) {
+    painter_->sceneLoaded();
+    view_->sceneLoaded();
+    pointer_.sceneLoaded();
+    audio_->sceneLoaded();
+  };
+  return true;
+}
+
+Vec2 Window::screenPoint(float outX, float outY) const {
+  const Vec2 g = painter_->toGame(outX, outY);
+  const Screen& s = engine_.screen();
+  return {std::clamp(g.x, 0.0f, static_cast<float>(s.width)),
+          std::clamp(static_cast<float>(s.height) - g.y, 0.0f, static_cast<float>(s.height))};
+}
+
+Vec2 Window::mousePoint(int x, int y) const {
+  // Window coordinates to output pixels (they differ on high-density screens).
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_.get(), &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+  return screenPoint(static_cast<float>(x) * static_cast<float>(ow) / static_cast<float>(std::max(1, ww)),
+                     static_cast<float>(y) * static_cast<float>(oh) / static_cast<float>(std::max(1, wh)));
+}
+
+void Window::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Window::lostFocus() {
+  pauseOnFocusLoss(engine_);
+  pointer_.cancelAll();
+  ids_.clear();
+  fingers_.clear();
+  mouse_ = -1;
+}
+
+void Window::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      lostFocus();
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) lostFocus();
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer_.hover.reset();
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keycode k = e.key.keysym.sym;
+      if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+        if (!e.key.repeat) toggleFullscreen();
+      } else if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !e.key.repeat) {
+        pressBack(engine_);
+      }
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouse_ >= 0) break;
+      mouse_ = ids_.take();
+      SDL_CaptureMouse(SDL_TRUE);  // a drag that leaves the window still reports
+      pointer_.down(mouse_, mousePoint(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      pointer_.hover = mousePoint(e.motion.x, e.motion.y);
+      if (mouse_ >= 0) pointer_.move(mouse_, *pointer_.hover);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouse_ < 0) break;
+      SDL_CaptureMouse(SDL_FALSE);
+      pointer_.up(mouse_, mousePoint(e.button.x, e.button.y));
+      ids_.give(mouse_);
+      mouse_ = -1;
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Finger points are fractions of the window; y grows downwards.
+      int ow = 1, oh = 1;
+      SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+      const Vec2 p = screenPoint(e.tfinger.x * static_cast<float>(ow), e.tfinger.y * static_cast<float>(oh));
+      auto it = fingers_.find(e.tfinger.fingerId);
+      if (e.type == SDL_FINGERDOWN) {
+        if (it != fingers_.end()) break;
+        const int id = ids_.take();
+        fingers_.emplace(e.tfinger.fingerId, id);
+        pointer_.down(id, p);
+      } else if (it != fingers_.end()) {
+        if (e.type == SDL_FINGERMOTION) {
+          pointer_.move(it->second, p);
+        } else {
+          pointer_.up(it->second, p);
+          ids_.give(it->second);
+          fingers_.erase(it);
+        }
+      }
+      break;
+    }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // The textures are gone with the device: draw them again.
+      painter_ = std::make_unique<Painter>(renderer_.get(), gameArtDir(), gameFontFile());
+      view_ = std::make_unique<SceneView>(*painter_);
+      break;
+    default:
+      break;
+  }
+}
+
+void Window::readTilt(float dt) {
+  const Uint8* k = SDL_GetKeyboardState(nullptr);
+  const bool up = k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W];
+  const bool down = k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S];
+  const float keyTilt = keys_.update(up, down, dt);
+  Vec3 a{keyTilt, 0, 0};
+  if (accelerometer_) {
+    float v[3] = {0, 0, 0};
+    if (SDL_SensorGetData(accelerometer_, v, 3) == 0)
+      a = {v[0] / SDL_STANDARD_GRAVITY + keyTilt, v[1] / SDL_STANDARD_GRAVITY, v[2] / SDL_STANDARD_GRAVITY};
+  }
+  if (auto t = feed_.tilt()) a = *t;  // a script's tilt wins: it is what the run was written for
+  engine_.input().acceleration = a;
+}
+
+void Window::pace(Uint64 frameStart) {
+  const int fps = engine_.targetFrameRate() > 0 ? engine_.targetFrameRate() : 60;
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double wanted = 1.0 / fps;
+  const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+  // Vsync usually paces already; this holds the rate where it does not (or is faster).
+  if (spent < wanted - 0.001) SDL_Delay(static_cast<Uint32>((wanted - spent) * 1000.0));
+}
+
+int Window::run() {
+  if (!open()) return 1;
+  engine_.start(0);
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  bool first = true;
+  for (long long frame = 0; !quit_ && !engine_.quitRequested(); ++frame) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const float delta =
+        first ? kFixedFrame : std::min(kLongestFrame, static_cast<float>(static_cast<double>(start - last) / frequency));
+    last = start;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (quit_) break;
+    feed_.feed(frame, engine_, pointer_.tracker());
+    readTilt(delta);
+    pointer_.snapshot();
+    engine_.frame(delta);
+    if (engine_.quitRequested()) break;
+    view_->observe(engine_);
+    audio_->update(engine_);
+    view_->draw(engine_, &pointer_);
+    SDL_RenderPresent(renderer_.get());
+    if (first) {
+      first = false;
+      // For the start-up benchmark: when the first picture was shown, on the
+      // clock every process shares.
+      if (std::getenv("VORTIGA_TRACE_STARTUP")) {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        std::fprintf(stderr, "first-frame-clock-ns %lld\n",
+                     static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+      }
+    }
+    pace(start);
+  }
+  return 0;
+}
+
+}  // namespace
+
 int runSdl(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand> script) {
-  (void)engine;
-  (void)options;
-  (void)script;
-  std::fprintf(stderr, "vortiga: the game window is not built yet; run it with --headless\n");
-  return 1;
+  if (!options.screenshot.empty()) return runScreenshot(engine, options, std::move(script));
+  Window window(engine, options, std::move(script));
+  return window.run();
 }
 
 }  // namespace vortiga

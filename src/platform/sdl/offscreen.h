@@ -1,0 +1,49 @@
+#pragma once
+// The game's picture drawn with SDL's software renderer into memory, with no
+// window and no video driver: screenshots, the render benchmark and the tests
+// of the picture use it. No SDL types here.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine/engine.h"
+
+namespace vortiga {
+
+// The font every label is set in (Latin, Cyrillic and Chinese), and the folder
+// of the SVG art.
+std::filesystem::path gameFontFile();
+std::filesystem::path gameArtDir();
+
+class OffscreenView {
+ public:
+  // A picture of width x height pixels; the game's 1280x720 screen is letterboxed into it.
+  OffscreenView(int width = 1280, int height = 720);
+  ~OffscreenView();
+  OffscreenView(const OffscreenView&) = delete;
+  OffscreenView& operator=(const OffscreenView&) = delete;
+
+  bool ok() const;
+  // Drops the caches of one scene; hook it to Engine::onSceneLoaded.
+  void sceneLoaded();
+  // Once a frame, after Engine::frame: follows the animation flags.
+  void observe(Engine& engine);
+  // Draws and presents the scene's picture.
+  void draw(Engine& engine);
+  // Only clears and presents: the cost of a picture with nothing in it.
+  void drawBare();
+  // Writes the picture as a PNG; false (with a message on stderr) if it cannot.
+  bool savePng(const std::string& path) const;
+  // The colour at a pixel (from the top-left), as 0xRRGGBBAA.
+  std::uint32_t pixel(int x, int y) const;
+  // How many SVG rasterisations and text renders the caches have needed so far.
+  std::size_t artRasters() const;
+  std::size_t textRenders() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vortiga

@@ -1,0 +1,188 @@
+#include "platform/sdl/scene_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sdl/pointer_input.h"
+#include "platform/sdl/ui_layout.h"
+
+namespace vortiga {
+
+namespace {
+
+constexpr double kTau = 6.28318530717958647692;
+
+std::uint64_t keyOf(const GameObject& o) {
+  return static_cast<std::uint64_t>(o.id().index) << 32 | o.id().generation;
+}
+
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Alpha in steps, so a fade bakes a bounded number of pictures.
+float stepped(float a, float steps) { return std::round(clamp01(a) * steps) / steps; }
+
+// A game screen rectangle (y up) as a painter box (y down).
+Box boxOf(const ScreenRect& r, const Screen& s) {
+  return {r.x, static_cast<float>(s.height) - r.y - r.h, r.w, r.h};
+}
+
+}  // namespace
+
+void SceneView::observe(Engine& engine) {
+  const Scene* scene = engine.scene();
+  if (!scene) return;
+  const double now = engine.time().unscaledTime;
+  for (const GameObject* o : scene->objects()) {
+    const Animator* a = o->animator();
+    if (!a) continue;
+    Anim& s = anims_[keyOf(*o)];
+    auto follow = [&](const char* flag, double& since) {
+      if (!a->getBool(flag))
+        since = -1;
+      else if (since < 0)
+        since = now;
+    };
+    follow("isHit", s.hit);
+    follow("isDie", s.die);
+    follow("turn", s.turn);
+    follow("move", s.move);
+  }
+}
+
+SceneView::Effect SceneView::effectOf(const GameObject& o, double now) const {
+  Effect e;
+  if (!o.animator()) return e;
+  auto it = anims_.find(keyOf(o));
+  if (it == anims_.end()) return e;
+  const Anim& a = it->second;
+  if (a.hit >= 0 && std::fmod(now - a.hit, 0.16) < 0.08) e.tint = {1, 0.35f, 0.35f, 1};
+  if (a.die >= 0) {
+    const float k = clamp01(static_cast<float>((now - a.die) / 0.9));
+    e.tint.a *= stepped(1 - k, 32);
+    e.offset.y -= 0.7f * k * k;
+  }
+  if (a.turn >= 0) {
+    e.sparkle = now - a.turn;
+    const float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(e.sparkle * 5.0));
+    const float lift = std::round(pulse * 4) / 4 * 0.15f;  // a few steps of a cold shine
+    e.tint = {e.tint.r * (1 - lift) + lift, e.tint.g * (1 - lift) + lift, e.tint.b, e.tint.a};
+  }
+  if (a.move >= 0) e.offset.y += 0.07f * static_cast<float>(std::sin((now - a.move) * kTau * 1.4));
+  return e;
+}
+
+void SceneView::drawSparkles(const Box& box, double t) {
+  static constexpr float kAt[][2] = {{0.3f, -0.28f}, {-0.34f, -0.05f}, {0.08f, 0.3f}, {-0.1f, -0.36f}};
+  const float size = std::max(10.0f, std::min(box.w, box.h) * 0.32f);
+  for (int i = 0; i < 4; ++i) {
+    const float a = stepped(0.5f + 0.5f * static_cast<float>(std::sin(t * 6.0 + i * 2.1)), 8);
+    const float cx = box.x + box.w * (0.5f + kAt[i][0]), cy = box.y + box.h * (0.5f + kAt[i][1]);
+    ImageStyle st;
+    st.color = {1, 1, 1, a};
+    painter_.image("sparkle", {cx - size / 2, cy - size / 2, size, size}, st);
+  }
+}
+
+void SceneView::drawSprite(Engine& engine, const GameObject& o, double now) {
+  const Sprite& sp = *o.sprite();
+  const Scene& scene = *engine.scene();
+  const Screen& screen = engine.screen();
+  const Effect fx = effectOf(o, now);
+  Vec3 p = o.transform().position();
+  p.x += fx.offset.x;
+  p.y += fx.offset.y;
+  const Vec2 c = scene.camera().worldToScreen(p, screen);
+  const float ppu = static_cast<float>(screen.height) / (2 * scene.camera().orthographicSize);
+  const float w = sp.size.x * ppu, h = sp.size.y * ppu;
+  const Box box{c.x - w / 2, static_cast<float>(screen.height) - c.y - h / 2, w, h};
+  ImageStyle st;
+  st.color = times(sp.color, fx.tint);
+  st.angleDegrees = o.transform().rotation().angleZ() * 57.2957795f;
+  st.flipX = sp.flipX;
+  painter_.image(sp.art, box, st);
+  if (fx.sparkle >= 0) drawSparkles(box, fx.sparkle);
+}
+
+void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* pointer, double now) {
+  const Screen& screen = engine.screen();
+  const ScreenRect r = uiScreenRect(*o.uiRect(), screen);
+  const Effect fx = effectOf(o, now);
+  const float ppu = static_cast<float>(screen.height) / 10.0f;
+  Box box = boxOf(r, screen);
+  box.x += fx.offset.x * ppu;
+  box.y -= fx.offset.y * ppu;
+
+  // Buttons show whether they are held, hovered or off.
+  Color state{1, 1, 1, 1};
+  if (const Button* b = o.button()) {
+    const bool held = pointer && pointer->isHeld(o);
+    const bool hovered = pointer && pointer->hover && r.contains(*pointer->hover);
+    if (!b->interactable)
+      state = {0.8f, 0.8f, 0.8f, 0.55f};
+    else if (held && hovered)
+      state = {0.78f, 0.8f, 0.86f, 1};
+    else if (!hovered)
+      state = {0.94f, 0.94f, 0.95f, 1};
+    if (held && hovered) box.y += 2;
+  }
+  const Color tint = times(fx.tint, state);
+
+  if (const UiImage* img = o.image(); img && !o.slider()) {
+    ImageStyle st;
+    st.color = times(img->color, tint);
+    if (img->filled) st.fill = img->fillAmount();
+    painter_.image(img->art, box, st);
+  }
+  if (const Slider* s = o.slider()) {
+    const float range = s->maxValue - s->minValue;
+    const float t = range > 0 ? clamp01((s->value() - s->minValue) / range) : 0;
+    ImageStyle track;
+    track.color = times({0.1f, 0.14f, 0.26f, 0.55f}, tint);
+    painter_.image("bar", box, track);
+    ImageStyle fill;
+    fill.color = times(o.image() ? o.image()->color : Color{1, 0.42f, 0.35f, 1}, tint);
+    fill.fill = t;
+    const float inset = std::min(3.0f, box.h * 0.15f);
+    painter_.image("bar", {box.x + inset, box.y + inset, box.w - 2 * inset, box.h - 2 * inset}, fill);
+    const float k = box.h * 1.5f;
+    ImageStyle knob;
+    knob.color = tint;
+    painter_.image("slider_knob", {box.x + t * box.w - k / 2, box.y + box.h / 2 - k / 2, k, k}, knob);
+  }
+  if (const TextLabel* l = o.label())
+    painter_.text(keyOf(o), l->text, l->fontSize * uiScale(screen), times(l->color, tint), l->align, box);
+  if (fx.sparkle >= 0) drawSparkles(box, fx.sparkle);
+}
+
+void SceneView::draw(Engine& engine, const PointerInput* pointer) {
+  painter_.begin();
+  const Scene* scene = engine.scene();
+  if (scene) {
+    const double now = engine.time().unscaledTime;
+    const Screen& screen = engine.screen();
+    const auto ui = uiDrawOrder(*scene);
+    auto firstOver = std::find_if(ui.begin(), ui.end(), [](const GameObject* o) { return o->uiRect()->order >= 0; });
+    for (auto it = ui.begin(); it != firstOver; ++it) drawUi(engine, **it, pointer, now);
+
+    std::vector<const GameObject*> world;
+    for (const GameObject* o : scene->objects())
+      if (o->activeInHierarchy() && !o->uiRect() && (o->sprite() || o->label())) world.push_back(o);
+    std::stable_sort(world.begin(), world.end(), [](const GameObject* a, const GameObject* b) {
+      return (a->sprite() ? a->sprite()->order : 0) < (b->sprite() ? b->sprite()->order : 0);
+    });
+    for (const GameObject* o : world) {
+      if (o->sprite()) drawSprite(engine, *o, now);
+      if (const TextLabel* l = o->label()) {
+        // A label in the world: centred on its object.
+        const Vec2 c = scene->camera().worldToScreen(o->transform().position(), screen);
+        const float h = l->fontSize * 1.6f, w = 800;
+        painter_.text(keyOf(*o), l->text, l->fontSize, l->color, l->align,
+                      {c.x - w / 2, static_cast<float>(screen.height) - c.y - h / 2, w, h});
+      }
+    }
+    for (auto it = firstOver; it != ui.end(); ++it) drawUi(engine, **it, pointer, now);
+  }
+  painter_.end();
+}
+
+}  // namespace vortiga

@@ -1,0 +1,47 @@
+#pragma once
+// Draws whatever the current scene holds, with no list of its own: world
+// sprites through the scene's camera, then the UI. UI elements with a negative
+// order are the backdrop and go under the world (the sky); the rest go over it.
+// Animation flags show: "isHit" blinks red, "isDie" fades and sinks, "turn"
+// sparkles (the ice), "move" bobs.
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/engine/engine.h"
+#include "platform/sdl/painter.h"
+
+namespace vortiga {
+
+class PointerInput;
+
+class SceneView {
+ public:
+  explicit SceneView(Painter& painter) : painter_(painter) {}
+
+  // Follows the animation flags, once a frame, so each effect knows how long
+  // it has run (the effects count real time: a death fades while time stands).
+  void observe(Engine& engine);
+  // Draws the whole picture (the caller presents it). `pointer` shows pressed
+  // and hovered buttons; it may be null.
+  void draw(Engine& engine, const PointerInput* pointer);
+  void sceneLoaded() { anims_.clear(); }
+
+ private:
+  struct Anim {
+    double hit = -1, die = -1, turn = -1, move = -1;  // since when each flag is on
+  };
+  struct Effect {
+    Color tint{1, 1, 1, 1};
+    Vec2 offset;          // world units, y up
+    double sparkle = -1;  // seconds the sparkle has run, or none
+  };
+  Effect effectOf(const GameObject& o, double now) const;
+  void drawSprite(Engine& engine, const GameObject& o, double now);
+  void drawUi(Engine& engine, const GameObject& o, const PointerInput* pointer, double now);
+  void drawSparkles(const Box& box, double t);
+
+  Painter& painter_;
+  std::unordered_map<std::uint64_t, Anim> anims_;
+};
+
+}  // namespace vortiga

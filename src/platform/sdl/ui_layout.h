@@ -1,0 +1,29 @@
+#pragma once
+// Where UI elements sit on the game's screen, which control a point hits, and
+// the order UI is drawn in. Screen points are pixels from the bottom-left, y up.
+#include <vector>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/scene.h"
+
+namespace vortiga {
+
+struct ScreenRect {
+  float x = 0, y = 0, w = 0, h = 0;  // bottom-left corner and size
+  bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  Vec2 centre() const { return {x + w / 2, y + h / 2}; }
+};
+
+// Pixels of the 1280x720 reference screen scale with the screen's height.
+inline float uiScale(const Screen& s) { return static_cast<float>(s.height) / 720.0f; }
+
+ScreenRect uiScreenRect(const UiRect& r, const Screen& s);
+
+// Objects with a UiRect that are active in the hierarchy, bottom first: by
+// UiRect.order, then in creation order.
+std::vector<GameObject*> uiDrawOrder(const Scene& scene);
+
+// The control (an object with a button or a slider) drawn on top at `p`, or null.
+GameObject* controlAt(const Scene& scene, const Screen& screen, Vec2 p);
+
+}  // namespace vortiga

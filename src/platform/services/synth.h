@@ -1,0 +1,37 @@
+#pragma once
+// The game's own synthesiser: every sound effect and music track is written as
+// PCM from code, the same samples on every run. No audio library here, so the
+// headless build knows the clip lengths too.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vortiga {
+
+class Engine;
+
+namespace synth {
+
+// Samples are interleaved stereo, signed 16-bit.
+inline constexpr int kChannels = 2;
+
+// Every clip the synthesiser knows: the effects, then the music tracks.
+const std::vector<std::string>& clipNames();
+bool isMusic(std::string_view clip);
+// Length in seconds, from the clip's arrangement alone (nothing is rendered);
+// 0 for a clip the synthesiser does not know.
+double clipSeconds(std::string_view clip);
+// Frames a render at `sampleRate` holds: the length rounded to whole frames.
+long long frameCount(std::string_view clip, int sampleRate);
+// Renders the clip: frameCount() frames of interleaved stereo, empty for an
+// unknown clip. A music track takes some tens of milliseconds; an effect, a few.
+std::vector<std::int16_t> render(std::string_view clip, int sampleRate);
+
+}  // namespace synth
+
+// Tells the engine how long each clip lasts, so a player stops when its clip
+// ends and the music moves to its next track the same way in every backend.
+void registerClipLengths(Engine& engine);
+
+}  // namespace vortiga
