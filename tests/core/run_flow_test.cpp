@@ -56,6 +56,7 @@ TEST_F(RunFlow, FirstLaunchGoesToThePlayFieldAndLaterLaunchesToTheMenu) {
 
 TEST_F(RunFlow, SpeedRampsBy002PerScaledSecondAndStopsJustPastTen) {
   openField();
+  h.behaviour<ControllerCharacter>()->isImmunity = true;  // no hazard ends this run
   const float start = EventManager::speedEnemy;
   h.stepSeconds(10);
   EXPECT_NEAR(EventManager::speedEnemy - start, 0.2f, 1e-3f);
