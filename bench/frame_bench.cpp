@@ -38,8 +38,12 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 // The physics library allocates through this hook (its block and stack
 // allocators grow by it); defined here, it takes the library's place, so those
@@ -48,7 +52,9 @@ void* b2Alloc_Default(int size) {
   ++physicsAllocs;
   return std::malloc(static_cast<std::size_t>(size));
 }
-void b2Free_Default(void* mem) { std::free(mem); }
+void b2Free_Default(void* mem) {
+  std::free(mem);
+}
 
 namespace vortiga {
 namespace {
@@ -144,11 +150,12 @@ void BM_FrameWith1000Hazards(benchmark::State& state) {
     crowd.topUp();
   }
   const double frames = static_cast<double>(state.iterations());
-  state.counters["per_object"] =
-      benchmark::Counter(frames * kHazards, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_object"] = benchmark::Counter(
+      frames * kHazards, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["live"] = static_cast<double>(crowd.live());
   state.counters["new_per_frame"] = static_cast<double>(newCalls - news) / frames;
-  state.counters["physics_allocs_per_frame"] = static_cast<double>(physicsAllocs - physics) / frames;
+  state.counters["physics_allocs_per_frame"] =
+      static_cast<double>(physicsAllocs - physics) / frames;
 }
 BENCHMARK(BM_FrameWith1000Hazards)->Unit(benchmark::kMicrosecond);
 

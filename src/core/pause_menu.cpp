@@ -15,6 +15,8 @@ void PauseMenu::UnPause() {
   if (score* s = scoreScript.get()) s->isPaused = false;
 }
 
-void PauseMenu::fields(FieldSink& sink) const { sink.field("scoreScript", scoreScript.object()); }
+void PauseMenu::fields(FieldSink& sink) const {
+  sink.field("scoreScript", scoreScript.object());
+}
 
 }  // namespace vortiga

@@ -42,11 +42,17 @@ void score::AddCount(int i) {
   Text->setText(digits);
 }
 
-void score::Pause() { isPaused = true; }
+void score::Pause() {
+  isPaused = true;
+}
 
-void score::AgainKey() { isPaused = false; }
+void score::AgainKey() {
+  isPaused = false;
+}
 
-void score::Resume() { isPaused = false; }
+void score::Resume() {
+  isPaused = false;
+}
 
 void score::StartAgain() {
   isPaused = false;

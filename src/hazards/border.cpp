@@ -4,6 +4,8 @@
 
 namespace vortiga {
 
-void Border::onContact(GameObject& other) { scene().recycle(other); }
+void Border::onContact(GameObject& other) {
+  scene().recycle(other);
+}
 
 }  // namespace vortiga

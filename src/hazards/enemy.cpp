@@ -27,7 +27,9 @@ void Enemy::Move() {
   speed = speed < maxSpeed ? EventManager::speedEnemy : static_cast<float>(maxSpeed);
 }
 
-void Enemy::Respawn() { scene().recycle(gameObject()); }
+void Enemy::Respawn() {
+  scene().recycle(gameObject());
+}
 
 void Enemy::fields(FieldSink& sink) const {
   sink.field("speed", speed);

@@ -4,7 +4,9 @@
 
 namespace vortiga {
 
-void Friend::onStart() { EventManager::AgainEvent.subscribe(Handler::of<&Friend::Respawn>(this)); }
+void Friend::onStart() {
+  EventManager::AgainEvent.subscribe(Handler::of<&Friend::Respawn>(this));
+}
 
 void Friend::onDestroy() {
   EventManager::AgainEvent.unsubscribe(Handler::of<&Friend::Respawn>(this));

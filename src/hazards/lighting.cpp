@@ -21,7 +21,9 @@ void Lighting::Move() {
   t.setPosition({p.x - static_cast<float>(speed) * dt, p.y + angle * dt, 0});
 }
 
-void Lighting::Respawn() { scene().recycle(gameObject()); }
+void Lighting::Respawn() {
+  scene().recycle(gameObject());
+}
 
 void Lighting::fields(FieldSink& sink) const {
   sink.field("speed", speed);

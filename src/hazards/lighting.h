@@ -10,8 +10,8 @@ class Lighting : public Behaviour {
   VORTIGA_BEHAVIOUR(Lighting)
 
   // --- editor-set ---------------------------------------------------------------------
-  int speed = 10;     // world units per second, to the left
-  float angle = 0;    // vertical speed in world units per second, positive upwards
+  int speed = 10;   // world units per second, to the left
+  float angle = 0;  // vertical speed in world units per second, positive upwards
 
   void onStart() override;
   void onUpdate() override { Move(); }

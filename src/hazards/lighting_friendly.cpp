@@ -25,8 +25,12 @@ void LightingFriendly::onContact(GameObject& other) {
   scene().recycle(other);
 }
 
-void LightingFriendly::Respawn() { scene().recycle(gameObject()); }
+void LightingFriendly::Respawn() {
+  scene().recycle(gameObject());
+}
 
-void LightingFriendly::fields(FieldSink& sink) const { sink.field("speed", speed); }
+void LightingFriendly::fields(FieldSink& sink) const {
+  sink.field("speed", speed);
+}
 
 }  // namespace vortiga

@@ -18,7 +18,9 @@ void SpawnItemsManager::onDestroy() {
   EventManager::ResumeEvent.unsubscribe(Handler::of<&SpawnItemsManager::Resume>(this));
 }
 
-void SpawnItemsManager::Resume() { isAvailable = true; }
+void SpawnItemsManager::Resume() {
+  isAvailable = true;
+}
 
 Routine SpawnItemsManager::Spawn() {
   for (;;) {
@@ -26,9 +28,11 @@ Routine SpawnItemsManager::Spawn() {
       Random& random = scene().random();
       co_await waitSeconds(random.range(yieldTimeMin, yieldTimeMax));
       if (!isAvailable || mobTemplates.empty() || spawnPoints.empty()) continue;
-      obj = mobTemplates[static_cast<std::size_t>(random.range(0, static_cast<int>(mobTemplates.size())))];
+      obj = mobTemplates[static_cast<std::size_t>(
+          random.range(0, static_cast<int>(mobTemplates.size())))];
       // Repeats of the point are allowed here.
-      pos = spawnPoints[static_cast<std::size_t>(random.range(0, static_cast<int>(spawnPoints.size())))];
+      pos = spawnPoints[static_cast<std::size_t>(
+          random.range(0, static_cast<int>(spawnPoints.size())))];
       GameObject* point = pos.get();
       if (!obj || !point) continue;
       scene().spawn(obj, point->transform().position(), point->transform().rotation());

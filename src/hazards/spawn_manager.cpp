@@ -27,7 +27,9 @@ void SpawnManager::onUpdate() {
   if (yieldTimeMin > 1.0f) yieldTimeMin += dt * -0.002f;
 }
 
-void SpawnManager::Resume() { isAvaliable = true; }
+void SpawnManager::Resume() {
+  isAvaliable = true;
+}
 
 bool SpawnManager::hasTwoPoints() const {
   const GameObject* first = nullptr;
@@ -56,9 +58,11 @@ Routine SpawnManager::Spawn() {
       // Without a template, or without two distinct points to choose between, the
       // redraw below could never end: such a field spawns nothing.
       if (!isAvaliable || mobTemplates.empty() || !hasTwoPoints()) continue;
-      obj = mobTemplates[static_cast<std::size_t>(random.range(0, static_cast<int>(mobTemplates.size())))];
+      obj = mobTemplates[static_cast<std::size_t>(
+          random.range(0, static_cast<int>(mobTemplates.size())))];
       do {
-        pos = spawnPoints[static_cast<std::size_t>(random.range(0, static_cast<int>(spawnPoints.size())))];
+        pos = spawnPoints[static_cast<std::size_t>(
+            random.range(0, static_cast<int>(spawnPoints.size())))];
       } while (pos.get() == previousPosition.get());
       previousPosition = pos;
       const bool first = obj == mobTemplates[0];

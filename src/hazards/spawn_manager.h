@@ -26,7 +26,7 @@ class SpawnManager : public Behaviour {
   float yieldTimeMax = 2.5f;
 
   // --- code-set -----------------------------------------------------------------------
-  ObjectRef previousPosition;  // the point of the last spawn; none at start
+  ObjectRef previousPosition;   // the point of the last spawn; none at start
   const Prefab* obj = nullptr;  // the template of the last spawn
   ObjectRef pos;                // the point of the last spawn
 

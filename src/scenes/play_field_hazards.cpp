@@ -75,7 +75,8 @@ Collider box(float w, float h, int layer) {
 }
 
 template <class Drift>
-const Prefab* driftTemplate(Scene& s, const char* name, const char* tag, Sprite sprite, Collider collider) {
+const Prefab* driftTemplate(Scene& s, const char* name, const char* tag, Sprite sprite,
+                            Collider collider) {
   return s.addPrefab(name, [=](GameObject& o) {
     o.setTag(tag);
     o.addSprite(sprite);
@@ -117,18 +118,18 @@ void buildPlayFieldHazards(PlayField& field) {
   setCollisionMatrix(s.physics());
 
   // --- templates ------------------------------------------------------------------------
-  const Prefab* rain = driftTemplate<RainEnemy>(s, "RainDrop", "Rain",
-                                                Sprite{"rain_drop", {1, 1, 1, 1}, {0.36f, 0.56f}, 5},
-                                                circle(0.2f, layers::Hazard));
+  const Prefab* rain = driftTemplate<RainEnemy>(
+      s, "RainDrop", "Rain", Sprite{"rain_drop", {1, 1, 1, 1}, {0.36f, 0.56f}, 5},
+      circle(0.2f, layers::Hazard));
   const Prefab* snow = driftTemplate<SnowEnemy>(s, "SnowFlake", "Snow",
                                                 Sprite{"snow_flake", {1, 1, 1, 1}, {0.5f, 0.5f}, 5},
                                                 circle(0.22f, layers::Hazard));
-  const Prefab* toxic = driftTemplate<ToxicEnemy>(s, "ToxicDrop", "Toxic",
-                                                  Sprite{"toxic_drop", {1, 1, 1, 1}, {0.4f, 0.6f}, 5},
-                                                  circle(0.22f, layers::Hazard));
-  const Prefab* friendCloud = driftTemplate<Friend>(s, "FriendCloud", "Friend",
-                                                    Sprite{"friend_cloud", {1, 1, 1, 1}, {1.1f, 0.75f}, 5},
-                                                    circle(0.38f, layers::Friend));
+  const Prefab* toxic = driftTemplate<ToxicEnemy>(
+      s, "ToxicDrop", "Toxic", Sprite{"toxic_drop", {1, 1, 1, 1}, {0.4f, 0.6f}, 5},
+      circle(0.22f, layers::Hazard));
+  const Prefab* friendCloud = driftTemplate<Friend>(
+      s, "FriendCloud", "Friend", Sprite{"friend_cloud", {1, 1, 1, 1}, {1.1f, 0.75f}, 5},
+      circle(0.38f, layers::Friend));
   const Prefab* lightning = s.addPrefab("Lightning", [](GameObject& o) {
     o.setTag("Lighting");
     o.addSprite(Sprite{"lightning", {1, 1, 1, 1}, {0.5f, 1.2f}, 6});
@@ -178,7 +179,8 @@ void buildPlayFieldHazards(PlayField& field) {
   border(s, "BorderRight", kRightBorderInnerX + kBorderThickness / 2);
 
   // --- score ----------------------------------------------------------------------------
-  GameObject& scoreObject = ui::label(s, "Score", ui::rect(1, 1, -180, -40, 320, 50), "0000000000", 34);
+  GameObject& scoreObject =
+      ui::label(s, "Score", ui::rect(1, 1, -180, -40, 320, 50), "0000000000", 34);
   auto& points = scoreObject.addBehaviour<score>();
   Ref<score> scoreRef(points);
   // Again stores a new best and counts from 0; Exit stores it before the menu loads.
@@ -200,7 +202,8 @@ void buildPlayFieldHazards(PlayField& field) {
   ui::label(s, "PauseTitle", ui::rect(0.5f, 0.5f, 0, 80, 400, 60, 41), "Paused", 44)
       .transform()
       .setParent(&panel, false);
-  GameObject& resume = ui::button(s, "Resume", ui::rect(0.5f, 0.5f, 0, -50, 260, 90, 41), "Resume", [] {});
+  GameObject& resume =
+      ui::button(s, "Resume", ui::rect(0.5f, 0.5f, 0, -50, 260, 90, 41), "Resume", [] {});
   resume.transform().setParent(&panel, false);
   ObjectRef panelRef(panel);
   resume.button()->onClick.clear();
@@ -208,10 +211,13 @@ void buildPlayFieldHazards(PlayField& field) {
     if (pauseRef) pauseRef->UnPause();
     if (GameObject* p = panelRef.get()) p->setActive(false);
   });
-  ui::button(s, "Pause", ui::rect(1, 1, -70, -100, 110, 50), "Pause", [pauseRef, panelRef] {
-    if (pauseRef) pauseRef->Pause();
-    if (GameObject* p = panelRef.get()) p->setActive(true);
-  }, "button_small");
+  ui::button(
+      s, "Pause", ui::rect(1, 1, -70, -100, 110, 50), "Pause",
+      [pauseRef, panelRef] {
+        if (pauseRef) pauseRef->Pause();
+        if (GameObject* p = panelRef.get()) p->setActive(true);
+      },
+      "button_small");
   panel.setActive(false);
 }
 

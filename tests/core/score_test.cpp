@@ -1,5 +1,7 @@
 // The score and the pause menu: alone in a scene of their own, then as the
 // play field wires them to its controls.
+#include "core/score.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "core/event_manager.h"
 #include "core/pause_menu.h"
-#include "core/score.h"
 #include "player/controller_character.h"
 #include "support/harness.h"
 
@@ -53,7 +54,10 @@ TEST_F(Score, ShowsAtLeastTenDigits) {
   struct Case {
     int from, add;
     const char* text;
-  } cases[] = {{0, 42, "0000000042"}, {0, 1, "0000000001"}, {999999999, 1, "1000000000"}, {2000000000, 7, "2000000007"}};
+  } cases[] = {{0, 42, "0000000042"},
+               {0, 1, "0000000001"},
+               {999999999, 1, "1000000000"},
+               {2000000000, 7, "2000000007"}};
   for (auto& c : cases) {
     points().count = c.from;
     points().AddCount(c.add);
@@ -93,8 +97,10 @@ TEST_F(Score, OnlyAStrictlyBetterRunIsStored) {
     int stored;  // -1: no entry
     std::vector<int> runs;
     int expected;  // -1: still no entry
-  } cases[] = {{"first run", -1, {1}, 1},          {"empty run", -1, {0}, -1},
-               {"equal", 100, {100}, 100},         {"better then worse", 100, {500, 300}, 500},
+  } cases[] = {{"first run", -1, {1}, 1},
+               {"empty run", -1, {0}, -1},
+               {"equal", 100, {100}, 100},
+               {"better then worse", 100, {500, 300}, 500},
                {"worse", 100, {99}, 100}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -37,7 +37,8 @@ std::function<void(T&)> withSpeed(float speed) {
 
 TEST_F(Hazards, MoveStepsWithLastFramesSpeedThenTakesTheBusSpeed) {
   const Prefab* cloud = nullptr;
-  test::openUnitScene(h, [&](Scene& s) { cloud = unitTemplate<Friend>(s, "F", "Friend", withSpeed<Friend>(3)); });
+  test::openUnitScene(
+      h, [&](Scene& s) { cloud = unitTemplate<Friend>(s, "F", "Friend", withSpeed<Friend>(3)); });
   EventManager::speedEnemy = 6;
   GameObject& o = spawn(cloud, {0, 1, 0});
   Friend& f = *o.getBehaviour<Friend>();
@@ -71,7 +72,9 @@ TEST_F(Hazards, MoveStepsWithLastFramesSpeedThenTakesTheBusSpeed) {
 
 TEST_F(Hazards, ASpeedThatReachedTenStaysTenForTheInstancesLife) {
   const Prefab* rain = nullptr;
-  test::openUnitScene(h, [&](Scene& s) { rain = unitTemplate<RainEnemy>(s, "R", "Rain", withSpeed<RainEnemy>(6)); });
+  test::openUnitScene(h, [&](Scene& s) {
+    rain = unitTemplate<RainEnemy>(s, "R", "Rain", withSpeed<RainEnemy>(6));
+  });
   GameObject& o = spawn(rain, {5, 0, 0});
   RainEnemy& r = *o.getBehaviour<RainEnemy>();
   r.isMoveY = false;
@@ -226,7 +229,7 @@ TEST_F(Hazards, FriendlyLightningClearsARowButSparesThePlayerAndImmunity) {
     const Prefab* prefab = nullptr;
     GameObject* object = nullptr;
   };
-  std::vector<Target> row = {{"Player", true}, {"Snow", false}, {"Immunity", true},
+  std::vector<Target> row = {{"Player", true}, {"Snow", false},   {"Immunity", true},
                              {"Rain", false},  {"Friend", false}, {"Lighting", false}};
   test::openUnitScene(h, [&](Scene& s) {
     shot = unitTemplate<LightingFriendly>(s, "LF", "Untagged");

@@ -44,11 +44,16 @@ TEST_F(PlayFieldHazards, TemplatesCarryTheTagsArtAndLayersOthersRelyOn) {
     int layer;
     bool (*hasBehaviour)(GameObject&);
   } cases[] = {
-      {"RainDrop", "Rain", "rain_drop", layers::Hazard, [](GameObject& o) { return !!o.getBehaviour<RainEnemy>(); }},
-      {"SnowFlake", "Snow", "snow_flake", layers::Hazard, [](GameObject& o) { return !!o.getBehaviour<SnowEnemy>(); }},
-      {"ToxicDrop", "Toxic", "toxic_drop", layers::Hazard, [](GameObject& o) { return !!o.getBehaviour<ToxicEnemy>(); }},
-      {"Lightning", "Lighting", "lightning", layers::Hazard, [](GameObject& o) { return !!o.getBehaviour<Lighting>(); }},
-      {"FriendCloud", "Friend", "friend_cloud", layers::Friend, [](GameObject& o) { return !!o.getBehaviour<Friend>(); }},
+      {"RainDrop", "Rain", "rain_drop", layers::Hazard,
+       [](GameObject& o) { return !!o.getBehaviour<RainEnemy>(); }},
+      {"SnowFlake", "Snow", "snow_flake", layers::Hazard,
+       [](GameObject& o) { return !!o.getBehaviour<SnowEnemy>(); }},
+      {"ToxicDrop", "Toxic", "toxic_drop", layers::Hazard,
+       [](GameObject& o) { return !!o.getBehaviour<ToxicEnemy>(); }},
+      {"Lightning", "Lighting", "lightning", layers::Hazard,
+       [](GameObject& o) { return !!o.getBehaviour<Lighting>(); }},
+      {"FriendCloud", "Friend", "friend_cloud", layers::Friend,
+       [](GameObject& o) { return !!o.getBehaviour<Friend>(); }},
       {"FriendlyLightning", "Untagged", "friendly_lightning", layers::FriendlyLightning,
        [](GameObject& o) { return !!o.getBehaviour<LightingFriendly>(); }},
   };
@@ -86,7 +91,8 @@ TEST_F(PlayFieldHazards, HazardsSpawnOffTheRightEdgeAcrossTheCloudsHeights) {
   EXPECT_EQ(m.lighting, h.scene().findPrefab("Lightning"));
   SpawnItemsManager& items = *h.behaviour<SpawnItemsManager>();
   ASSERT_FALSE(items.spawnPoints.empty());
-  for (const ObjectRef& p : items.spawnPoints) EXPECT_GT(p->transform().position().x, rightEdge + 0.5f);
+  for (const ObjectRef& p : items.spawnPoints)
+    EXPECT_GT(p->transform().position().x, rightEdge + 0.5f);
 }
 
 TEST_F(PlayFieldHazards, BordersStopEverythingInOneFrameAtTimeScaleTen) {
@@ -97,9 +103,9 @@ TEST_F(PlayFieldHazards, BordersStopEverythingInOneFrameAtTimeScaleTen) {
     float y;
     bool toRight;
   } cases[] = {
-      {"RainDrop", -6.0f, -4.6f, false},          // at 10 units a second
-      {"Lightning", -6.0f, 4.6f, false},          // 12 units a second, slanting
-      {"FriendlyLightning", 9.5f, -4.6f, true},   // 14 units a second
+      {"RainDrop", -6.0f, -4.6f, false},         // at 10 units a second
+      {"Lightning", -6.0f, 4.6f, false},         // 12 units a second, slanting
+      {"FriendlyLightning", 9.5f, -4.6f, true},  // 14 units a second
   };
   for (auto& c : cases) {
     for (int phase = 0; phase < 12; ++phase) {
@@ -151,7 +157,8 @@ TEST_F(PlayFieldHazards, AgainClearsTheFieldAndAKeyLeavesLightningAndFriends) {
   EXPECT_EQ(live("Lightning"), 1u);
   EXPECT_EQ(live("FriendCloud"), 1u);
   EventManager::Again();
-  for (const char* n : {"RainDrop", "SnowFlake", "ToxicDrop", "Lightning", "FriendCloud"}) EXPECT_EQ(live(n), 0u) << n;
+  for (const char* n : {"RainDrop", "SnowFlake", "ToxicDrop", "Lightning", "FriendCloud"})
+    EXPECT_EQ(live(n), 0u) << n;
 }
 
 }  // namespace

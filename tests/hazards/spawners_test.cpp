@@ -92,7 +92,8 @@ class Spawners : public ::testing::Test {
   std::vector<SpawnRecord> hazardSpawns() const { return of({rig.a, rig.b, rig.sameNameAsA}); }
   static std::vector<long long> gaps(const std::vector<SpawnRecord>& list, std::size_t n) {
     std::vector<long long> out;
-    for (std::size_t i = 1; i < list.size() && out.size() < n; ++i) out.push_back(list[i].frame - list[i - 1].frame);
+    for (std::size_t i = 1; i < list.size() && out.size() < n; ++i)
+      out.push_back(list[i].frame - list[i - 1].frame);
     return out;
   }
 
@@ -233,7 +234,8 @@ TEST_F(Spawners, TheTutorialRunSpawnsNothingUntilResumeThenAtTheEndOfTheCurrentW
   EXPECT_LE(hazards.front().frame - resumedAt, 61);
   EXPECT_LE(items.front().frame - resumedAt, 61);
 
-  // Switched off again (as the boss fight does), the hazard spawner keeps counting but spawns nothing.
+  // Switched off again (as the boss fight does), the hazard spawner keeps counting but spawns
+  // nothing.
   rig.hazards->isAvaliable = false;
   const std::size_t before = hazardSpawns().size();
   h.stepSeconds(10);

@@ -11,7 +11,8 @@ inline constexpr int kUnitScene = 50;
 
 // A template of one behaviour with a small box collider on layer 0.
 template <class T>
-const Prefab* unitTemplate(Scene& s, std::string name, std::string tag, std::function<void(T&)> setUp = {}) {
+const Prefab* unitTemplate(Scene& s, std::string name, std::string tag,
+                           std::function<void(T&)> setUp = {}) {
   return s.addPrefab(std::move(name), [tag, setUp](GameObject& o) {
     o.setTag(tag);
     Collider c;
