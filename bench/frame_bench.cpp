@@ -134,11 +134,12 @@ class Crowd {
 };
 
 // One frame of the play field (updates, routines, physics, contacts) with 1,000
-// live hazards, and the heap allocations of those frames after a warm-up.
-void BM_FrameWith1000Hazards(benchmark::State& state) {
+// live hazards (and, for scale, 100), and the heap allocations of those frames
+// after a warm-up.
+void BM_FrameWithHazards(benchmark::State& state) {
   Game game;
-  constexpr std::size_t kHazards = 1000;
-  Crowd crowd(game, kHazards);
+  const auto hazards = static_cast<std::size_t>(state.range(0));
+  Crowd crowd(game, hazards);
   // Warm the pool: by now every instance has been through the border and back.
   for (int i = 0; i < 3000; ++i) {
     game.frame();
@@ -151,13 +152,13 @@ void BM_FrameWith1000Hazards(benchmark::State& state) {
   }
   const double frames = static_cast<double>(state.iterations());
   state.counters["per_object"] = benchmark::Counter(
-      frames * kHazards, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      frames * static_cast<double>(hazards), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["live"] = static_cast<double>(crowd.live());
   state.counters["new_per_frame"] = static_cast<double>(newCalls - news) / frames;
   state.counters["physics_allocs_per_frame"] =
       static_cast<double>(physicsAllocs - physics) / frames;
 }
-BENCHMARK(BM_FrameWith1000Hazards)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithHazards)->Arg(1000)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // A whole 10-minute run at 60 frames a second, as the spawners release it.
 void BM_TenMinuteRun(benchmark::State& state) {

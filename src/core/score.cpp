@@ -1,6 +1,6 @@
 #include "core/score.h"
 
-#include <cstdio>
+#include <string>
 
 #include "core/event_manager.h"
 #include "platform/engine/scene.h"
@@ -36,10 +36,21 @@ void score::onUpdate() {
 void score::AddCount(int i) {
   count += i;
   if (!Text) return;
-  // At least ten digits, padded with zeros; short enough for no allocation.
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%010d", count);
-  Text->setText(digits);
+  // The "D10" format: at least ten digits, padded with zeros, after the sign.
+  // Written by hand: this runs every frame, and the text fits without allocation.
+  char digits[12];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  unsigned v = count < 0 ? 0u - static_cast<unsigned>(count) : static_cast<unsigned>(count);
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  while (end - p < 10) *--p = '0';
+  std::string text;
+  if (count < 0) text += '-';
+  text.append(p, end);
+  Text->setText(std::move(text));
 }
 
 void score::Pause() {

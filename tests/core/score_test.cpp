@@ -57,7 +57,8 @@ TEST_F(Score, ShowsAtLeastTenDigits) {
   } cases[] = {{0, 42, "0000000042"},
                {0, 1, "0000000001"},
                {999999999, 1, "1000000000"},
-               {2000000000, 7, "2000000007"}};
+               {2000000000, 7, "2000000007"},
+               {0, -42, "-0000000042"}};
   for (auto& c : cases) {
     points().count = c.from;
     points().AddCount(c.add);
