@@ -80,7 +80,8 @@ bool endsWith(std::string_view s, std::string_view tail) {
 bool pressBack(Engine& engine) {
   Scene* scene = engine.scene();
   if (!scene) return false;
-  if (scene->buildIndex() == 2) return engine.pressControl("Pause") || engine.pressControl("Resume");
+  // The pause control stays up while the pause menu shows, so resuming comes first.
+  if (scene->buildIndex() == 2) return engine.pressControl("Resume") || engine.pressControl("Pause");
   // The top-most closing control: the panel opened last is drawn over the others.
   const auto order = uiDrawOrder(*scene);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {

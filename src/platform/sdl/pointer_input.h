@@ -61,8 +61,8 @@ class KeyTilt {
   float value_ = 0;
 };
 
-// The back key: on the play field it presses the active "Pause" control (or
-// "Resume" when paused); elsewhere it presses the top active control named
+// The back key: on the play field it presses the active "Resume" control (the
+// pause menu is open) or else the active "Pause" control; elsewhere it presses the top active control named
 // "Close" or "Back" (or ending so, like "SettingsClose"): it closes the open
 // panel, and with no panel open it does nothing. Returns whether it pressed one.
 bool pressBack(Engine& engine);

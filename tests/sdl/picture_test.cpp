@@ -1,0 +1,199 @@
+// What the window draws, read back from the software renderer's picture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/sdl/offscreen.h"
+#include "support/harness.h"
+
+namespace vortiga {
+namespace {
+
+constexpr int kTestScene = 40;
+
+bool reddish(std::uint32_t rgba) {
+  const int r = rgba >> 24, g = (rgba >> 16) & 0xff, b = (rgba >> 8) & 0xff;
+  return r > 200 && g < 60 && b < 60;
+}
+bool bluish(std::uint32_t rgba) {
+  const int r = rgba >> 24, g = (rgba >> 16) & 0xff, b = (rgba >> 8) & 0xff;
+  return b > 200 && r < 60 && g < 60;
+}
+
+// A harness whose scene is built by the test, drawn into an offscreen picture.
+struct Picture : ::testing::Test {
+  test::Harness h;
+  OffscreenView view;
+  std::function<void(Scene&)> build;
+
+  void start() {
+    h.registry.add(kTestScene, "Picture", [this](Scene& s) { build(s); });
+    h.engine->onSceneLoaded = [this](Scene&) { view.sceneLoaded(); };
+    h.start(kTestScene);
+  }
+  void frame() {
+    h.step();
+    view.observe(*h.engine);
+    view.draw(*h.engine);
+  }
+  GameObject& block(Scene& s, const std::string& name, Vec3 at, Color c, int order = 0) {
+    GameObject& o = s.createObject(name);
+    o.transform().setPosition(at);
+    // An art name with no picture draws a plain rectangle of the colour.
+    o.addSprite(Sprite{"plain", c, {1, 1}, order});
+    return o;
+  }
+  GameObject& panel(Scene& s, const std::string& name, UiRect r, Color c) {
+    GameObject& o = s.createObject(name);
+    o.setUiRect(r);
+    UiImage i;
+    i.art = "plain";
+    i.color = c;
+    o.addImage(i);
+    return o;
+  }
+};
+
+TEST_F(Picture, WorldSpritesSitWhereTheCameraPutsThemWithYUp) {
+  build = [this](Scene& s) { block(s, "Red", {-4, 3, 0}, {1, 0, 0, 1}); };
+  ASSERT_TRUE(view.ok());
+  start();
+  frame();
+  // Five units of half height over 360 pixels: 72 pixels a unit, the origin in the middle.
+  const int x = 640 - 4 * 72, y = 360 - 3 * 72;  // from the top
+  EXPECT_TRUE(reddish(view.pixel(x, y)));
+  EXPECT_TRUE(reddish(view.pixel(x + 30, y - 30)));
+  EXPECT_FALSE(reddish(view.pixel(x + 40, y)));      // one unit wide
+  EXPECT_FALSE(reddish(view.pixel(x, 720 - y)));     // not mirrored downwards
+}
+
+TEST_F(Picture, TheBackdropIsUnderTheWorldAndTheRestOfTheUiOverIt) {
+  build = [this](Scene& s) {
+    panel(s, "Sky", UiRect{{0.5f, 0.5f}, {0, 0}, {1280, 720}, -10}, {0, 0, 1, 1});
+    block(s, "Red", {0, 0, 0}, {1, 0, 0, 1});
+    // Made first but ordered higher: the top panel is the one on top.
+    panel(s, "Top", UiRect{{0.5f, 0.5f}, {150, 0}, {200, 200}, 5}, {0, 0, 1, 1});
+    panel(s, "Under", UiRect{{0.5f, 0.5f}, {150, 0}, {200, 200}, 1}, {1, 0, 0, 1});
+  };
+  start();
+  frame();
+  EXPECT_TRUE(reddish(view.pixel(640, 360)));  // the sprite over the backdrop
+  EXPECT_TRUE(bluish(view.pixel(100, 100)));   // the backdrop elsewhere
+  EXPECT_TRUE(bluish(view.pixel(790, 360)));   // order 5 over order 1
+}
+
+TEST_F(Picture, AFilledImageShowsItsFillFromTheLeftAndInactiveObjectsNothing) {
+  GameObject* bar = nullptr;
+  GameObject* hidden = nullptr;
+  build = [&](Scene& s) {
+    bar = &panel(s, "Bar", UiRect{{0.5f, 0.5f}, {0, 0}, {400, 40}, 0}, {1, 0, 0, 1});
+    bar->image()->filled = true;
+    bar->image()->setFillAmount(0.25f);
+    hidden = &block(s, "Hidden", {0, -3, 0}, {1, 0, 0, 1});
+    hidden->setActive(false);
+  };
+  start();
+  frame();
+  const int left = 640 - 200;
+  EXPECT_TRUE(reddish(view.pixel(left + 40, 360)));
+  EXPECT_FALSE(reddish(view.pixel(left + 140, 360)));
+  EXPECT_FALSE(reddish(view.pixel(640, 360 + 3 * 72)));
+  bar->image()->setFillAmount(1);
+  frame();
+  EXPECT_TRUE(reddish(view.pixel(left + 380, 360)));
+}
+
+TEST_F(Picture, PicturesAndTextAreMadeOnceAndAgainOnlyWhenTheyChange) {
+  GameObject* label = nullptr;
+  GameObject* drop = nullptr;
+  build = [&](Scene& s) {
+    label = &s.createObject("Score");
+    label->setUiRect(UiRect{{0.5f, 0.9f}, {0, 0}, {400, 60}, 0});
+    label->addLabel(TextLabel{"0", {1, 1, 1, 1}, 40, TextAlign::Center, 0});
+    drop = &s.createObject("Drop");
+    drop->addSprite(Sprite{"rain_drop", {1, 1, 1, 1}, {0.5f, 0.8f}, 0});
+  };
+  start();
+  frame();
+  const auto rasters = view.artRasters(), texts = view.textRenders();
+  EXPECT_GE(rasters, 1u);
+  EXPECT_EQ(texts, 1u);
+  for (int i = 0; i < 30; ++i) {
+    // The drop moves; the label keeps its text.
+    drop->transform().setPosition({3.0f - 0.2f * static_cast<float>(i), 0.5f, 0});
+    label->label()->setText("0");
+    frame();
+  }
+  EXPECT_EQ(view.artRasters(), rasters);
+  EXPECT_EQ(view.textRenders(), texts);
+  label->label()->setText("12");
+  frame();
+  frame();
+  EXPECT_EQ(view.textRenders(), texts + 1);
+  label->label()->color = {1, 0.8f, 0.2f, 1};
+  frame();
+  EXPECT_EQ(view.textRenders(), texts + 2);
+}
+
+TEST_F(Picture, ADyingCloudFadesAway) {
+  GameObject* cloud = nullptr;
+  build = [&](Scene& s) {
+    cloud = &block(s, "Cloud", {0, 0, 0}, {1, 0, 0, 1});
+    cloud->addAnimator();
+  };
+  start();
+  frame();
+  ASSERT_TRUE(reddish(view.pixel(640, 360)));
+  cloud->animator()->setBool("isDie", true);
+  for (int i = 0; i < 90; ++i) frame();
+  EXPECT_FALSE(reddish(view.pixel(640, 360)));
+  cloud->animator()->setBool("isDie", false);
+  frame();
+  EXPECT_TRUE(reddish(view.pixel(640, 360)));
+}
+
+// Players who cannot tell the colours apart still tell the hazards apart: their
+// outlines differ, drawn all in one colour.
+TEST_F(Picture, HazardsDifferInShapeNotOnlyInColour) {
+  const std::vector<std::string> arts{"rain_drop", "snow_flake", "toxic_drop", "lightning", "friend_cloud"};
+  build = [&](Scene& s) {
+    for (std::size_t i = 0; i < arts.size(); ++i) {
+      GameObject& o = s.createObject(arts[i]);
+      o.transform().setPosition({-6.0f + 3.0f * static_cast<float>(i), 0, 0});
+      // Black on white: only the shape is left.
+      o.addSprite(Sprite{arts[i], {0, 0, 0, 1}, {1.6f, 1.6f}, 1});
+    }
+    GameObject& white = s.createObject("White");
+    white.setUiRect(UiRect{{0.5f, 0.5f}, {0, 0}, {1280, 720}, -1});
+    white.addImage().art = "plain";
+  };
+  start();
+  frame();
+  const int half = static_cast<int>(0.8f * 72);
+  std::vector<std::vector<bool>> masks;
+  for (std::size_t i = 0; i < arts.size(); ++i) {
+    const int cx = 640 + static_cast<int>((-6.0f + 3.0f * static_cast<float>(i)) * 72);
+    std::vector<bool> m;
+    int covered = 0;
+    for (int y = 360 - half; y < 360 + half; ++y)
+      for (int x = cx - half; x < cx + half; ++x) {
+        const bool ink = (view.pixel(x, y) >> 24) < 128;
+        covered += ink;
+        m.push_back(ink);
+      }
+    EXPECT_GT(covered, 200) << arts[i] << " is drawn";
+    masks.push_back(std::move(m));
+  }
+  for (std::size_t a = 0; a < masks.size(); ++a)
+    for (std::size_t b = a + 1; b < masks.size(); ++b) {
+      std::size_t both = 0, either = 0;
+      for (std::size_t k = 0; k < masks[a].size(); ++k) {
+        both += masks[a][k] && masks[b][k];
+        either += masks[a][k] || masks[b][k];
+      }
+      EXPECT_LT(static_cast<double>(both) / static_cast<double>(either), 0.7) << arts[a] << " vs " << arts[b];
+    }
+}
+
+}  // namespace
+}  // namespace vortiga
