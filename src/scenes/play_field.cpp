@@ -6,6 +6,7 @@
 #include "hazards/boss_hp_slider.h"
 #include "player/controller_character.h"
 #include "presentation/audio_manager.h"
+#include "presentation/tutorial_helper.h"
 #include "scenes/layers.h"
 #include "scenes/scenes.h"
 #include "scenes/ui.h"
@@ -119,6 +120,15 @@ void buildPlayField(Scene& s) {
   debugControl.button()->bind([dbgRef] {
     if (dbgRef) dbgRef->Death();
   });
+
+  // The tutorial hand: shows a swipe beside the cloud until the first touch.
+  GameObject& hand = ui::image(s, "TutorialHand", ui::rect(0.13f, 0.5f, 90, -40, 90, 90, 5), "hand");
+  hand.addAnimator().setBool("move", true);
+  ui::label(s, "TutorialText", ui::rect(0.5f, 0.5f, 0, 0, 700, 60), "Swipe up and down to steer", 34)
+      .transform()
+      .setParent(&hand, false);
+  GameObject& tutorial = s.createObject("TutorialHelper");
+  tutorial.addBehaviour<TutorialHelper>().characterHandHelper = hand;
 
   PlayField field{s, events, controller, audio, lvl, again, exit, keyButton};
   buildPlayFieldHazards(field);

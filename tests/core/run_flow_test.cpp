@@ -198,6 +198,24 @@ TEST_F(RunFlow, TheTutorialEndsOnEveryFrameWithATouch) {
   EventManager::TutorialEndedEvent.unsubscribe(Handler::of<&Counter::Count>(&c));
 }
 
+TEST_F(RunFlow, TheFirstTouchOfTheTutorialHidesTheHandAndStartsScoreAndSpawners) {
+  h.prefs->setInt("is_first_run", 1);
+  openField();
+  EXPECT_TRUE(active("TutorialHand"));
+  h.stepSeconds(10);
+  EXPECT_EQ(h.scene().findPrefab("RainDrop") ? h.scene().spawnedCount(h.scene().findPrefab("RainDrop")) : 0u, 0u);
+  h.touchBegin(300, 360);
+  h.step();
+  EXPECT_FALSE(active("TutorialHand"));
+  // Hazards now come: within 10 s something has been spawned.
+  bool spawned = h.stepUntil([&] {
+    for (const char* p : {"RainDrop", "SnowFlake", "ToxicDrop"})
+      if (const Prefab* prefab = h.scene().findPrefab(p); prefab && h.scene().spawnedCount(prefab) > 0) return true;
+    return false;
+  }, 600);
+  EXPECT_TRUE(spawned);
+}
+
 TEST_F(RunFlow, AnUnloadedSceneLeavesNoHandlerOnAnyEvent) {
   openField();
   const auto serial = h.scene().serial();
