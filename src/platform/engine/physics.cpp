@@ -1,59 +1,160 @@
 #include "platform/engine/physics.h"
 
-#include <box2d/box2d.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_polygon_shape.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "platform/engine/components.h"
 
 namespace vortiga {
 
+// Box2D gives the shapes and the exact overlap test (GJK); the pairs are found
+// here. Every collider is a sensor placed by its object's transform, and the
+// layer matrix is known, so each pair of touching layers is swept on its own:
+// a field of a thousand drops on one layer never tests drop against drop,
+// which is where a general broadphase spends its time.
 namespace {
-struct BodySlot {
-  b2Body* body = nullptr;
+constexpr int kLayers = 16;
+constexpr std::size_t kBruteForce = 16;  // below this many on one side, test every pair
+
+struct Body {
+  bool used = false;
+  bool enabled = false;
+  std::uint32_t generation = 0;
   ObjectId owner;
+  int layer = 0;
+  int layerSlot = -1;  // index in its layer's list while enabled
+  b2CircleShape circle;
+  b2PolygonShape polygon;
+  bool isCircle = true;
+  b2Transform xf;
+  b2AABB aabb;
   Vec3 position;
   float angle = 0;
-};
 
-// Collects begin-contact events during the step; nothing is called back inside it.
-class ContactBuffer : public b2ContactListener {
- public:
-  std::vector<std::pair<ObjectId, ObjectId>>* out = nullptr;
-  const std::vector<BodySlot>* slots = nullptr;
-  void BeginContact(b2Contact* contact) override {
-    const auto a = static_cast<std::size_t>(contact->GetFixtureA()->GetUserData().pointer);
-    const auto b = static_cast<std::size_t>(contact->GetFixtureB()->GetUserData().pointer);
-    if (!out || a >= slots->size() || b >= slots->size()) return;
-    out->emplace_back((*slots)[a].owner, (*slots)[b].owner);
+  const b2Shape& shape() const {
+    return isCircle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon);
+  }
+  void place(Vec3 p, float a) {
+    position = p;
+    angle = a;
+    xf.Set(b2Vec2(p.x, p.y), a);
+    shape().ComputeAABB(&aabb, xf, 0);
   }
 };
+
+std::uint64_t pairKey(int a, int b) {
+  const auto lo = static_cast<std::uint32_t>(std::min(a, b));
+  const auto hi = static_cast<std::uint32_t>(std::max(a, b));
+  return (static_cast<std::uint64_t>(lo) << 32) | hi;
+}
+
+bool aabbOverlap(const b2AABB& a, const b2AABB& b) {
+  return a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x &&
+         a.lowerBound.y <= b.upperBound.y && b.lowerBound.y <= a.upperBound.y;
+}
 }  // namespace
 
 struct Physics::Impl {
-  b2World world{b2Vec2(0, 0)};
-  ContactBuffer listener;
-  std::vector<BodySlot> slots;
+  std::vector<Body> bodies;
   std::vector<int> freeSlots;
-  std::array<std::uint16_t, 16> masks;
+  std::array<std::uint16_t, kLayers> masks;
+  std::array<std::vector<int>, kLayers> layers;  // enabled bodies per layer
+  // Pairs overlapping after the last step, as (key, generations), sorted by key.
+  struct Touch {
+    std::uint64_t key;
+    std::uint64_t generations;
+    bool operator<(const Touch& o) const { return key < o.key || (key == o.key && generations < o.generations); }
+    bool operator==(const Touch& o) const { return key == o.key && generations == o.generations; }
+  };
+  std::vector<Touch> touching, current;
+  std::vector<int> sortedA, sortedB;
 
-  Impl() {
-    masks.fill(0xFFFF);
-    world.SetAllowSleeping(false);
-    world.SetContactListener(&listener);
-    world.SetContinuousPhysics(false);
+  Impl() { masks.fill(0xFFFF); }
+
+  std::uint64_t generations(int a, int b) const {
+    const Body& x = bodies[static_cast<std::size_t>(std::min(a, b))];
+    const Body& y = bodies[static_cast<std::size_t>(std::max(a, b))];
+    return (static_cast<std::uint64_t>(x.generation) << 32) | y.generation;
   }
-  void refreshFilters() {
-    for (auto& s : slots) {
-      if (!s.body) continue;
-      for (b2Fixture* f = s.body->GetFixtureList(); f; f = f->GetNext()) {
-        b2Filter filter = f->GetFilterData();
-        int layer = 0;
-        while (layer < 16 && filter.categoryBits != (1u << layer)) ++layer;
-        filter.maskBits = masks[static_cast<std::size_t>(std::min(layer, 15))];
-        f->SetFilterData(filter);
+
+  void test(int a, int b) {
+    const Body& x = bodies[static_cast<std::size_t>(a)];
+    const Body& y = bodies[static_cast<std::size_t>(b)];
+    if (!aabbOverlap(x.aabb, y.aabb)) return;
+    if (!b2TestOverlap(&x.shape(), 0, &y.shape(), 0, x.xf, y.xf)) return;
+    current.push_back({pairKey(a, b), generations(a, b)});
+  }
+
+  void sortByMinX(std::vector<int>& out, const std::vector<int>& in) {
+    out = in;
+    std::sort(out.begin(), out.end(), [&](int l, int r) {
+      return bodies[static_cast<std::size_t>(l)].aabb.lowerBound.x < bodies[static_cast<std::size_t>(r)].aabb.lowerBound.x;
+    });
+  }
+
+  void sweepWithin(const std::vector<int>& list) {
+    if (list.size() <= kBruteForce) {
+      for (std::size_t i = 0; i < list.size(); ++i)
+        for (std::size_t j = i + 1; j < list.size(); ++j) test(list[i], list[j]);
+      return;
+    }
+    sortByMinX(sortedA, list);
+    for (std::size_t i = 0; i < sortedA.size(); ++i) {
+      const float maxX = bodies[static_cast<std::size_t>(sortedA[i])].aabb.upperBound.x;
+      for (std::size_t j = i + 1; j < sortedA.size(); ++j) {
+        if (bodies[static_cast<std::size_t>(sortedA[j])].aabb.lowerBound.x > maxX) break;
+        test(sortedA[i], sortedA[j]);
       }
+    }
+  }
+
+  void sweepBetween(const std::vector<int>& a, const std::vector<int>& b) {
+    if (a.empty() || b.empty()) return;
+    if (std::min(a.size(), b.size()) <= kBruteForce) {
+      for (int x : a)
+        for (int y : b) test(x, y);
+      return;
+    }
+    sortByMinX(sortedA, a);
+    sortByMinX(sortedB, b);
+    // Each box meets the boxes of the other list whose minX lies within its span.
+    auto sweep = [&](const std::vector<int>& p, const std::vector<int>& q, bool strict) {
+      std::size_t start = 0;
+      for (int x : p) {
+        const b2AABB& bx = bodies[static_cast<std::size_t>(x)].aabb;
+        while (start < q.size() && bodies[static_cast<std::size_t>(q[start])].aabb.lowerBound.x < bx.lowerBound.x) ++start;
+        for (std::size_t j = start; j < q.size(); ++j) {
+          const float minX = bodies[static_cast<std::size_t>(q[j])].aabb.lowerBound.x;
+          if (minX > bx.upperBound.x) break;
+          // Equal minX belongs to one direction only, so no pair is tested twice.
+          if (strict && minX == bx.lowerBound.x) continue;
+          test(x, q[j]);
+        }
+      }
+    };
+    sweep(sortedA, sortedB, false);
+    sweep(sortedB, sortedA, true);
+  }
+
+  void enable(int index, bool on) {
+    Body& b = bodies[static_cast<std::size_t>(index)];
+    if (b.enabled == on) return;
+    b.enabled = on;
+    auto& list = layers[static_cast<std::size_t>(b.layer)];
+    if (on) {
+      b.layerSlot = static_cast<int>(list.size());
+      list.push_back(index);
+    } else {
+      const int last = list.back();
+      list[static_cast<std::size_t>(b.layerSlot)] = last;
+      bodies[static_cast<std::size_t>(last)].layerSlot = b.layerSlot;
+      list.pop_back();
+      b.layerSlot = -1;
     }
   }
 };
@@ -62,18 +163,17 @@ Physics::Physics() : impl_(std::make_unique<Impl>()) {}
 Physics::~Physics() = default;
 
 void Physics::setLayerCollision(int a, int b, bool collide) {
-  if (a < 0 || a > 15 || b < 0 || b > 15) return;
+  if (a < 0 || a >= kLayers || b < 0 || b >= kLayers) return;
   auto set = [&](int x, int y) {
     auto& m = impl_->masks[static_cast<std::size_t>(x)];
     m = collide ? static_cast<std::uint16_t>(m | (1u << y)) : static_cast<std::uint16_t>(m & ~(1u << y));
   };
   set(a, b);
   set(b, a);
-  impl_->refreshFilters();
 }
 
 bool Physics::layersCollide(int a, int b) const {
-  if (a < 0 || a > 15 || b < 0 || b > 15) return false;
+  if (a < 0 || a >= kLayers || b < 0 || b >= kLayers) return false;
   return (impl_->masks[static_cast<std::size_t>(a)] & (1u << b)) != 0;
 }
 
@@ -83,116 +183,110 @@ int Physics::createBody(ObjectId owner, const Collider& c, Vec3 position, float 
     index = impl_->freeSlots.back();
     impl_->freeSlots.pop_back();
   } else {
-    index = static_cast<int>(impl_->slots.size());
-    impl_->slots.emplace_back();
+    index = static_cast<int>(impl_->bodies.size());
+    impl_->bodies.emplace_back();
   }
-  b2BodyDef def;
-  def.type = b2_dynamicBody;
-  def.gravityScale = 0;
-  def.allowSleep = false;
-  def.awake = true;
-  def.enabled = enabled;
-  def.position.Set(position.x, position.y);
-  def.angle = angle;
-  b2Body* body = impl_->world.CreateBody(&def);
-
-  b2FixtureDef fd;
-  fd.isSensor = true;
-  fd.density = 1;
-  const int layer = std::clamp(c.layer, 0, 15);
-  fd.filter.categoryBits = static_cast<std::uint16_t>(1u << layer);
-  fd.filter.maskBits = impl_->masks[static_cast<std::size_t>(layer)];
-  fd.userData.pointer = static_cast<std::uintptr_t>(index);
-  b2CircleShape circle;
-  b2PolygonShape poly;
+  Body& b = impl_->bodies[static_cast<std::size_t>(index)];
+  ++b.generation;
+  b.used = true;
+  b.enabled = false;
+  b.layerSlot = -1;
+  b.owner = owner;
+  b.layer = std::clamp(c.layer, 0, kLayers - 1);
   switch (c.shape) {
     case ShapeKind::Circle:
-      circle.m_radius = c.radius;
-      circle.m_p.Set(c.offset.x, c.offset.y);
-      fd.shape = &circle;
+      b.isCircle = true;
+      b.circle.m_radius = c.radius;
+      b.circle.m_p.Set(c.offset.x, c.offset.y);
       break;
     case ShapeKind::Box:
-      poly.SetAsBox(c.size.x / 2, c.size.y / 2, b2Vec2(c.offset.x, c.offset.y), 0);
-      fd.shape = &poly;
+      b.isCircle = false;
+      b.polygon.SetAsBox(c.size.x / 2, c.size.y / 2, b2Vec2(c.offset.x, c.offset.y), 0);
       break;
     case ShapeKind::Polygon: {
+      b.isCircle = false;
       std::array<b2Vec2, b2_maxPolygonVertices> pts;
       const std::size_t n = std::min<std::size_t>(c.points.size(), b2_maxPolygonVertices);
       for (std::size_t i = 0; i < n; ++i) pts[i].Set(c.points[i].x + c.offset.x, c.points[i].y + c.offset.y);
       if (n < 3)
-        poly.SetAsBox(0.5f, 0.5f, b2Vec2(c.offset.x, c.offset.y), 0);
+        b.polygon.SetAsBox(0.5f, 0.5f, b2Vec2(c.offset.x, c.offset.y), 0);
       else
-        poly.Set(pts.data(), static_cast<int>(n));
-      fd.shape = &poly;
+        b.polygon.Set(pts.data(), static_cast<int>(n));
       break;
     }
   }
-  body->CreateFixture(&fd);
-  impl_->slots[static_cast<std::size_t>(index)] = {body, owner, position, angle};
+  b.place(position, angle);
+  impl_->enable(index, enabled);
   return index;
 }
 
 void Physics::destroyBody(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= impl_->slots.size()) return;
-  auto& s = impl_->slots[static_cast<std::size_t>(index)];
-  if (!s.body) return;
-  impl_->world.DestroyBody(s.body);
-  s = {};
+  if (index < 0 || static_cast<std::size_t>(index) >= impl_->bodies.size()) return;
+  Body& b = impl_->bodies[static_cast<std::size_t>(index)];
+  if (!b.used) return;
+  impl_->enable(index, false);
+  b.used = false;
   impl_->freeSlots.push_back(index);
 }
 
 void Physics::setEnabled(int index, bool enabled) {
-  if (index < 0 || static_cast<std::size_t>(index) >= impl_->slots.size()) return;
-  auto& s = impl_->slots[static_cast<std::size_t>(index)];
-  if (s.body && s.body->IsEnabled() != enabled) s.body->SetEnabled(enabled);
+  if (index < 0 || static_cast<std::size_t>(index) >= impl_->bodies.size()) return;
+  if (impl_->bodies[static_cast<std::size_t>(index)].used) impl_->enable(index, enabled);
 }
 
 void Physics::setPose(int index, Vec3 position, float angle) {
-  auto& s = impl_->slots[static_cast<std::size_t>(index)];
-  if (!s.body || (s.position.x == position.x && s.position.y == position.y && s.angle == angle)) return;
-  s.position = position;
-  s.angle = angle;
-  s.body->SetTransform(b2Vec2(position.x, position.y), angle);
+  Body& b = impl_->bodies[static_cast<std::size_t>(index)];
+  if (!b.used || (b.position.x == position.x && b.position.y == position.y && b.angle == angle)) return;
+  b.place(position, angle);
 }
 
 void Physics::step(float dt, std::vector<std::pair<ObjectId, ObjectId>>& out) {
-  impl_->listener.out = &out;
-  impl_->listener.slots = &impl_->slots;
-  // Bodies never move by themselves (no velocity, no gravity; the transforms are
-  // the truth), so every step is one of zero length: it still finds new pairs
-  // and updates overlaps, and skips the solver, whose work per body (an island
-  // each, with its timers) would change nothing.
+  // Bodies never move by themselves: a step only finds the overlaps of where
+  // the transforms put them, whatever the frame's length (also at time scale 0).
   (void)dt;
-  impl_->world.Step(0.0f, 1, 1);
-  impl_->listener.out = nullptr;
+  Impl& m = *impl_;
+  m.current.clear();
+  for (int a = 0; a < kLayers; ++a) {
+    if (m.layers[static_cast<std::size_t>(a)].empty()) continue;
+    for (int b = a; b < kLayers; ++b) {
+      if (!(m.masks[static_cast<std::size_t>(a)] & (1u << b))) continue;
+      if (a == b)
+        m.sweepWithin(m.layers[static_cast<std::size_t>(a)]);
+      else
+        m.sweepBetween(m.layers[static_cast<std::size_t>(a)], m.layers[static_cast<std::size_t>(b)]);
+    }
+  }
+  std::sort(m.current.begin(), m.current.end());
+  // New overlaps are those not touching after the last step, in pair order.
+  std::size_t j = 0;
+  for (const auto& t : m.current) {
+    while (j < m.touching.size() && m.touching[j] < t) ++j;
+    if (j < m.touching.size() && m.touching[j] == t) continue;
+    const int lo = static_cast<int>(t.key >> 32), hi = static_cast<int>(t.key & 0xFFFFFFFFu);
+    out.emplace_back(m.bodies[static_cast<std::size_t>(lo)].owner, m.bodies[static_cast<std::size_t>(hi)].owner);
+  }
+  m.touching.swap(m.current);
 }
 
 bool Physics::queryPoint(Vec2 point, ObjectId& owner) const {
-  struct Query : b2QueryCallback {
-    b2Vec2 p;
-    b2Fixture* hit = nullptr;
-    bool ReportFixture(b2Fixture* f) override {
-      if (f->TestPoint(p)) {
-        hit = f;
-        return false;
+  const b2Vec2 p(point.x, point.y);
+  for (const auto& list : impl_->layers)
+    for (int i : list) {
+      const Body& b = impl_->bodies[static_cast<std::size_t>(i)];
+      if (p.x < b.aabb.lowerBound.x || p.x > b.aabb.upperBound.x || p.y < b.aabb.lowerBound.y ||
+          p.y > b.aabb.upperBound.y)
+        continue;
+      if (b.shape().TestPoint(b.xf, p)) {
+        owner = b.owner;
+        return true;
       }
-      return true;
     }
-  } q;
-  q.p.Set(point.x, point.y);
-  b2AABB box;
-  box.lowerBound.Set(point.x - 0.001f, point.y - 0.001f);
-  box.upperBound.Set(point.x + 0.001f, point.y + 0.001f);
-  impl_->world.QueryAABB(&q, box);
-  if (!q.hit) return false;
-  const auto i = static_cast<std::size_t>(q.hit->GetUserData().pointer);
-  if (i >= impl_->slots.size()) return false;
-  owner = impl_->slots[i].owner;
-  return true;
+  return false;
 }
 
 std::size_t Physics::bodyCount() const {
-  return static_cast<std::size_t>(impl_->world.GetBodyCount());
+  return static_cast<std::size_t>(
+      std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const Body& b) { return b.used; }));
 }
 
 }  // namespace vortiga

@@ -1,8 +1,8 @@
 #pragma once
-// 2D overlap detection on Box2D. Every collider is a sensor on a dynamic body
-// with no gravity that never sleeps; the scene moves it to its object's
-// transform before each step. New overlaps are buffered during the step and
-// handed out after it.
+// 2D overlap detection: Box2D's shapes and overlap tests, with pairs found per
+// pair of touching layers. Every collider is a sensor that the scene moves to
+// its object's transform before each step; new overlaps are buffered during
+// the step and handed out after it.
 #include <cstdint>
 #include <memory>
 #include <vector>
