@@ -34,7 +34,7 @@ void FileAnalytics::customEvent(std::string_view name, const AnalyticsParams& pa
   nlohmann::json j;
   j["event"] = std::string(name);
   auto& p = j["params"] = nlohmann::json::object();
-  for (auto& [k, v] : params) std::visit([&](auto&& x) { p[k] = x; }, v);
+  for (const auto& param : params) std::visit([&](auto&& x) { p[param.first] = x; }, param.second);
   out_ << j.dump() << '\n';
   out_.flush();
 }
