@@ -104,12 +104,16 @@ TEST_F(Picture, AFilledImageShowsItsFillFromTheLeftAndInactiveObjectsNothing) {
 }
 
 TEST_F(Picture, PicturesAndTextAreMadeOnceAndAgainOnlyWhenTheyChange) {
-  GameObject* label = nullptr;
+  GameObject* caption = nullptr;
+  GameObject* score = nullptr;
   GameObject* drop = nullptr;
   build = [&](Scene& s) {
-    label = &s.createObject("Score");
-    label->setUiRect(UiRect{{0.5f, 0.9f}, {0, 0}, {400, 60}, 0});
-    label->addLabel(TextLabel{"0", {1, 1, 1, 1}, 40, TextAlign::Center, 0});
+    caption = &s.createObject("Caption");
+    caption->setUiRect(UiRect{{0.5f, 0.9f}, {0, 0}, {400, 60}, 0});
+    caption->addLabel(TextLabel{"Paused", {1, 1, 1, 1}, 40, TextAlign::Center, 0});
+    score = &s.createObject("Score");
+    score->setUiRect(UiRect{{0.5f, 0.7f}, {0, 0}, {400, 60}, 0});
+    score->addLabel(TextLabel{"0", {1, 1, 1, 1}, 40, TextAlign::Right, 0});
     drop = &s.createObject("Drop");
     drop->addSprite(Sprite{"rain_drop", {1, 1, 1, 1}, {0.5f, 0.8f}, 0});
   };
@@ -117,22 +121,73 @@ TEST_F(Picture, PicturesAndTextAreMadeOnceAndAgainOnlyWhenTheyChange) {
   frame();
   const auto rasters = view.artRasters(), texts = view.textRenders();
   EXPECT_GE(rasters, 1u);
-  EXPECT_EQ(texts, 1u);
+  EXPECT_EQ(texts, 2u);  // the caption, and the glyph 0
   for (int i = 0; i < 30; ++i) {
-    // The drop moves; the label keeps its text.
+    // The drop moves; the labels keep their text.
     drop->transform().setPosition({3.0f - 0.2f * static_cast<float>(i), 0.5f, 0});
-    label->label()->setText("0");
+    caption->label()->setText("Paused");
     frame();
   }
   EXPECT_EQ(view.artRasters(), rasters);
   EXPECT_EQ(view.textRenders(), texts);
-  label->label()->setText("12");
+  caption->label()->setText("Resume");
   frame();
   frame();
   EXPECT_EQ(view.textRenders(), texts + 1);
-  label->label()->color = {1, 0.8f, 0.2f, 1};
+  caption->label()->color = {1, 0.8f, 0.2f, 1};
   frame();
   EXPECT_EQ(view.textRenders(), texts + 2);
+  // A number is set from glyphs: only a digit not seen before is rendered.
+  score->label()->setText("10");
+  frame();
+  EXPECT_EQ(view.textRenders(), texts + 3);
+  score->label()->setText("0110");
+  frame();
+  EXPECT_EQ(view.textRenders(), texts + 3);
+}
+
+// Painting only what changed leaves the same picture as painting everything.
+TEST_F(Picture, PaintingOnlyTheChangesGivesTheWholePicture) {
+  GameObject* drop = nullptr;
+  GameObject* bolt = nullptr;
+  GameObject* score = nullptr;
+  GameObject* gone = nullptr;
+  build = [&](Scene& s) {
+    GameObject& sky = s.createObject("Sky");
+    sky.setUiRect(UiRect{{0.5f, 0.5f}, {0, 0}, {1280, 720}, -10});
+    sky.addImage().art = "sky";
+    drop = &s.createObject("Drop");
+    drop->addSprite(Sprite{"rain_drop", {1, 1, 1, 1}, {0.6f, 0.9f}, 2});
+    bolt = &s.createObject("Bolt");
+    bolt->addSprite(Sprite{"lightning", {1, 1, 1, 1}, {0.6f, 1.0f}, 1});
+    gone = &block(s, "Gone", {2, -2, 0}, {0, 0, 1, 1}, 3);
+    score = &s.createObject("Score");
+    score->setUiRect(UiRect{{0.8f, 0.9f}, {0, 0}, {300, 50}, 0});
+    score->addLabel(TextLabel{"0", {1, 1, 1, 1}, 32, TextAlign::Right, 0});
+  };
+  start();
+  for (int i = 0; i < 60; ++i) {
+    drop->transform().setPosition({4.0f - 0.15f * static_cast<float>(i), 1.0f, 0});
+    // Overlapping the drop as it passes, turned a little more every frame (past
+    // the number of turns the painter bakes, so it turns some at paint time).
+    bolt->transform().setPosition({0.5f, 1.2f, 0});
+    bolt->transform().setRotation(Quat::fromAngleZ(0.02f * static_cast<float>(i)));
+    score->label()->setText(std::to_string(i * 7));
+    if (i == 20) gone->setActive(false);
+    frame();
+  }
+  const long long painted = view.paintedPixels();
+  std::vector<std::uint32_t> parts;
+  for (int y = 0; y < 720; y += 2)
+    for (int x = 0; x < 1280; x += 2) parts.push_back(view.pixel(x, y));
+  view.paintAllNext();
+  view.draw(*h.engine);
+  int differ = 0;
+  std::size_t k = 0;
+  for (int y = 0; y < 720; y += 2)
+    for (int x = 0; x < 1280; x += 2) differ += parts[k++] != view.pixel(x, y);
+  EXPECT_EQ(differ, 0);
+  EXPECT_LT(painted, 1280 * 720 / 4);  // and it painted a small part
 }
 
 TEST_F(Picture, ADyingCloudFadesAway) {

@@ -22,6 +22,7 @@ std::filesystem::path gameArtDir() { return Settings::assetDir() / "art"; }
 
 struct OffscreenView::Impl {
   SurfacePtr target;
+  SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<Painter> painter;
   std::unique_ptr<SceneView> view;
@@ -29,13 +30,27 @@ struct OffscreenView::Impl {
     view.reset();
     painter.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) {
+      SDL_DestroyWindow(window);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
   }
 };
 
-OffscreenView::OffscreenView(int width, int height) : impl_(std::make_unique<Impl>()) {
-  impl_->target.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-  if (!impl_->target) return;
-  impl_->renderer = SDL_CreateSoftwareRenderer(impl_->target.get());
+OffscreenView::OffscreenView(int width, int height, bool inWindow) : impl_(std::make_unique<Impl>()) {
+  if (inWindow) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    impl_->window = SDL_CreateWindow("Vortiga", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+    if (!impl_->window) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return;
+    }
+    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+  } else {
+    impl_->target.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!impl_->target) return;
+    impl_->renderer = SDL_CreateSoftwareRenderer(impl_->target.get());
+  }
   if (!impl_->renderer) return;
   impl_->painter = std::make_unique<Painter>(impl_->renderer, gameArtDir(), gameFontFile());
   impl_->view = std::make_unique<SceneView>(*impl_->painter);
@@ -61,6 +76,10 @@ void OffscreenView::draw(Engine& engine) {
   SDL_RenderPresent(impl_->renderer);
 }
 
+void OffscreenView::paintAllNext() {
+  if (ok()) impl_->painter->paintAllNext();
+}
+
 void OffscreenView::drawBare() {
   if (!ok()) return;
   SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
@@ -69,7 +88,7 @@ void OffscreenView::drawBare() {
 }
 
 bool OffscreenView::savePng(const std::string& path) const {
-  if (!ok()) {
+  if (!ok() || !impl_->target) {
     std::fprintf(stderr, "vortiga: no picture to save: %s\n", SDL_GetError());
     return false;
   }
@@ -83,7 +102,7 @@ bool OffscreenView::savePng(const std::string& path) const {
 
 std::uint32_t OffscreenView::pixel(int x, int y) const {
   SDL_Surface* s = impl_->target.get();
-  if (!ok() || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
+  if (!ok() || !s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
   SDL_RenderFlush(impl_->renderer);
   const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
   Uint8 r, g, b, a;
@@ -93,5 +112,6 @@ std::uint32_t OffscreenView::pixel(int x, int y) const {
 
 std::size_t OffscreenView::artRasters() const { return ok() ? impl_->painter->artRasters() : 0; }
 std::size_t OffscreenView::textRenders() const { return ok() ? impl_->painter->textRenders() : 0; }
+long long OffscreenView::paintedPixels() const { return ok() ? impl_->painter->paintedPixels() : 0; }
 
 }  // namespace vortiga

@@ -19,7 +19,10 @@ std::filesystem::path gameArtDir();
 class OffscreenView {
  public:
   // A picture of width x height pixels; the game's 1280x720 screen is letterboxed into it.
-  OffscreenView(int width = 1280, int height = 720);
+  // With `inWindow` the software renderer draws into a real window instead (for
+  // the benchmark: a present then costs what it costs on screen); that needs a
+  // video driver, and pixel() and savePng() see nothing.
+  OffscreenView(int width = 1280, int height = 720, bool inWindow = false);
   ~OffscreenView();
   OffscreenView(const OffscreenView&) = delete;
   OffscreenView& operator=(const OffscreenView&) = delete;
@@ -31,6 +34,8 @@ class OffscreenView {
   void observe(Engine& engine);
   // Draws and presents the scene's picture.
   void draw(Engine& engine);
+  // The next draw paints the whole picture, not only what changed since the last.
+  void paintAllNext();
   // Only clears and presents: the cost of a picture with nothing in it.
   void drawBare();
   // Writes the picture as a PNG; false (with a message on stderr) if it cannot.
@@ -40,6 +45,8 @@ class OffscreenView {
   // How many SVG rasterisations and text renders the caches have needed so far.
   std::size_t artRasters() const;
   std::size_t textRenders() const;
+  // Pixels painted for the last picture (the software renderer paints only what changed).
+  long long paintedPixels() const;
 
  private:
   struct Impl;

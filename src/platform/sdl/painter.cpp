@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +15,21 @@ namespace {
 
 constexpr long long kForgetAfterFrames = 300;  // about five seconds at 60 frames a second
 constexpr int kMaxTurnsPerArt = 24;            // past this, an art turns at draw time
+// Every so often the software renderer paints everything anyway, so a missed
+// change could never stay on screen for long.
+constexpr long long kPaintAllEvery = 120;
+// Past this share of the screen, painting all is as cheap as painting parts.
+constexpr double kMostOfTheScreen = 0.6;
+
+bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+SDL_Rect united(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u;
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
 
 std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); }
 
@@ -127,11 +143,17 @@ Painter::Painter(SDL_Renderer* renderer, std::filesystem::path artDir, std::file
     : renderer_(renderer), artDir_(std::move(artDir)), fontFile_(std::move(fontFile)) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // Opaque pictures in the window's own format copy as plain memory.
+  if (SDL_Window* w = SDL_RenderGetWindow(renderer_))
+    if (const Uint32 f = SDL_GetWindowPixelFormat(w); f != SDL_PIXELFORMAT_UNKNOWN) nativeFormat_ = f;
   if (TTF_Init() != 0) std::fprintf(stderr, "vortiga: no text: %s\n", TTF_GetError());
 }
 
 Painter::~Painter() {
+  items_.clear();
+  last_.clear();
   labels_.clear();
+  glyphs_.clear();
   baked_.clear();
   for (auto& [size, f] : fonts_)
     if (f) TTF_CloseFont(f);
@@ -150,12 +172,31 @@ void Painter::begin() {
   const int h = std::max(1, static_cast<int>(std::lround(kHeight * scale_)));
   viewport_ = {(outW_ - w) / 2, (outH_ - h) / 2, w, h};
   SDL_RenderSetViewport(renderer_, nullptr);
-  SDL_RenderSetClipRect(renderer_, &viewport_);
-  clearPending_ = true;
+  items_.clear();
 }
 
 void Painter::end() {
-  clearIfPending(nullptr, false);
+  bool all = !software_ || paintAll_ || outW_ != lastOutW_ || outH_ != lastOutH_ ||
+             frame_ - lastFullPaint_ >= kPaintAllEvery;
+  std::vector<SDL_Rect> areas;
+  if (!all) {
+    areas = changedAreas();
+    long long area = 0;
+    for (const SDL_Rect& r : areas) area += static_cast<long long>(r.w) * r.h;
+    all = static_cast<double>(area) > kMostOfTheScreen * viewport_.w * viewport_.h;
+  }
+  painted_ = 0;
+  if (all) {
+    paint(nullptr);
+    lastFullPaint_ = frame_;
+  } else {
+    for (const SDL_Rect& r : areas) paint(&r);
+  }
+  paintAll_ = false;
+  lastOutW_ = outW_;
+  lastOutH_ = outH_;
+  std::swap(last_, items_);
+  items_.clear();
   if (frame_ % 60 != 0) return;
   const long long old = frame_ - kForgetAfterFrames;
   for (auto it = baked_.begin(); it != baked_.end();) {
@@ -168,23 +209,138 @@ void Painter::end() {
   }
   std::erase_if(bases_, [&](const auto& e) { return e.second.lastUsed < old; });
   std::erase_if(labels_, [&](const auto& e) { return e.second.lastUsed < old; });
+  std::erase_if(glyphs_, [&](const auto& e) { return e.second.lastUsed < old; });
 }
 
 void Painter::sceneLoaded() { labels_.clear(); }
 
-Vec2 Painter::toGame(float outX, float outY) const {
-  return {(outX - static_cast<float>(viewport_.x)) / scale_, (outY - static_cast<float>(viewport_.y)) / scale_};
+void Painter::forget() {
+  items_.clear();
+  last_.clear();
+  labels_.clear();
+  glyphs_.clear();
+  baked_.clear();
+  turnsOf_.clear();
+  paintAll_ = true;
 }
 
-void Painter::clearIfPending(const SDL_Rect* covering, bool opaque) {
-  if (!clearPending_) return;
-  clearPending_ = false;
-  // An opaque picture over the whole output (the sky) paints every pixel anyway.
-  if (covering && opaque && covering->x <= 0 && covering->y <= 0 && covering->x + covering->w >= outW_ &&
-      covering->y + covering->h >= outH_ && viewport_.w == outW_ && viewport_.h == outH_)
-    return;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+// Where this frame's list differs from the last: the copies that came, went or
+// changed. The lists are matched in order, so whatever is left unmarked is the
+// same copies in the same order, and paints the same pixels.
+std::vector<SDL_Rect> Painter::changedAreas() const {
+  constexpr std::size_t kLookAhead = 12;
+  std::vector<SDL_Rect> out;
+  const auto& a = last_;
+  const auto& b = items_;
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i] == b[j]) {
+      ++i;
+      ++j;
+      continue;
+    }
+    std::size_t inA = 0, inB = 0;  // how far ahead the other side's copy turns up
+    for (std::size_t k = 1; k <= kLookAhead && !inA && i + k < a.size(); ++k)
+      if (a[i + k] == b[j]) inA = k;
+    for (std::size_t k = 1; k <= kLookAhead && !inB && j + k < b.size(); ++k)
+      if (b[j + k] == a[i]) inB = k;
+    if (inA && (!inB || inA <= inB)) {
+      for (std::size_t k = 0; k < inA; ++k) out.push_back(a[i + k].bounds);  // gone
+      i += inA;
+    } else if (inB) {
+      for (std::size_t k = 0; k < inB; ++k) out.push_back(b[j + k].bounds);  // new
+      j += inB;
+    } else {
+      out.push_back(a[i++].bounds);
+      out.push_back(b[j++].bounds);
+    }
+  }
+  for (; i < a.size(); ++i) out.push_back(a[i].bounds);
+  for (; j < b.size(); ++j) out.push_back(b[j].bounds);
+
+  // Held to the screen, then merged where they touch, so no pixel is painted twice.
+  std::vector<SDL_Rect> held;
+  for (const SDL_Rect& r : out) {
+    SDL_Rect c;
+    if (SDL_IntersectRect(&r, &viewport_, &c)) held.push_back(c);
+  }
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t x = 0; x < held.size() && !merged; ++x)
+      for (std::size_t y = x + 1; y < held.size() && !merged; ++y) {
+        const SDL_Rect grown{held[x].x - 4, held[x].y - 4, held[x].w + 8, held[x].h + 8};
+        if (overlaps(grown, held[y])) {
+          held[x] = united(held[x], held[y]);
+          held.erase(held.begin() + static_cast<std::ptrdiff_t>(y));
+          merged = true;
+        }
+      }
+  }
+  return held;
+}
+
+// Paints the copies that touch `area` (all of them, and the bars, if null).
+void Painter::paint(const SDL_Rect* area) {
+  const SDL_Rect clip = area ? *area : viewport_;
+  painted_ += area ? static_cast<long long>(clip.w) * clip.h : static_cast<long long>(outW_) * outH_;
+  // An opaque copy under everything that covers the area (the sky) paints
+  // every pixel of it anyway: no clearing then.
+  bool covered = false;
+  for (const Item& it : items_) {
+    if (!overlaps(it.bounds, clip)) continue;
+    SDL_Rect inside;
+    covered = it.opaque && it.angle == 0 && it.src.w == 0 && SDL_IntersectRect(&it.dst, &clip, &inside) &&
+              SDL_RectEquals(&inside, &clip);
+    break;
+  }
+  if (!area && !(covered && viewport_.w == outW_ && viewport_.h == outH_)) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  SDL_RenderSetClipRect(renderer_, &clip);
+  if (area && !covered) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &clip);
+  }
+  for (const Item& it : items_) {
+    if (area && !overlaps(it.bounds, clip)) continue;
+    const SDL_Rect* src = it.src.w > 0 ? &it.src : nullptr;
+    if (it.angle != 0)
+      SDL_RenderCopyEx(renderer_, it.texture, src, &it.dst, -it.angle, nullptr, SDL_FLIP_NONE);
+    else
+      SDL_RenderCopy(renderer_, it.texture, src, &it.dst);
+  }
+}
+
+void Painter::queue(std::uint64_t id, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst, bool opaque,
+                    int angle) {
+  Item it{id, t, src ? *src : SDL_Rect{0, 0, 0, 0}, dst, dst, angle, opaque};
+  if (angle != 0) {
+    // The turned copy's box, and a pixel for the smoothing at its edges.
+    const double a = angle * 3.14159265358979323846 / 180.0;
+    const double w = std::fabs(dst.w * std::cos(a)) + std::fabs(dst.h * std::sin(a));
+    const double h = std::fabs(dst.w * std::sin(a)) + std::fabs(dst.h * std::cos(a));
+    const int bw = static_cast<int>(std::ceil(w)) + 2, bh = static_cast<int>(std::ceil(h)) + 2;
+    it.bounds = {dst.x + dst.w / 2 - bw / 2, dst.y + dst.h / 2 - bh / 2, bw, bh};
+  }
+  items_.push_back(it);
+}
+
+TexturePtr Painter::upload(SDL_Surface* s, bool opaque) {
+  SurfacePtr native;
+  if (opaque && nativeFormat_ != s->format->format) {
+    native.reset(SDL_ConvertSurfaceFormat(s, nativeFormat_, 0));
+    if (native) s = native.get();
+  }
+  TexturePtr t(SDL_CreateTextureFromSurface(renderer_, s));
+  if (t) SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+Vec2 Painter::toGame(float outX, float outY) const {
+  return {(outX - static_cast<float>(viewport_.x)) / scale_, (outY - static_cast<float>(viewport_.y)) / scale_};
 }
 
 const std::string* Painter::svgSource(const std::string& art) {
@@ -254,19 +410,14 @@ Painter::Baked* Painter::baked(const ArtKey& key) {
   if (!s) return nullptr;
   Baked out;
   out.opaque = b.opaque && (key.rgba & 0xff) == 0xff && key.angle == 0;
-  out.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+  out.texture = upload(s.get(), out.opaque);
   if (!out.texture) return nullptr;
-  SDL_SetTextureBlendMode(out.texture.get(), out.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  out.id = nextId_++;
   out.w = s->w;
   out.h = s->h;
   out.lastUsed = frame_;
   if (key.angle != 0) ++turnsOf_[key.art];
   return &baked_.emplace(key, std::move(out)).first->second;
-}
-
-void Painter::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst, bool opaque) {
-  clearIfPending(&dst, opaque);
-  SDL_RenderCopy(renderer_, t, src, &dst);
 }
 
 void Painter::image(const std::string& art, const Box& box, const ImageStyle& style) {
@@ -287,8 +438,7 @@ void Painter::image(const std::string& art, const Box& box, const ImageStyle& st
   SDL_Rect dst{static_cast<int>(std::lround(cx - b->w / 2.0f)), static_cast<int>(std::lround(cy - b->h / 2.0f)),
                b->w, b->h};
   if (turnNow) {
-    clearIfPending(nullptr, false);
-    SDL_RenderCopyEx(renderer_, b->texture.get(), nullptr, &dst, -angle, nullptr, SDL_FLIP_NONE);
+    queue(b->id, b->texture.get(), nullptr, dst, false, angle);
     return;
   }
   if (style.fill < 1 && angle == 0) {
@@ -296,10 +446,10 @@ void Painter::image(const std::string& art, const Box& box, const ImageStyle& st
     if (shown <= 0) return;
     const SDL_Rect src{0, 0, shown, b->h};
     dst.w = shown;
-    copy(b->texture.get(), &src, dst, b->opaque);
+    queue(b->id, b->texture.get(), &src, dst, b->opaque);
     return;
   }
-  copy(b->texture.get(), nullptr, dst, b->opaque);
+  queue(b->id, b->texture.get(), nullptr, dst, b->opaque);
 }
 
 TTF_Font* Painter::font(int size) {
@@ -314,11 +464,86 @@ TTF_Font* Painter::font(int size) {
   return f;
 }
 
+// The text as a surface: light text gets a soft shadow so it reads over a light sky.
+SurfacePtr Painter::renderText(TTF_Font* f, const std::string& text, Color color, TextAlign align, int size) {
+  const SDL_Color fg{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+  TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                             : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                         : TTF_WRAPPED_ALIGN_CENTER);
+  // Wrapping at width 0 breaks lines only at newlines.
+  auto render = [&](SDL_Color c) { return SurfacePtr(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), c, 0)); };
+  SurfacePtr s = render(fg);
+  if (!s) return s;
+  ++textRenders_;
+  const float luma = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
+  if (luma <= 0.6f) return s;
+  const int off = std::max(1, size / 18);
+  SurfacePtr shadow = render(SDL_Color{10, 20, 45, static_cast<Uint8>(fg.a * 0.45f)});
+  SurfacePtr both = newSurface(s->w + off, s->h + off);
+  if (!shadow || !both) return s;
+  SDL_Rect at{off, off, 0, 0};
+  SDL_BlitSurface(shadow.get(), nullptr, both.get(), &at);
+  SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_BLEND);
+  SDL_BlitSurface(s.get(), nullptr, both.get(), nullptr);
+  return both;
+}
+
+namespace {
+// Text set glyph by glyph: digits and the signs that go with numbers, which
+// have no kerning between them.
+bool isNumber(const std::string& text) {
+  return !text.empty() && text.size() <= 64 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || std::strchr(" .,:+-/%", c); });
+}
+}  // namespace
+
+void Painter::glyphRun(const std::string& text, int size, Color color, TextAlign align, const Box& box) {
+  const std::uint32_t rgba = packColor(color);
+  std::vector<Label*> run;
+  int width = 0, height = 0;
+  for (char c : text) {
+    Label& g = glyphs_[GlyphKey{c, size, rgba}];
+    g.lastUsed = frame_;
+    if (!g.texture) {
+      TTF_Font* f = font(size);
+      if (!f) return;
+      SurfacePtr s = renderText(f, std::string(1, c), color, TextAlign::Left, size);
+      if (!s) return;
+      g.texture = upload(s.get(), false);
+      if (!g.texture) return;
+      g.id = nextId_++;
+      g.w = s->w;
+      g.h = s->h;
+      // The advance excludes the shadow's extra pixels, so digits sit as in a whole line.
+      const float luma = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
+      g.size = luma > 0.6f ? s->w - std::max(1, size / 18) : s->w;
+    }
+    run.push_back(&g);
+    width += g.size;
+    height = std::max(height, g.h);
+  }
+  const float bx = static_cast<float>(viewport_.x) + box.x * scale_, by = static_cast<float>(viewport_.y) + box.y * scale_;
+  const float bw = box.w * scale_, bh = box.h * scale_;
+  float x = bx + (bw - static_cast<float>(width)) / 2;
+  if (align == TextAlign::Left) x = bx;
+  if (align == TextAlign::Right) x = bx + bw - static_cast<float>(width);
+  int at = static_cast<int>(std::lround(x));
+  const int y = static_cast<int>(std::lround(by + (bh - static_cast<float>(height)) / 2));
+  for (Label* g : run) {
+    queue(g->id, g->texture.get(), nullptr, SDL_Rect{at, y, g->w, g->h}, false);
+    at += g->size;
+  }
+}
+
 void Painter::text(std::uint64_t key, const std::string& text, float fontSize, Color color, TextAlign align,
                    const Box& box) {
   const int size = std::max(1, static_cast<int>(std::lround(fontSize * scale_)));
   const std::uint32_t rgba = packColor(color);
   if (text.empty() || (rgba & 0xff) == 0) return;
+  if (isNumber(text)) {
+    glyphRun(text, size, color, align, box);
+    return;
+  }
   Label& l = labels_[key];
   l.lastUsed = frame_;
   if (!l.texture || l.text != text || l.size != size || l.rgba != rgba || l.align != align) {
@@ -329,32 +554,11 @@ void Painter::text(std::uint64_t key, const std::string& text, float fontSize, C
     l.align = align;
     TTF_Font* f = font(size);
     if (!f) return;
-    const SDL_Color fg{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
-    TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                               : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                           : TTF_WRAPPED_ALIGN_CENTER);
-    // Wrapping at width 0 breaks lines only at newlines.
-    auto render = [&](SDL_Color c) { return SurfacePtr(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), c, 0)); };
-    SurfacePtr s = render(fg);
+    SurfacePtr s = renderText(f, text, color, align, size);
     if (!s) return;
-    ++textRenders_;
-    // Light text gets a soft shadow so it reads over a light sky.
-    const float luma = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
-    if (luma > 0.6f) {
-      const int off = std::max(1, size / 18);
-      SurfacePtr shadow = render(SDL_Color{10, 20, 45, static_cast<Uint8>(fg.a * 0.45f)});
-      SurfacePtr both = newSurface(s->w + off, s->h + off);
-      if (shadow && both) {
-        SDL_Rect at{off, off, 0, 0};
-        SDL_BlitSurface(shadow.get(), nullptr, both.get(), &at);
-        SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_BLEND);
-        SDL_BlitSurface(s.get(), nullptr, both.get(), nullptr);
-        s = std::move(both);
-      }
-    }
-    l.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+    l.texture = upload(s.get(), false);
     if (!l.texture) return;
-    SDL_SetTextureBlendMode(l.texture.get(), SDL_BLENDMODE_BLEND);
+    l.id = nextId_++;
     l.w = s->w;
     l.h = s->h;
   }
@@ -366,7 +570,7 @@ void Painter::text(std::uint64_t key, const std::string& text, float fontSize, C
   if (align == TextAlign::Right) x = bx + bw - static_cast<float>(l.w);
   const SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(by + (bh - static_cast<float>(l.h)) / 2)),
                      l.w, l.h};
-  copy(l.texture.get(), nullptr, dst, false);
+  queue(l.id, l.texture.get(), nullptr, dst, false);
 }
 
 }  // namespace vortiga

@@ -8,6 +8,11 @@
 // modulation, scaling and rotation each take a slow generic path there. So each
 // picture is baked at its exact pixel size with its colour, alpha, flip and
 // turn, and reused for as long as those stay the same.
+//
+// A picture is a list of texture copies, made during the frame and painted at
+// its end. The software renderer keeps its pixels from one frame to the next,
+// so there only the parts of the screen where the list changed are painted
+// again (within each, every copy that touches it, in order); a GPU paints all.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -17,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/components.h"
 #include "platform/engine/math.h"
@@ -55,17 +61,22 @@ class Painter {
 
   // Starts a picture: finds the letterbox for the renderer's current output.
   void begin();
-  // Ends it: clears if nothing was drawn, and forgets textures long unused.
+  // Ends it: paints what changed (or all), and forgets textures long unused.
   void end();
   // Drops what belongs to one scene (its labels' text).
   void sceneLoaded();
+  // Drops every texture (the renderer lost them) and paints all next time.
+  void forget();
+  // Paints the whole picture next time, not only what changed.
+  void paintAllNext() { paintAll_ = true; }
 
   // A picture of the art set centred in `box`; an art name with no SVG file
   // draws a plain rectangle of the colour.
   void image(const std::string& art, const Box& box, const ImageStyle& style);
   // Text in `box`: aligned across, centred down. `key` names the label whose
   // texture is kept; the text is rendered again only when it, its size or its
-  // colour change.
+  // colour change. Numbers (the score changes every frame) are set from cached
+  // glyphs instead, so a new number renders nothing.
   void text(std::uint64_t key, const std::string& text, float fontSize, Color color, TextAlign align,
             const Box& box);
 
@@ -79,6 +90,8 @@ class Painter {
   // Counts, for tests and the benchmark.
   std::size_t artRasters() const { return artRasters_; }
   std::size_t textRenders() const { return textRenders_; }
+  // Output pixels painted at the end of the last picture.
+  long long paintedPixels() const { return painted_; }
 
  private:
   struct ArtKey {
@@ -93,6 +106,7 @@ class Painter {
     std::size_t operator()(const ArtKey& k) const;
   };
   struct Baked {
+    std::uint64_t id = 0;  // never reused, unlike a texture's address
     TexturePtr texture;
     int w = 0, h = 0;
     bool opaque = false;
@@ -108,32 +122,71 @@ class Painter {
     int size = 0;
     std::uint32_t rgba = 0;
     TextAlign align = TextAlign::Center;
+    std::uint64_t id = 0;
     TexturePtr texture;
     int w = 0, h = 0;
     long long lastUsed = 0;
   };
 
+  // One copy of the picture's list.
+  struct Item {
+    std::uint64_t id;
+    SDL_Texture* texture;
+    SDL_Rect src;  // w == 0: the whole texture
+    SDL_Rect dst;
+    SDL_Rect bounds;  // the pixels it may touch (a turned copy reaches past dst)
+    int angle;        // turned at paint time, anticlockwise degrees
+    bool opaque;
+    bool operator==(const Item& o) const {
+      return id == o.id && angle == o.angle && SDL_RectEquals(&src, &o.src) && SDL_RectEquals(&dst, &o.dst);
+    }
+  };
+
+  struct GlyphKey {
+    char c;
+    int size;
+    std::uint32_t rgba;
+    bool operator==(const GlyphKey&) const = default;
+  };
+  struct GlyphKeyHash {
+    std::size_t operator()(const GlyphKey& k) const {
+      return std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(k.rgba) << 32 ^
+                                         static_cast<std::uint64_t>(k.size) << 8 ^ static_cast<unsigned char>(k.c));
+    }
+  };
+
+  SurfacePtr renderText(TTF_Font* f, const std::string& text, Color color, TextAlign align, int size);
+  void glyphRun(const std::string& text, int size, Color color, TextAlign align, const Box& box);
   const std::string* svgSource(const std::string& art);
   Base& base(const std::string& art, int w, int h);
   Baked* baked(const ArtKey& key);
   TTF_Font* font(int size);
-  void clearIfPending(const SDL_Rect* covering, bool opaque);
-  void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst, bool opaque);
+  TexturePtr upload(SDL_Surface* s, bool opaque);
+  void queue(std::uint64_t id, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst, bool opaque, int angle = 0);
+  std::vector<SDL_Rect> changedAreas() const;
+  void paint(const SDL_Rect* area);
 
   SDL_Renderer* renderer_;
   std::filesystem::path artDir_, fontFile_;
   bool software_ = false;
+  Uint32 nativeFormat_ = SDL_PIXELFORMAT_ARGB8888;  // what opaque textures are made in
   float scale_ = 1;
   SDL_Rect viewport_{0, 0, kWidth, kHeight};
   int outW_ = kWidth, outH_ = kHeight;
-  bool clearPending_ = false;
   long long frame_ = 0;
+  std::vector<Item> items_, last_;
+  bool paintAll_ = true;
+  long long lastFullPaint_ = 0;
+  int lastOutW_ = 0, lastOutH_ = 0;
+  long long painted_ = 0;
+  std::uint64_t nextId_ = 1;
 
   std::unordered_map<std::string, std::optional<std::string>> svg_;
   std::unordered_map<ArtKey, Base, ArtKeyHash> bases_;
   std::unordered_map<ArtKey, Baked, ArtKeyHash> baked_;
   std::unordered_map<std::string, int> turnsOf_;  // baked turned variants per art
   std::unordered_map<std::uint64_t, Label> labels_;
+  std::unordered_map<GlyphKey, Label, GlyphKeyHash> glyphs_;
   std::unordered_map<int, TTF_Font*> fonts_;
   bool fontFailed_ = false;
   std::size_t artRasters_ = 0, textRenders_ = 0;

@@ -256,9 +256,8 @@ void Window::handle(const SDL_Event& e) {
     }
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      // The textures are gone with the device: draw them again.
-      painter_ = std::make_unique<Painter>(renderer_.get(), gameArtDir(), gameFontFile());
-      view_ = std::make_unique<SceneView>(*painter_);
+      // The textures are gone with the device: make them again.
+      painter_->forget();
       break;
     default:
       break;

@@ -1,0 +1,265 @@
+// The cost of the game's picture. The play field drawn by the software renderer
+// at 1280x720, beside a bare SDL loop (clear and present only) on the same
+// renderer in the same run, as a ratio; in memory, and in a real window when a
+// video driver is there (SDL_VIDEODRIVER=dummy, or an X display). Then the real
+// binary: time from its start to its first presented frame, and its peak
+// resident memory while it plays.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/event_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/headless/headless.h"
+#include "platform/sdl/offscreen.h"
+#include "platform/services/ads.h"
+#include "platform/services/analytics.h"
+#include "platform/services/browser.h"
+#include "platform/services/localization.h"
+#include "platform/services/log.h"
+#include "platform/services/memory_preferences.h"
+#include "platform/services/memory_secure_store.h"
+#include "platform/services/random.h"
+#include "platform/services/settings.h"
+#include "platform/services/synth.h"
+#include "player/controller_character.h"
+#include "scenes/scenes.h"
+
+extern char** environ;
+
+namespace vortiga {
+namespace {
+
+double cpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The play field with in-memory services, its cloud immune so the run goes on.
+class Game {
+ public:
+  Game() {
+    log.setSink([](std::string_view) {});
+    settings.setUseEnvironment(false);
+    localization = std::make_unique<Localization>(Settings::assetDir() / "locale", log);
+    registerScenes(registry);
+    EventManager::speedEnemy = static_cast<float>(EventManager::defaultSpeed);
+    EventManager::isFirstRun = false;
+    prefs.setInt("is_first_run", 0);
+    Services s;
+    s.prefs = &prefs;
+    s.secureStore = &secure;
+    s.random = &random;
+    s.analytics = &analytics;
+    s.localization = localization.get();
+    s.settings = &settings;
+    s.log = &log;
+    s.ads = &ads;
+    s.browser = &browser;
+    engine = std::make_unique<Engine>(s, registry);
+    registerClipLengths(*engine);
+  }
+  ~Game() { engine.reset(); }
+  void start() {
+    engine->start(2);
+    frame();
+    if (auto* c = engine->scene()->findBehaviour<ControllerCharacter>()) c->isImmunity = true;
+  }
+  void frame() { engine->frame(HeadlessBackend::kFrameTime); }
+
+  Log log;
+  Settings settings;
+  MemoryPreferences prefs;
+  MemorySecureStore secure;
+  Random random{7};
+  MemoryAnalytics analytics;
+  std::unique_ptr<Localization> localization;
+  Ads ads;
+  CapturingBrowser browser;
+  SceneRegistry registry;
+  std::unique_ptr<Engine> engine;
+};
+
+// Each iteration runs a frame of the game, then times (in CPU time of this
+// thread) the scene's picture and a bare clear-and-present on the same renderer.
+void pictureBesideBareLoop(benchmark::State& state, bool inWindow) {
+  Game game;
+  OffscreenView view(1280, 720, inWindow);
+  if (!view.ok()) {
+    state.SkipWithError("no video driver for a window (set SDL_VIDEODRIVER=dummy or DISPLAY)");
+    return;
+  }
+  game.engine->onSceneLoaded = [&view](Scene&) { view.sceneLoaded(); };
+  game.start();
+  // Ten seconds of play: the spawners have filled the field by then.
+  for (int i = 0; i < 600; ++i) {
+    game.frame();
+    view.observe(*game.engine);
+    view.draw(*game.engine);
+  }
+  double picture = 0, bare = 0, painted = 0;
+  for (auto _ : state) {
+    game.frame();
+    view.observe(*game.engine);
+    const double t0 = cpuSeconds();
+    view.draw(*game.engine);
+    const double t1 = cpuSeconds();
+    view.drawBare();
+    const double t2 = cpuSeconds();
+    picture += t1 - t0;
+    bare += t2 - t1;
+    painted += static_cast<double>(view.paintedPixels());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["picture_us"] = picture / n * 1e6;
+  state.counters["bare_us"] = bare / n * 1e6;
+  state.counters["ratio"] = bare > 0 ? picture / bare : 0;
+  state.counters["painted_share"] = painted / n / (1280.0 * 720.0);
+  state.counters["objects"] = static_cast<double>(game.engine->scene()->objectCount());
+  state.counters["svg_rasters"] = static_cast<double>(view.artRasters());
+  state.counters["text_renders_per_frame"] = static_cast<double>(view.textRenders()) / (n + 600);
+}
+
+void BM_PlayFieldPictureInMemory(benchmark::State& state) { pictureBesideBareLoop(state, false); }
+BENCHMARK(BM_PlayFieldPictureInMemory)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayFieldPictureInWindow(benchmark::State& state) { pictureBesideBareLoop(state, true); }
+BENCHMARK(BM_PlayFieldPictureInWindow)->Unit(benchmark::kMicrosecond);
+
+// --- the real binary -------------------------------------------------------------
+
+std::string binary() {
+  if (const char* b = std::getenv("VORTIGA_BINARY")) return b;
+  // The benchmark sits in <build>/bench, the game in <build>.
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "vortiga").string();
+}
+
+struct Launch {
+  double firstFrameMs = -1;
+  double peakMb = 0;
+  int status = -1;
+};
+
+// Starts the game with `args`, on dummy drivers unless a display is there, and
+// waits for it to end.
+Launch launch(const std::vector<std::string>& args) {
+  Launch out;
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.emplace_back("VORTIGA_TRACE_STARTUP=1");
+  if (!std::getenv("SDL_AUDIODRIVER")) env.emplace_back("SDL_AUDIODRIVER=dummy");
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) env.emplace_back("SDL_VIDEODRIVER=dummy");
+  std::vector<char*> envp, argv;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string bin = binary();
+  std::vector<std::string> all{bin};
+  all.insert(all.end(), args.begin(), args.end());
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return out;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 2);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, pipefd[0]);
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipefd[1]);
+  if (rc != 0) {
+    close(pipefd[0]);
+    return out;
+  }
+  std::string err;
+  char buf[4096];
+  for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) err.append(buf, static_cast<std::size_t>(n));
+  close(pipefd[0]);
+  int status = 0;
+  rusage ru{};
+  wait4(pid, &status, 0, &ru);
+  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  out.peakMb = static_cast<double>(ru.ru_maxrss) / 1024.0;
+  const auto at = err.find("first-frame-clock-ns ");
+  if (at != std::string::npos) {
+    const long long ns = std::atoll(err.c_str() + at + std::strlen("first-frame-clock-ns "));
+    const long long started = static_cast<long long>(start.tv_sec) * 1000000000LL + start.tv_nsec;
+    out.firstFrameMs = static_cast<double>(ns - started) / 1e6;
+  }
+  return out;
+}
+
+struct TempDir {
+  std::filesystem::path path;
+  TempDir() {
+    std::random_device rd;
+    path = std::filesystem::temp_directory_path() / ("vortiga-bench-" + std::to_string(rd()));
+    std::filesystem::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+// A launch that shows its first frame and quits.
+void BM_StartToFirstFrame(benchmark::State& state) {
+  TempDir dir;
+  std::ofstream(dir.path / "quit.txt") << "frame 1 quit\n";
+  double first = 0, peak = 0;
+  for (auto _ : state) {
+    const Launch l = launch({"--data-dir", (dir.path / "data").string(), "--script", (dir.path / "quit.txt").string()});
+    if (l.status != 0 || l.firstFrameMs < 0) {
+      state.SkipWithError("the game did not start (no video driver?)");
+      return;
+    }
+    first += l.firstFrameMs;
+    peak = std::max(peak, l.peakMb);
+  }
+  state.counters["first_frame_ms"] = first / static_cast<double>(state.iterations());
+  state.counters["peak_rss_mb"] = peak;
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A first launch playing its tutorial run for eight seconds, with music.
+void BM_PeakMemoryWhilePlaying(benchmark::State& state) {
+  double peak = 0;
+  for (auto _ : state) {
+    TempDir dir;
+    std::ofstream(dir.path / "play.txt") << "time 1 touch began 300 360\n"
+                                            "time 1.2 touch moved 300 500\n"
+                                            "time 2 touch ended 300 500\n"
+                                            "time 8 quit\n";
+    const Launch l = launch({"--data-dir", (dir.path / "data").string(), "--script", (dir.path / "play.txt").string()});
+    if (l.status != 0) {
+      state.SkipWithError("the game did not run (no video driver?)");
+      return;
+    }
+    peak = std::max(peak, l.peakMb);
+  }
+  state.counters["peak_rss_mb"] = peak;
+}
+BENCHMARK(BM_PeakMemoryWhilePlaying)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace vortiga
+
+BENCHMARK_MAIN();
