@@ -124,6 +124,10 @@ Window::~Window() {
 bool Window::open() {
   // Touches arrive as finger events; SDL's mouse made from touches is ignored.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Where the software renderer is used (SDL_RENDER_DRIVER=software, or no GPU),
+  // it draws into the window's own memory; without this SDL would first load
+  // the OpenGL driver (some 80 MB) only to test whether it is a fast one.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "vortiga: cannot open a window: %s\n", SDL_GetError());
     return false;
