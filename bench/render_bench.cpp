@@ -134,10 +134,14 @@ void pictureBesideBareLoop(benchmark::State& state, bool inWindow) {
   state.counters["text_renders_per_frame"] = static_cast<double>(view.textRenders()) / (n + 600);
 }
 
-void BM_PlayFieldPictureInMemory(benchmark::State& state) { pictureBesideBareLoop(state, false); }
+void BM_PlayFieldPictureInMemory(benchmark::State& state) {
+  pictureBesideBareLoop(state, false);
+}
 BENCHMARK(BM_PlayFieldPictureInMemory)->Unit(benchmark::kMicrosecond);
 
-void BM_PlayFieldPictureInWindow(benchmark::State& state) { pictureBesideBareLoop(state, true); }
+void BM_PlayFieldPictureInWindow(benchmark::State& state) {
+  pictureBesideBareLoop(state, true);
+}
 BENCHMARK(BM_PlayFieldPictureInWindow)->Unit(benchmark::kMicrosecond);
 
 // --- the real binary -------------------------------------------------------------
@@ -145,7 +149,8 @@ BENCHMARK(BM_PlayFieldPictureInWindow)->Unit(benchmark::kMicrosecond);
 std::string binary() {
   if (const char* b = std::getenv("VORTIGA_BINARY")) return b;
   // The benchmark sits in <build>/bench, the game in <build>.
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "vortiga").string();
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "vortiga")
+      .string();
 }
 
 struct Launch {
@@ -162,7 +167,8 @@ Launch launch(const std::vector<std::string>& args) {
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   env.emplace_back("VORTIGA_TRACE_STARTUP=1");
   if (!std::getenv("SDL_AUDIODRIVER")) env.emplace_back("SDL_AUDIODRIVER=dummy");
-  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) env.emplace_back("SDL_VIDEODRIVER=dummy");
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY"))
+    env.emplace_back("SDL_VIDEODRIVER=dummy");
   std::vector<char*> envp, argv;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -191,7 +197,8 @@ Launch launch(const std::vector<std::string>& args) {
   }
   std::string err;
   char buf[4096];
-  for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) err.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;)
+    err.append(buf, static_cast<std::size_t>(n));
   close(pipefd[0]);
   int status = 0;
   rusage ru{};
@@ -226,7 +233,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   std::ofstream(dir.path / "quit.txt") << "frame 1 quit\n";
   double first = 0, peak = 0;
   for (auto _ : state) {
-    const Launch l = launch({"--data-dir", (dir.path / "data").string(), "--script", (dir.path / "quit.txt").string()});
+    const Launch l = launch(
+        {"--data-dir", (dir.path / "data").string(), "--script", (dir.path / "quit.txt").string()});
     if (l.status != 0 || l.firstFrameMs < 0) {
       state.SkipWithError("the game did not start (no video driver?)");
       return;
@@ -248,7 +256,8 @@ void BM_PeakMemoryWhilePlaying(benchmark::State& state) {
                                             "time 1.2 touch moved 300 500\n"
                                             "time 2 touch ended 300 500\n"
                                             "time 8 quit\n";
-    const Launch l = launch({"--data-dir", (dir.path / "data").string(), "--script", (dir.path / "play.txt").string()});
+    const Launch l = launch(
+        {"--data-dir", (dir.path / "data").string(), "--script", (dir.path / "play.txt").string()});
     if (l.status != 0) {
       state.SkipWithError("the game did not run (no video driver?)");
       return;

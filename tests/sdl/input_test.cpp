@@ -123,7 +123,8 @@ TEST_F(Pointers, ASliderFollowsThePointerThatHoldsItAndAPanelShieldsWhatIsUnder)
 TEST_F(Pointers, TheBackKeyClosesTheTopPanelOrDoesNothing) {
   std::vector<std::string> pressed;
   h.registry.add(kTestScene, "Panels", [&](Scene& s) {
-    for (auto [name, order] : {std::pair{"SettingsClose", 2}, std::pair{"ShopBack", 5}, std::pair{"Play", 9}}) {
+    for (auto [name, order] :
+         {std::pair{"SettingsClose", 2}, std::pair{"ShopBack", 5}, std::pair{"Play", 9}}) {
       GameObject& o = s.createObject(name);
       o.setUiRect(UiRect{{0.5f, 0.5f}, {0, 0}, {100, 40}, order});
       o.addButton().bind([&pressed, n = std::string(name), &o] {

@@ -63,8 +63,8 @@ TEST_F(Picture, WorldSpritesSitWhereTheCameraPutsThemWithYUp) {
   const int x = 640 - 4 * 72, y = 360 - 3 * 72;  // from the top
   EXPECT_TRUE(reddish(view.pixel(x, y)));
   EXPECT_TRUE(reddish(view.pixel(x + 30, y - 30)));
-  EXPECT_FALSE(reddish(view.pixel(x + 40, y)));      // one unit wide
-  EXPECT_FALSE(reddish(view.pixel(x, 720 - y)));     // not mirrored downwards
+  EXPECT_FALSE(reddish(view.pixel(x + 40, y)));   // one unit wide
+  EXPECT_FALSE(reddish(view.pixel(x, 720 - y)));  // not mirrored downwards
 }
 
 TEST_F(Picture, TheBackdropIsUnderTheWorldAndTheRestOfTheUiOverIt) {
@@ -210,7 +210,8 @@ TEST_F(Picture, ADyingCloudFadesAway) {
 // Players who cannot tell the colours apart still tell the hazards apart: their
 // outlines differ, drawn all in one colour.
 TEST_F(Picture, HazardsDifferInShapeNotOnlyInColour) {
-  const std::vector<std::string> arts{"rain_drop", "snow_flake", "toxic_drop", "lightning", "friend_cloud"};
+  const std::vector<std::string> arts{"rain_drop", "snow_flake", "toxic_drop", "lightning",
+                                      "friend_cloud"};
   build = [&](Scene& s) {
     for (std::size_t i = 0; i < arts.size(); ++i) {
       GameObject& o = s.createObject(arts[i]);
@@ -246,7 +247,8 @@ TEST_F(Picture, HazardsDifferInShapeNotOnlyInColour) {
         both += masks[a][k] && masks[b][k];
         either += masks[a][k] || masks[b][k];
       }
-      EXPECT_LT(static_cast<double>(both) / static_cast<double>(either), 0.7) << arts[a] << " vs " << arts[b];
+      EXPECT_LT(static_cast<double>(both) / static_cast<double>(either), 0.7)
+          << arts[a] << " vs " << arts[b];
     }
 }
 

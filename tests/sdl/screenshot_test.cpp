@@ -11,8 +11,8 @@ namespace vortiga {
 namespace {
 
 int run(const std::string& args) {
-  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + std::string(VORTIGA_BINARY) +
-                          " " + args + " > /dev/null 2>&1";
+  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " +
+                          std::string(VORTIGA_BINARY) + " " + args + " > /dev/null 2>&1";
   const int raw = std::system(cmd.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
@@ -34,7 +34,8 @@ Picture inspect(const std::filesystem::path& png) {
   p.h = rgba->h;
   std::set<std::uint32_t> seen;
   for (int y = 0; y < rgba->h; y += 3) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch);
     for (int x = 0; x < rgba->w; x += 3) {
       seen.insert(row[x]);
       p.hash = p.hash * 1099511628211ULL ^ row[x];
@@ -47,7 +48,8 @@ Picture inspect(const std::filesystem::path& png) {
 
 TEST(Screenshot, TheMenuAndThePlayFieldArePicturesOfTheWholeScreen) {
   test::TempDir tmp;
-  const std::string menuDir = (tmp.path() / "menu").string(), playDir = (tmp.path() / "play").string();
+  const std::string menuDir = (tmp.path() / "menu").string(),
+                    playDir = (tmp.path() / "play").string();
   // A launch that is not the first one opens the menu: one headless second writes "is_first_run".
   ASSERT_EQ(run("--headless --seconds 1 --data-dir '" + menuDir + "'"), 0);
   const auto menu = tmp.path() / "menu.png", play = tmp.path() / "play.png";
@@ -66,7 +68,9 @@ TEST(Screenshot, TheMenuAndThePlayFieldArePicturesOfTheWholeScreen) {
 
 TEST(Screenshot, AnUnwritablePathFailsWithStatusOne) {
   test::TempDir tmp;
-  EXPECT_EQ(run("--screenshot /nonexistent/dir/shot.png --after 0.1 --data-dir '" + tmp.path().string() + "'"), 1);
+  EXPECT_EQ(run("--screenshot /nonexistent/dir/shot.png --after 0.1 --data-dir '" +
+                tmp.path().string() + "'"),
+            1);
 }
 
 }  // namespace

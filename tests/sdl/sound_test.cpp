@@ -13,19 +13,23 @@ namespace vortiga {
 namespace {
 
 TEST(Synth, EveryClipHasItsLengthAndSoundsWithoutClipping) {
-  const std::vector<std::string> needed{"take_item", "level_up", "boss",         "death",      "hit",
-                                        "shield",    "speed",    "music_breeze", "music_storm", "music_drift"};
+  const std::vector<std::string> needed{"take_item",   "level_up",   "boss",  "death",
+                                        "hit",         "shield",     "speed", "music_breeze",
+                                        "music_storm", "music_drift"};
   for (const auto& name : needed) {
     SCOPED_TRACE(name);
-    EXPECT_NE(std::find(synth::clipNames().begin(), synth::clipNames().end(), name), synth::clipNames().end());
+    EXPECT_NE(std::find(synth::clipNames().begin(), synth::clipNames().end(), name),
+              synth::clipNames().end());
     const double seconds = synth::clipSeconds(name);
     if (synth::isMusic(name))
       EXPECT_GE(seconds, 20.0);
     else
       EXPECT_GT(seconds, 0.1);
-    if (synth::isMusic(name) && name != "music_drift") continue;  // one track is enough to listen to
+    if (synth::isMusic(name) && name != "music_drift")
+      continue;  // one track is enough to listen to
     const auto pcm = synth::render(name, 22050);
-    ASSERT_EQ(static_cast<long long>(pcm.size()), synth::frameCount(name, 22050) * synth::kChannels);
+    ASSERT_EQ(static_cast<long long>(pcm.size()),
+              synth::frameCount(name, 22050) * synth::kChannels);
     double sum = 0;
     int peak = 0;
     for (std::int16_t s : pcm) {
@@ -33,7 +37,7 @@ TEST(Synth, EveryClipHasItsLengthAndSoundsWithoutClipping) {
       peak = std::max(peak, std::abs(static_cast<int>(s)));
     }
     const double rms = std::sqrt(sum / static_cast<double>(pcm.size())) / 32768.0;
-    EXPECT_GT(rms, 0.02);         // it is heard
+    EXPECT_GT(rms, 0.02);          // it is heard
     EXPECT_LT(peak, 32767 * 0.9);  // and never hits the rails
     // The ends are silent, so no clip starts or stops with a click.
     EXPECT_LT(std::abs(static_cast<int>(pcm.front())), 400);
@@ -122,8 +126,9 @@ TEST_F(Mixer, WithNoDeviceTheGameRunsSilentAndSaysSoOnce) {
     h.step();
     audio.update(*h.engine);
   }
-  const auto lines = std::count_if(h.logLines.begin(), h.logLines.end(),
-                                   [](const std::string& l) { return l.find("no sound") != std::string::npos; });
+  const auto lines = std::count_if(h.logLines.begin(), h.logLines.end(), [](const std::string& l) {
+    return l.find("no sound") != std::string::npos;
+  });
   EXPECT_EQ(lines, 1);
 }
 

@@ -40,7 +40,7 @@ struct SdlAudio::Impl {
     std::uint64_t plays = 0;
     int channel = -1;
     std::string clip;
-    Mix_Chunk* chunk = nullptr;  // what its channel plays
+    Mix_Chunk* chunk = nullptr;    // what its channel plays
     Mix_Chunk* partial = nullptr;  // a chunk starting partway into a clip, owned here
     bool waiting = false;          // its music is still being made
     bool seen = false;
@@ -89,7 +89,8 @@ struct SdlAudio::Impl {
     }
     auto job = making.find(name);
     if (job == making.end()) {
-      making.emplace(name, std::async(std::launch::async, [name, r = rate] { return synth::render(name, r); }));
+      making.emplace(name, std::async(std::launch::async,
+                                      [name, r = rate] { return synth::render(name, r); }));
       return nullptr;
     }
     if (job->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
@@ -102,8 +103,9 @@ struct SdlAudio::Impl {
   }
 
   bool usedByAPlayer(std::string_view clip) const {
-    return std::any_of(players.begin(), players.end(),
-                       [&](const auto& p) { return p.second.channel >= 0 && p.second.clip == clip; });
+    return std::any_of(players.begin(), players.end(), [&](const auto& p) {
+      return p.second.channel >= 0 && p.second.clip == clip;
+    });
   }
 
   void freePartial(Player& p) {
@@ -137,8 +139,9 @@ struct SdlAudio::Impl {
     if (skip > 0) {
       // Music made late starts where the game's clock says it has got to.
       if (skip >= c->pcm.size() * sizeof(std::int16_t)) return;
-      p.partial = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->pcm.data()) + skip,
-                                    static_cast<Uint32>(c->pcm.size() * sizeof(std::int16_t) - skip));
+      p.partial =
+          Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->pcm.data()) + skip,
+                            static_cast<Uint32>(c->pcm.size() * sizeof(std::int16_t) - skip));
       if (!p.partial) return;
       chunk = p.partial;
     }
@@ -163,7 +166,8 @@ SdlAudio::SdlAudio(Log* log) : impl_(std::make_unique<Impl>()) {
     return;
   }
   if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
+      0) {
     fail("the audio device does not open");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
@@ -194,7 +198,9 @@ SdlAudio::~SdlAudio() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SdlAudio::isOpen() const { return impl_->open; }
+bool SdlAudio::isOpen() const {
+  return impl_->open;
+}
 
 void SdlAudio::update(Engine& engine) {
   Impl& m = *impl_;

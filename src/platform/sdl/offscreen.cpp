@@ -18,7 +18,9 @@ std::filesystem::path gameFontFile() {
   return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 }
 
-std::filesystem::path gameArtDir() { return Settings::assetDir() / "art"; }
+std::filesystem::path gameArtDir() {
+  return Settings::assetDir() / "art";
+}
 
 struct OffscreenView::Impl {
   SurfacePtr target;
@@ -37,17 +39,20 @@ struct OffscreenView::Impl {
   }
 };
 
-OffscreenView::OffscreenView(int width, int height, bool inWindow) : impl_(std::make_unique<Impl>()) {
+OffscreenView::OffscreenView(int width, int height, bool inWindow)
+    : impl_(std::make_unique<Impl>()) {
   if (inWindow) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    impl_->window = SDL_CreateWindow("Vortiga", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+    impl_->window = SDL_CreateWindow("Vortiga", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     width, height, 0);
     if (!impl_->window) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return;
     }
     impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
   } else {
-    impl_->target.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    impl_->target.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!impl_->target) return;
     impl_->renderer = SDL_CreateSoftwareRenderer(impl_->target.get());
   }
@@ -58,7 +63,9 @@ OffscreenView::OffscreenView(int width, int height, bool inWindow) : impl_(std::
 
 OffscreenView::~OffscreenView() = default;
 
-bool OffscreenView::ok() const { return impl_->view != nullptr; }
+bool OffscreenView::ok() const {
+  return impl_->view != nullptr;
+}
 
 void OffscreenView::sceneLoaded() {
   if (!ok()) return;
@@ -104,14 +111,21 @@ std::uint32_t OffscreenView::pixel(int x, int y) const {
   SDL_Surface* s = impl_->target.get();
   if (!ok() || !s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
   SDL_RenderFlush(impl_->renderer);
-  const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+  const auto* row = reinterpret_cast<const std::uint32_t*>(
+      static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
   Uint8 r, g, b, a;
   SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
   return std::uint32_t{r} << 24 | std::uint32_t{g} << 16 | std::uint32_t{b} << 8 | a;
 }
 
-std::size_t OffscreenView::artRasters() const { return ok() ? impl_->painter->artRasters() : 0; }
-std::size_t OffscreenView::textRenders() const { return ok() ? impl_->painter->textRenders() : 0; }
-long long OffscreenView::paintedPixels() const { return ok() ? impl_->painter->paintedPixels() : 0; }
+std::size_t OffscreenView::artRasters() const {
+  return ok() ? impl_->painter->artRasters() : 0;
+}
+std::size_t OffscreenView::textRenders() const {
+  return ok() ? impl_->painter->textRenders() : 0;
+}
+long long OffscreenView::paintedPixels() const {
+  return ok() ? impl_->painter->paintedPixels() : 0;
+}
 
 }  // namespace vortiga

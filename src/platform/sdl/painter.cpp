@@ -31,11 +31,13 @@ SDL_Rect united(const SDL_Rect& a, const SDL_Rect& b) {
   return u;
 }
 
-std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+std::uint8_t byte(float v) {
+  return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f));
+}
 
 std::uint32_t packColor(Color c) {
-  return (std::uint32_t{byte(c.r)} << 24) | (std::uint32_t{byte(c.g)} << 16) | (std::uint32_t{byte(c.b)} << 8) |
-         std::uint32_t{byte(c.a)};
+  return (std::uint32_t{byte(c.r)} << 24) | (std::uint32_t{byte(c.g)} << 16) |
+         (std::uint32_t{byte(c.b)} << 8) | std::uint32_t{byte(c.a)};
 }
 
 SurfacePtr newSurface(int w, int h) {
@@ -48,7 +50,8 @@ std::uint32_t* row(SDL_Surface* s, int y) {
   return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
 }
 const std::uint32_t* row(const SDL_Surface* s, int y) {
-  return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+  return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                y * s->pitch);
 }
 
 bool isOpaque(const SDL_Surface* s) {
@@ -64,14 +67,17 @@ bool isOpaque(const SDL_Surface* s) {
 SurfacePtr tinted(const SDL_Surface* src, std::uint32_t rgba, bool flip) {
   SurfacePtr out = newSurface(src->w, src->h);
   if (!out) return out;
-  const std::uint32_t mr = rgba >> 24, mg = (rgba >> 16) & 0xff, mb = (rgba >> 8) & 0xff, ma = rgba & 0xff;
+  const std::uint32_t mr = rgba >> 24, mg = (rgba >> 16) & 0xff, mb = (rgba >> 8) & 0xff,
+                      ma = rgba & 0xff;
   for (int y = 0; y < src->h; ++y) {
     const std::uint32_t* in = row(src, y);
     std::uint32_t* o = row(out.get(), y);
     for (int x = 0; x < src->w; ++x) {
       const std::uint32_t p = in[flip ? src->w - 1 - x : x];
-      const std::uint32_t a = ((p >> 24) * ma + 127) / 255, r = (((p >> 16) & 0xff) * mr + 127) / 255,
-                          g = (((p >> 8) & 0xff) * mg + 127) / 255, b = ((p & 0xff) * mb + 127) / 255;
+      const std::uint32_t a = ((p >> 24) * ma + 127) / 255,
+                          r = (((p >> 16) & 0xff) * mr + 127) / 255,
+                          g = (((p >> 8) & 0xff) * mg + 127) / 255,
+                          b = ((p & 0xff) * mb + 127) / 255;
       o[x] = (a << 24) | (r << 16) | (g << 8) | b;
     }
   }
@@ -84,8 +90,10 @@ SurfacePtr turned(const SDL_Surface* src, int degrees) {
   const double t = degrees * 3.14159265358979323846 / 180.0;
   const double c = std::cos(t), s = std::sin(t);
   const int w = src->w, h = src->h;
-  const int nw = std::max(1, static_cast<int>(std::ceil(std::fabs(w * c) + std::fabs(h * s) - 1e-6)));
-  const int nh = std::max(1, static_cast<int>(std::ceil(std::fabs(w * s) + std::fabs(h * c) - 1e-6)));
+  const int nw =
+      std::max(1, static_cast<int>(std::ceil(std::fabs(w * c) + std::fabs(h * s) - 1e-6)));
+  const int nh =
+      std::max(1, static_cast<int>(std::ceil(std::fabs(w * s) + std::fabs(h * c) - 1e-6)));
   SurfacePtr out = newSurface(nw, nh);
   if (!out) return out;
   auto texel = [&](int x, int y, float* acc, float weight) {
@@ -110,7 +118,9 @@ SurfacePtr turned(const SDL_Surface* src, int degrees) {
       texel(x0, y0 + 1, acc, (1 - fx) * fy);
       texel(x0 + 1, y0 + 1, acc, fx * fy);
       if (acc[0] <= 0.5f) continue;
-      const auto ch = [&](float v) { return static_cast<std::uint32_t>(std::clamp(v / acc[0], 0.0f, 255.0f)); };
+      const auto ch = [&](float v) {
+        return static_cast<std::uint32_t>(std::clamp(v / acc[0], 0.0f, 255.0f));
+      };
       const auto a = static_cast<std::uint32_t>(std::clamp(acc[0], 0.0f, 255.0f));
       o[x] = (a << 24) | (ch(acc[1]) << 16) | (ch(acc[2]) << 8) | ch(acc[3]);
     }
@@ -139,13 +149,16 @@ std::size_t Painter::ArtKeyHash::operator()(const ArtKey& k) const {
   return h;
 }
 
-Painter::Painter(SDL_Renderer* renderer, std::filesystem::path artDir, std::filesystem::path fontFile)
+Painter::Painter(SDL_Renderer* renderer, std::filesystem::path artDir,
+                 std::filesystem::path fontFile)
     : renderer_(renderer), artDir_(std::move(artDir)), fontFile_(std::move(fontFile)) {
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0)
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   // Opaque pictures in the window's own format copy as plain memory.
   if (SDL_Window* w = SDL_RenderGetWindow(renderer_))
-    if (const Uint32 f = SDL_GetWindowPixelFormat(w); f != SDL_PIXELFORMAT_UNKNOWN) nativeFormat_ = f;
+    if (const Uint32 f = SDL_GetWindowPixelFormat(w); f != SDL_PIXELFORMAT_UNKNOWN)
+      nativeFormat_ = f;
   if (TTF_Init() != 0) std::fprintf(stderr, "vortiga: no text: %s\n", TTF_GetError());
 }
 
@@ -212,7 +225,9 @@ void Painter::end() {
   std::erase_if(glyphs_, [&](const auto& e) { return e.second.lastUsed < old; });
 }
 
-void Painter::sceneLoaded() { labels_.clear(); }
+void Painter::sceneLoaded() {
+  labels_.clear();
+}
 
 void Painter::forget() {
   items_.clear();
@@ -282,15 +297,16 @@ std::vector<SDL_Rect> Painter::changedAreas() const {
 // Paints the copies that touch `area` (all of them, and the bars, if null).
 void Painter::paint(const SDL_Rect* area) {
   const SDL_Rect clip = area ? *area : viewport_;
-  painted_ += area ? static_cast<long long>(clip.w) * clip.h : static_cast<long long>(outW_) * outH_;
+  painted_ +=
+      area ? static_cast<long long>(clip.w) * clip.h : static_cast<long long>(outW_) * outH_;
   // An opaque copy under everything that covers the area (the sky) paints
   // every pixel of it anyway: no clearing then.
   bool covered = false;
   for (const Item& it : items_) {
     if (!overlaps(it.bounds, clip)) continue;
     SDL_Rect inside;
-    covered = it.opaque && it.angle == 0 && it.src.w == 0 && SDL_IntersectRect(&it.dst, &clip, &inside) &&
-              SDL_RectEquals(&inside, &clip);
+    covered = it.opaque && it.angle == 0 && it.src.w == 0 &&
+              SDL_IntersectRect(&it.dst, &clip, &inside) && SDL_RectEquals(&inside, &clip);
     break;
   }
   if (!area && !(covered && viewport_.w == outW_ && viewport_.h == outH_)) {
@@ -314,8 +330,8 @@ void Painter::paint(const SDL_Rect* area) {
   }
 }
 
-void Painter::queue(std::uint64_t id, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst, bool opaque,
-                    int angle) {
+void Painter::queue(std::uint64_t id, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst,
+                    bool opaque, int angle) {
   Item it{id, t, src ? *src : SDL_Rect{0, 0, 0, 0}, dst, dst, angle, opaque};
   if (angle != 0) {
     // The turned copy's box, and a pixel for the smoothing at its edges.
@@ -340,7 +356,8 @@ TexturePtr Painter::upload(SDL_Surface* s, bool opaque) {
 }
 
 Vec2 Painter::toGame(float outX, float outY) const {
-  return {(outX - static_cast<float>(viewport_.x)) / scale_, (outY - static_cast<float>(viewport_.y)) / scale_};
+  return {(outX - static_cast<float>(viewport_.x)) / scale_,
+          (outY - static_cast<float>(viewport_.y)) / scale_};
 }
 
 const std::string* Painter::svgSource(const std::string& art) {
@@ -435,8 +452,8 @@ void Painter::image(const std::string& art, const Box& box, const ImageStyle& st
                        baked_.find(ArtKey{art, w, h, rgba, angle, style.flipX}) == baked_.end();
   Baked* b = baked(ArtKey{art, w, h, rgba, turnNow ? 0 : angle, style.flipX});
   if (!b) return;
-  SDL_Rect dst{static_cast<int>(std::lround(cx - b->w / 2.0f)), static_cast<int>(std::lround(cy - b->h / 2.0f)),
-               b->w, b->h};
+  SDL_Rect dst{static_cast<int>(std::lround(cx - b->w / 2.0f)),
+               static_cast<int>(std::lround(cy - b->h / 2.0f)), b->w, b->h};
   if (turnNow) {
     queue(b->id, b->texture.get(), nullptr, dst, false, angle);
     return;
@@ -458,20 +475,24 @@ TTF_Font* Painter::font(int size) {
   TTF_Font* f = TTF_OpenFont(fontFile_.c_str(), size);
   if (!f && !fontFailed_) {
     fontFailed_ = true;
-    std::fprintf(stderr, "vortiga: cannot open the font %s: %s\n", fontFile_.c_str(), TTF_GetError());
+    std::fprintf(stderr, "vortiga: cannot open the font %s: %s\n", fontFile_.c_str(),
+                 TTF_GetError());
   }
   fonts_.emplace(size, f);
   return f;
 }
 
 // The text as a surface: light text gets a soft shadow so it reads over a light sky.
-SurfacePtr Painter::renderText(TTF_Font* f, const std::string& text, Color color, TextAlign align, int size) {
+SurfacePtr Painter::renderText(TTF_Font* f, const std::string& text, Color color, TextAlign align,
+                               int size) {
   const SDL_Color fg{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
   TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                              : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                          : TTF_WRAPPED_ALIGN_CENTER);
   // Wrapping at width 0 breaks lines only at newlines.
-  auto render = [&](SDL_Color c) { return SurfacePtr(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), c, 0)); };
+  auto render = [&](SDL_Color c) {
+    return SurfacePtr(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), c, 0));
+  };
   SurfacePtr s = render(fg);
   if (!s) return s;
   ++textRenders_;
@@ -492,12 +513,14 @@ namespace {
 // Text set glyph by glyph: digits and the signs that go with numbers, which
 // have no kerning between them.
 bool isNumber(const std::string& text) {
-  return !text.empty() && text.size() <= 64 &&
-         std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || std::strchr(" .,:+-/%", c); });
+  return !text.empty() && text.size() <= 64 && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || std::strchr(" .,:+-/%", c);
+  });
 }
 }  // namespace
 
-void Painter::glyphRun(const std::string& text, int size, Color color, TextAlign align, const Box& box) {
+void Painter::glyphRun(const std::string& text, int size, Color color, TextAlign align,
+                       const Box& box) {
   const std::uint32_t rgba = packColor(color);
   std::vector<Label*> run;
   int width = 0, height = 0;
@@ -522,7 +545,8 @@ void Painter::glyphRun(const std::string& text, int size, Color color, TextAlign
     width += g.size;
     height = std::max(height, g.h);
   }
-  const float bx = static_cast<float>(viewport_.x) + box.x * scale_, by = static_cast<float>(viewport_.y) + box.y * scale_;
+  const float bx = static_cast<float>(viewport_.x) + box.x * scale_,
+              by = static_cast<float>(viewport_.y) + box.y * scale_;
   const float bw = box.w * scale_, bh = box.h * scale_;
   float x = bx + (bw - static_cast<float>(width)) / 2;
   if (align == TextAlign::Left) x = bx;
@@ -535,8 +559,8 @@ void Painter::glyphRun(const std::string& text, int size, Color color, TextAlign
   }
 }
 
-void Painter::text(std::uint64_t key, const std::string& text, float fontSize, Color color, TextAlign align,
-                   const Box& box) {
+void Painter::text(std::uint64_t key, const std::string& text, float fontSize, Color color,
+                   TextAlign align, const Box& box) {
   const int size = std::max(1, static_cast<int>(std::lround(fontSize * scale_)));
   const std::uint32_t rgba = packColor(color);
   if (text.empty() || (rgba & 0xff) == 0) return;
@@ -563,13 +587,15 @@ void Painter::text(std::uint64_t key, const std::string& text, float fontSize, C
     l.h = s->h;
   }
   if (!l.texture) return;
-  const float bx = static_cast<float>(viewport_.x) + box.x * scale_, by = static_cast<float>(viewport_.y) + box.y * scale_;
+  const float bx = static_cast<float>(viewport_.x) + box.x * scale_,
+              by = static_cast<float>(viewport_.y) + box.y * scale_;
   const float bw = box.w * scale_, bh = box.h * scale_;
   float x = bx + (bw - static_cast<float>(l.w)) / 2;
   if (align == TextAlign::Left) x = bx;
   if (align == TextAlign::Right) x = bx + bw - static_cast<float>(l.w);
-  const SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(by + (bh - static_cast<float>(l.h)) / 2)),
-                     l.w, l.h};
+  const SDL_Rect dst{static_cast<int>(std::lround(x)),
+                     static_cast<int>(std::lround(by + (bh - static_cast<float>(l.h)) / 2)), l.w,
+                     l.h};
   queue(l.id, l.texture.get(), nullptr, dst, false);
 }
 

@@ -77,8 +77,8 @@ class Painter {
   // texture is kept; the text is rendered again only when it, its size or its
   // colour change. Numbers (the score changes every frame) are set from cached
   // glyphs instead, so a new number renders nothing.
-  void text(std::uint64_t key, const std::string& text, float fontSize, Color color, TextAlign align,
-            const Box& box);
+  void text(std::uint64_t key, const std::string& text, float fontSize, Color color,
+            TextAlign align, const Box& box);
 
   // Output pixels per game pixel, and the game's screen within the output.
   float scale() const { return scale_; }
@@ -138,7 +138,8 @@ class Painter {
     int angle;        // turned at paint time, anticlockwise degrees
     bool opaque;
     bool operator==(const Item& o) const {
-      return id == o.id && angle == o.angle && SDL_RectEquals(&src, &o.src) && SDL_RectEquals(&dst, &o.dst);
+      return id == o.id && angle == o.angle && SDL_RectEquals(&src, &o.src) &&
+             SDL_RectEquals(&dst, &o.dst);
     }
   };
 
@@ -151,18 +152,21 @@ class Painter {
   struct GlyphKeyHash {
     std::size_t operator()(const GlyphKey& k) const {
       return std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(k.rgba) << 32 ^
-                                         static_cast<std::uint64_t>(k.size) << 8 ^ static_cast<unsigned char>(k.c));
+                                        static_cast<std::uint64_t>(k.size) << 8 ^
+                                        static_cast<unsigned char>(k.c));
     }
   };
 
-  SurfacePtr renderText(TTF_Font* f, const std::string& text, Color color, TextAlign align, int size);
+  SurfacePtr renderText(TTF_Font* f, const std::string& text, Color color, TextAlign align,
+                        int size);
   void glyphRun(const std::string& text, int size, Color color, TextAlign align, const Box& box);
   const std::string* svgSource(const std::string& art);
   Base& base(const std::string& art, int w, int h);
   Baked* baked(const ArtKey& key);
   TTF_Font* font(int size);
   TexturePtr upload(SDL_Surface* s, bool opaque);
-  void queue(std::uint64_t id, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst, bool opaque, int angle = 0);
+  void queue(std::uint64_t id, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst,
+             bool opaque, int angle = 0);
   std::vector<SDL_Rect> changedAreas() const;
   void paint(const SDL_Rect* area);
 

@@ -35,7 +35,8 @@ void PointerInput::down(int pointer, Vec2 p) {
 void PointerInput::move(int pointer, Vec2 p) {
   tracker_.move(pointer, p);
   if (Grip* g = grip(pointer))
-    if (GameObject* o = g->control.get(); o && o->slider() && o->activeInHierarchy()) dragSlider(*o, p);
+    if (GameObject* o = g->control.get(); o && o->slider() && o->activeInHierarchy())
+      dragSlider(*o, p);
 }
 
 void PointerInput::up(int pointer, Vec2 p) {
@@ -58,7 +59,8 @@ void PointerInput::cancelAll() {
 }
 
 bool PointerInput::isHeld(const GameObject& o) const {
-  return std::any_of(grips_.begin(), grips_.end(), [&](const Grip& g) { return g.control.get() == &o; });
+  return std::any_of(grips_.begin(), grips_.end(),
+                     [&](const Grip& g) { return g.control.get() == &o; });
 }
 
 float KeyTilt::update(bool upHeld, bool downHeld, float dt) {
@@ -81,7 +83,8 @@ bool pressBack(Engine& engine) {
   Scene* scene = engine.scene();
   if (!scene) return false;
   // The pause control stays up while the pause menu shows, so resuming comes first.
-  if (scene->buildIndex() == 2) return engine.pressControl("Resume") || engine.pressControl("Pause");
+  if (scene->buildIndex() == 2)
+    return engine.pressControl("Resume") || engine.pressControl("Pause");
   // The top-most closing control: the panel opened last is drawn over the others.
   const auto order = uiDrawOrder(*scene);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {

@@ -62,9 +62,9 @@ class KeyTilt {
 };
 
 // The back key: on the play field it presses the active "Resume" control (the
-// pause menu is open) or else the active "Pause" control; elsewhere it presses the top active control named
-// "Close" or "Back" (or ending so, like "SettingsClose"): it closes the open
-// panel, and with no panel open it does nothing. Returns whether it pressed one.
+// pause menu is open) or else the active "Pause" control; elsewhere it presses the top active
+// control named "Close" or "Back" (or ending so, like "SettingsClose"): it closes the open panel,
+// and with no panel open it does nothing. Returns whether it pressed one.
 bool pressBack(Engine& engine);
 // The window lost focus: pauses the play field if its "Pause" control is active.
 bool pauseOnFocusLoss(Engine& engine);

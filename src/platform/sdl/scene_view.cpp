@@ -16,10 +16,14 @@ std::uint64_t keyOf(const GameObject& o) {
   return static_cast<std::uint64_t>(o.id().index) << 32 | o.id().generation;
 }
 
-Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color times(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 // Alpha in steps, so a fade bakes a bounded number of pictures.
-float stepped(float a, float steps) { return std::round(clamp01(a) * steps) / steps; }
+float stepped(float a, float steps) {
+  return std::round(clamp01(a) * steps) / steps;
+}
 
 // A game screen rectangle (y up) as a painter box (y down).
 Box boxOf(const ScreenRect& r, const Screen& s) {
@@ -72,7 +76,8 @@ SceneView::Effect SceneView::effectOf(const GameObject& o, double now) const {
 }
 
 void SceneView::drawSparkles(const Box& box, double t) {
-  static constexpr float kAt[][2] = {{0.3f, -0.28f}, {-0.34f, -0.05f}, {0.08f, 0.3f}, {-0.1f, -0.36f}};
+  static constexpr float kAt[][2] = {
+      {0.3f, -0.28f}, {-0.34f, -0.05f}, {0.08f, 0.3f}, {-0.1f, -0.36f}};
   const float size = std::max(10.0f, std::min(box.w, box.h) * 0.32f);
   for (int i = 0; i < 4; ++i) {
     const float a = stepped(0.5f + 0.5f * static_cast<float>(std::sin(t * 6.0 + i * 2.1)), 8);
@@ -103,7 +108,8 @@ void SceneView::drawSprite(Engine& engine, const GameObject& o, double now) {
   if (fx.sparkle >= 0) drawSparkles(box, fx.sparkle);
 }
 
-void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* pointer, double now) {
+void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* pointer,
+                       double now) {
   const Screen& screen = engine.screen();
   const ScreenRect r = uiScreenRect(*o.uiRect(), screen);
   const Effect fx = effectOf(o, now);
@@ -143,14 +149,17 @@ void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* 
     fill.color = times(o.image() ? o.image()->color : Color{1, 0.42f, 0.35f, 1}, tint);
     fill.fill = t;
     const float inset = std::min(3.0f, box.h * 0.15f);
-    painter_.image("bar", {box.x + inset, box.y + inset, box.w - 2 * inset, box.h - 2 * inset}, fill);
+    painter_.image("bar", {box.x + inset, box.y + inset, box.w - 2 * inset, box.h - 2 * inset},
+                   fill);
     const float k = box.h * 1.5f;
     ImageStyle knob;
     knob.color = tint;
-    painter_.image("slider_knob", {box.x + t * box.w - k / 2, box.y + box.h / 2 - k / 2, k, k}, knob);
+    painter_.image("slider_knob", {box.x + t * box.w - k / 2, box.y + box.h / 2 - k / 2, k, k},
+                   knob);
   }
   if (const TextLabel* l = o.label())
-    painter_.text(keyOf(o), l->text, l->fontSize * uiScale(screen), times(l->color, tint), l->align, box);
+    painter_.text(keyOf(o), l->text, l->fontSize * uiScale(screen), times(l->color, tint), l->align,
+                  box);
   if (fx.sparkle >= 0) drawSparkles(box, fx.sparkle);
 }
 
@@ -161,7 +170,8 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer) {
     const double now = engine.time().unscaledTime;
     const Screen& screen = engine.screen();
     const auto ui = uiDrawOrder(*scene);
-    auto firstOver = std::find_if(ui.begin(), ui.end(), [](const GameObject* o) { return o->uiRect()->order >= 0; });
+    auto firstOver = std::find_if(ui.begin(), ui.end(),
+                                  [](const GameObject* o) { return o->uiRect()->order >= 0; });
     for (auto it = ui.begin(); it != firstOver; ++it) drawUi(engine, **it, pointer, now);
 
     std::vector<const GameObject*> world;

@@ -33,8 +33,8 @@ void ScriptFeed::feed(long long frame, Engine& engine, TouchTracker& touches) {
         break;
       case K::Press:
         if (!engine.pressControl(c.text) && engine.services().log)
-          engine.services().log->info("script line " + std::to_string(c.line) + ": no active control named \"" +
-                                      c.text + "\"");
+          engine.services().log->info("script line " + std::to_string(c.line) +
+                                      ": no active control named \"" + c.text + "\"");
         break;
       case K::Load: {
         int index = 0;

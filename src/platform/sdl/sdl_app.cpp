@@ -135,14 +135,15 @@ bool Window::open() {
   initialised_ = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_.reset(SDL_CreateWindow("Vortiga", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                                 options_.height, flags));
+  window_.reset(SDL_CreateWindow("Vortiga", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 options_.width, options_.height, flags));
   if (!window_) {
     std::fprintf(stderr, "vortiga: cannot open a window: %s\n", SDL_GetError());
     return false;
   }
   SDL_SetWindowMinimumSize(window_.get(), 320, 180);
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  renderer_.reset(
+      SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!renderer_) {
     std::fprintf(stderr, "vortiga: cannot draw in the window: %s\n", SDL_GetError());
@@ -178,8 +179,9 @@ Vec2 Window::mousePoint(int x, int y) const {
   int ww = 1, wh = 1, ow = 1, oh = 1;
   SDL_GetWindowSize(window_.get(), &ww, &wh);
   SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
-  return screenPoint(static_cast<float>(x) * static_cast<float>(ow) / static_cast<float>(std::max(1, ww)),
-                     static_cast<float>(y) * static_cast<float>(oh) / static_cast<float>(std::max(1, wh)));
+  return screenPoint(
+      static_cast<float>(x) * static_cast<float>(ow) / static_cast<float>(std::max(1, ww)),
+      static_cast<float>(y) * static_cast<float>(oh) / static_cast<float>(std::max(1, wh)));
 }
 
 void Window::toggleFullscreen() {
@@ -209,7 +211,8 @@ void Window::handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN: {
       const SDL_Keycode k = e.key.keysym.sym;
-      if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+      if (k == SDLK_F11 ||
+          ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
         if (!e.key.repeat) toggleFullscreen();
       } else if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !e.key.repeat) {
         pressBack(engine_);
@@ -217,7 +220,8 @@ void Window::handle(const SDL_Event& e) {
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouse_ >= 0) break;
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouse_ >= 0)
+        break;
       mouse_ = ids_.take();
       SDL_CaptureMouse(SDL_TRUE);  // a drag that leaves the window still reports
       pointer_.down(mouse_, mousePoint(e.button.x, e.button.y));
@@ -228,7 +232,8 @@ void Window::handle(const SDL_Event& e) {
       if (mouse_ >= 0) pointer_.move(mouse_, *pointer_.hover);
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouse_ < 0) break;
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouse_ < 0)
+        break;
       SDL_CaptureMouse(SDL_FALSE);
       pointer_.up(mouse_, mousePoint(e.button.x, e.button.y));
       ids_.give(mouse_);
@@ -240,7 +245,8 @@ void Window::handle(const SDL_Event& e) {
       // Finger points are fractions of the window; y grows downwards.
       int ow = 1, oh = 1;
       SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
-      const Vec2 p = screenPoint(e.tfinger.x * static_cast<float>(ow), e.tfinger.y * static_cast<float>(oh));
+      const Vec2 p =
+          screenPoint(e.tfinger.x * static_cast<float>(ow), e.tfinger.y * static_cast<float>(oh));
       auto it = fingers_.find(e.tfinger.fingerId);
       if (e.type == SDL_FINGERDOWN) {
         if (it != fingers_.end()) break;
@@ -277,7 +283,8 @@ void Window::readTilt(float dt) {
   if (accelerometer_) {
     float v[3] = {0, 0, 0};
     if (SDL_SensorGetData(accelerometer_, v, 3) == 0)
-      a = {v[0] / SDL_STANDARD_GRAVITY + keyTilt, v[1] / SDL_STANDARD_GRAVITY, v[2] / SDL_STANDARD_GRAVITY};
+      a = {v[0] / SDL_STANDARD_GRAVITY + keyTilt, v[1] / SDL_STANDARD_GRAVITY,
+           v[2] / SDL_STANDARD_GRAVITY};
   }
   if (auto t = feed_.tilt()) a = *t;  // a script's tilt wins: it is what the run was written for
   engine_.input().acceleration = a;
@@ -301,7 +308,9 @@ int Window::run() {
   for (long long frame = 0; !quit_ && !engine_.quitRequested(); ++frame) {
     const Uint64 start = SDL_GetPerformanceCounter();
     const float delta =
-        first ? kFixedFrame : std::min(kLongestFrame, static_cast<float>(static_cast<double>(start - last) / frequency));
+        first ? kFixedFrame
+              : std::min(kLongestFrame,
+                         static_cast<float>(static_cast<double>(start - last) / frequency));
     last = start;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);

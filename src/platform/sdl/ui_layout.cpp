@@ -23,7 +23,9 @@ std::vector<GameObject*> uiDrawOrder(const Scene& scene) {
 }
 
 namespace {
-bool isControl(const GameObject& o) { return o.button() || o.slider(); }
+bool isControl(const GameObject& o) {
+  return o.button() || o.slider();
+}
 }  // namespace
 
 GameObject* controlAt(const Scene& scene, const Screen& screen, Vec2 p) {

@@ -15,7 +15,9 @@ struct ScreenRect {
 };
 
 // Pixels of the 1280x720 reference screen scale with the screen's height.
-inline float uiScale(const Screen& s) { return static_cast<float>(s.height) / 720.0f; }
+inline float uiScale(const Screen& s) {
+  return static_cast<float>(s.height) / 720.0f;
+}
 
 ScreenRect uiScreenRect(const UiRect& r, const Screen& s);
 

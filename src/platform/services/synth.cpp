@@ -25,10 +25,10 @@ struct TrackDef {
   Style style;
   double bpm;
   int bars;
-  int root;                     // MIDI note of the key's tonic
-  std::array<int, 7> scale;     // semitones of the scale's degrees
-  std::array<int, 4> chords;    // scale degree of each bar's chord, repeating
-  std::uint32_t seed;           // for the melody and the noise
+  int root;                   // MIDI note of the key's tonic
+  std::array<int, 7> scale;   // semitones of the scale's degrees
+  std::array<int, 4> chords;  // scale degree of each bar's chord, repeating
+  std::uint32_t seed;         // for the melody and the noise
 };
 
 constexpr std::array<int, 7> kMajor{0, 2, 4, 5, 7, 9, 11};
@@ -49,7 +49,7 @@ struct EffectDef {
 };
 
 constexpr EffectDef kEffects[] = {
-    {"take_item", 0.45}, {"level_up", 1.1}, {"boss", 1.8}, {"death", 1.3},
+    {"take_item", 0.45}, {"level_up", 1.1}, {"boss", 1.8},  {"death", 1.3},
     {"hit", 0.3},        {"shield", 0.8},   {"speed", 0.6},
 };
 
@@ -65,7 +65,9 @@ const EffectDef* findEffect(std::string_view name) {
   return nullptr;
 }
 
-double trackSeconds(const TrackDef& t) { return t.bars * 4 * 60.0 / t.bpm; }
+double trackSeconds(const TrackDef& t) {
+  return t.bars * 4 * 60.0 / t.bpm;
+}
 
 // --- small sound sources -----------------------------------------------------------
 
@@ -141,7 +143,9 @@ struct Oscillator {
   }
 };
 
-double midiFreq(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double midiFreq(double note) {
+  return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 // --- the mix -----------------------------------------------------------------------
 
@@ -156,7 +160,9 @@ struct Mix {
   long long frames;
   std::vector<Frame> f;
   Mix(int sampleRate, long long n) : rate(sampleRate), frames(n), f(static_cast<std::size_t>(n)) {}
-  long long frameAt(double seconds) const { return static_cast<long long>(std::llround(seconds * rate)); }
+  long long frameAt(double seconds) const {
+    return static_cast<long long>(std::llround(seconds * rate));
+  }
 };
 
 // Precomputed pan gains for a whole note.
@@ -282,7 +288,8 @@ void pad(Mix& m, double start, double seconds, double freq, float vel, float pan
   for (long long i = m.frameAt(start); i < s.begin; ++i) env.next();
   // The table is scaled to a peak of one; a filtered saw is quieter than that.
   const float g = 0.25f * vel;
-  for (long long i = s.begin; i < s.end; ++i) add(m, i, (a.tick(saw) + b.tick(saw)) * g * env.next(), p, send);
+  for (long long i = s.begin; i < s.end; ++i)
+    add(m, i, (a.tick(saw) + b.tick(saw)) * g * env.next(), p, send);
 }
 
 // A round bass: a sine with a touch of its octave, a quick attack and a short release.
@@ -466,8 +473,10 @@ std::vector<std::int16_t> finish(const Mix& m, float peakTarget, double fadeIn, 
     if (fadeIn > 0 && t < fadeIn) g *= static_cast<float>(t / fadeIn);
     if (fadeOut > 0 && total - t < fadeOut) g *= static_cast<float>((total - t) / fadeOut);
     const auto k = static_cast<std::size_t>(i);
-    out[2 * k] = static_cast<std::int16_t>(std::lround(std::clamp(m.f[k].l * g, -1.0f, 1.0f) * 32767));
-    out[2 * k + 1] = static_cast<std::int16_t>(std::lround(std::clamp(m.f[k].r * g, -1.0f, 1.0f) * 32767));
+    out[2 * k] =
+        static_cast<std::int16_t>(std::lround(std::clamp(m.f[k].l * g, -1.0f, 1.0f) * 32767));
+    out[2 * k + 1] =
+        static_cast<std::int16_t>(std::lround(std::clamp(m.f[k].r * g, -1.0f, 1.0f) * 32767));
   }
   return out;
 }
@@ -541,8 +550,8 @@ std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate) {
       rhythm = {{0, 1}, {1, 0.5}, {1.5, 0.5}, {2, 1.5}, {4, 1}, {5, 1}, {6, 0.5}, {6.5, 1.5}};
       break;
     case Style::Storm:
-      rhythm = {{0, 0.75}, {0.75, 0.75}, {1.5, 0.5}, {2, 1}, {3, 0.5}, {3.5, 0.5},
-                {4, 0.75}, {4.75, 0.75}, {5.5, 0.5}, {6, 2}};
+      rhythm = {{0, 0.75},  {0.75, 0.75}, {1.5, 0.5},   {2, 1},     {3, 0.5},
+                {3.5, 0.5}, {4, 0.75},    {4.75, 0.75}, {5.5, 0.5}, {6, 2}};
       break;
     case Style::Drift:
       rhythm = {{0, 1.5}, {1.5, 0.5}, {2, 2}, {4, 1}, {5, 1}, {6, 2}};
@@ -556,10 +565,13 @@ std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate) {
     // Pad: the chord's three tones (and the seventh in the slow track) for the whole bar.
     std::vector<int> tones{c, c + 2, c + 4};
     if (t.style == Style::Drift) tones.push_back(c + 6);
-    const float padLevel = t.style == Style::Drift ? 0.11f : t.style == Style::Storm ? 0.06f : 0.07f;
+    const float padLevel = t.style == Style::Drift   ? 0.11f
+                           : t.style == Style::Storm ? 0.06f
+                                                     : 0.07f;
     for (std::size_t k = 0; k < tones.size(); ++k)
-      pad(m, t0, 4 * beat, midiFreq(h.note(tones[k])), padLevel, -0.4f + 0.27f * static_cast<float>(k),
-          0.35f, t.style == Style::Drift ? 0.9 : 0.3, 0.7, t.style == Style::Storm ? 420.0 : 560.0);
+      pad(m, t0, 4 * beat, midiFreq(h.note(tones[k])), padLevel,
+          -0.4f + 0.27f * static_cast<float>(k), 0.35f, t.style == Style::Drift ? 0.9 : 0.3, 0.7,
+          t.style == Style::Storm ? 420.0 : 560.0);
 
     // Bass.
     const double root = midiFreq(h.note(c) - 24);
@@ -590,8 +602,8 @@ std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate) {
       for (int e = 0; e < 2; ++e)
         for (std::size_t k = 0; k < 3; ++k)
           bell(m, t0 + e * 2 * beat + 0.03 * static_cast<double>(k), 2.2,
-               midiFreq(h.note(tones[k]) + 12), 0.07f, -0.3f + 0.3f * static_cast<float>(k), 0.5f, 1.0,
-               1.2, 1.6);
+               midiFreq(h.note(tones[k]) + 12), 0.07f, -0.3f + 0.3f * static_cast<float>(k), 0.5f,
+               1.0, 1.2, 1.6);
     }
 
     // Drums.
@@ -600,7 +612,8 @@ std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate) {
         case Style::Breeze:
           kick(m, t0, 0.5f);
           kick(m, t0 + 2 * beat, 0.42f);
-          for (int e = 0; e < 8; ++e) hat(m, t0 + e * 0.5 * beat, e % 2 ? 0.08f : 0.12f, 0.3f, 40, rng.next());
+          for (int e = 0; e < 8; ++e)
+            hat(m, t0 + e * 0.5 * beat, e % 2 ? 0.08f : 0.12f, 0.3f, 40, rng.next());
           break;
         case Style::Storm:
           for (int q = 0; q < 4; ++q) kick(m, t0 + q * beat, 0.55f);
@@ -611,7 +624,8 @@ std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate) {
           break;
         case Style::Drift:
           if (!intro)
-            for (int q = 0; q < 4; ++q) hat(m, t0 + q * beat + 0.5 * beat, 0.06f, 0.4f, 14, rng.next());
+            for (int q = 0; q < 4; ++q)
+              hat(m, t0 + q * beat + 0.5 * beat, 0.06f, 0.4f, 14, rng.next());
           break;
       }
     }
@@ -662,9 +676,10 @@ std::vector<std::int16_t> renderEffect(const EffectDef& e, int rate) {
     // A major arpeggio climbing to the octave, with a shimmer on top.
     const int notes[] = {72, 76, 79, 84};
     for (int i = 0; i < 4; ++i) {
-      bell(m, i * 0.09, 0.9 - i * 0.09, midiFreq(notes[i]), 0.4f, -0.3f + 0.2f * static_cast<float>(i),
-           0.4f, 2.0, 1.5, 3.5);
-      pluck(m, i * 0.09, 0.7, midiFreq(notes[i] + 12), 0.18f, 0.2f, 0.4f, 77u + static_cast<unsigned>(i));
+      bell(m, i * 0.09, 0.9 - i * 0.09, midiFreq(notes[i]), 0.4f,
+           -0.3f + 0.2f * static_cast<float>(i), 0.4f, 2.0, 1.5, 3.5);
+      pluck(m, i * 0.09, 0.7, midiFreq(notes[i] + 12), 0.18f, 0.2f, 0.4f,
+            77u + static_cast<unsigned>(i));
     }
     bell(m, 0.36, 0.74, midiFreq(96), 0.15f, 0, 0.5f, 3.5, 1.0, 4);
   } else if (name == "boss") {
@@ -693,8 +708,8 @@ std::vector<std::int16_t> renderEffect(const EffectDef& e, int rate) {
     whoosh(m, 0.0, 0.8, 0.03f, 0.4f, 0.9f, 555u);
     sweep(m, 0.0, 0.7, 300, 1200, 0.25f, 0, sineTable(), 0.05, 0.3);
     for (int i = 0; i < 3; ++i)
-      bell(m, 0.2 + i * 0.07, 0.5, midiFreq(79 + 4 * i), 0.18f, -0.2f + 0.2f * static_cast<float>(i), 0.5f,
-           3.5, 0.8, 5);
+      bell(m, 0.2 + i * 0.07, 0.5, midiFreq(79 + 4 * i), 0.18f,
+           -0.2f + 0.2f * static_cast<float>(i), 0.5f, 3.5, 0.8, 5);
   } else if (name == "speed") {
     // A quick upward zip.
     sweep(m, 0.0, 0.45, 200, 1600, 0.35f, 0, sawTable(), 0.01, 0.2, 0.3f);
@@ -716,7 +731,9 @@ const std::vector<std::string>& clipNames() {
   return names;
 }
 
-bool isMusic(std::string_view clip) { return findTrack(clip) != nullptr; }
+bool isMusic(std::string_view clip) {
+  return findTrack(clip) != nullptr;
+}
 
 double clipSeconds(std::string_view clip) {
   if (const TrackDef* t = findTrack(clip)) return trackSeconds(*t);
@@ -738,7 +755,8 @@ std::vector<std::int16_t> render(std::string_view clip, int sampleRate) {
 }  // namespace synth
 
 void registerClipLengths(Engine& engine) {
-  for (const std::string& name : synth::clipNames()) engine.setClipLength(name, synth::clipSeconds(name));
+  for (const std::string& name : synth::clipNames())
+    engine.setClipLength(name, synth::clipSeconds(name));
 }
 
 }  // namespace vortiga
