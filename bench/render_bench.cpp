@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,10 +200,13 @@ Launch launch(const std::vector<std::string>& args) {
     err.append(buf, static_cast<std::size_t>(n));
   close(pipefd[0]);
   int status = 0;
-  rusage ru{};
-  wait4(pid, &status, 0, &ru);
+  waitpid(pid, &status, 0);
   out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  out.peakMb = static_cast<double>(ru.ru_maxrss) / 1024.0;
+  // The game reports its own peak: wait4's would include this process's pages,
+  // which the spawn shared with the child until its exec.
+  if (const auto peak = err.find("peak-rss-kb "); peak != std::string::npos)
+    out.peakMb =
+        static_cast<double>(std::atoll(err.c_str() + peak + std::strlen("peak-rss-kb "))) / 1024.0;
   const auto at = err.find("first-frame-clock-ns ");
   if (at != std::string::npos) {
     const long long ns = std::atoll(err.c_str() + at + std::strlen("first-frame-clock-ns "));

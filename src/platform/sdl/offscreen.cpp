@@ -42,6 +42,8 @@ struct OffscreenView::Impl {
 OffscreenView::OffscreenView(int width, int height, bool inWindow)
     : impl_(std::make_unique<Impl>()) {
   if (inWindow) {
+    // The software renderer draws into the window's memory (see the window's set-up).
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     impl_->window = SDL_CreateWindow("Vortiga", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      width, height, 0);

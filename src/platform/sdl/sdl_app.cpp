@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -336,6 +337,16 @@ int Window::run() {
       }
     }
     pace(start);
+  }
+  if (std::getenv("VORTIGA_TRACE_STARTUP")) {
+    // The peak resident memory of this program alone (a parent's wait4 would
+    // also count the parent's pages that a spawn shared before the exec).
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    while (f && std::fgets(line, sizeof line, f))
+      if (std::strncmp(line, "VmHWM:", 6) == 0)
+        std::fprintf(stderr, "peak-rss-kb %lld\n", std::atoll(line + 6));
+    if (f) std::fclose(f);
   }
   return 0;
 }
