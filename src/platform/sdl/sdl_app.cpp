@@ -105,6 +105,8 @@ class Window {
   std::unique_ptr<SdlAudio> audio_;
   SDL_Sensor* accelerometer_ = nullptr;
   KeyTilt keys_;
+  bool keyFinger_ = false;  // Up/Down hold a finger above or below the cloud (swipe control)
+  void keySwipe(bool up, bool down);
   int mouse_ = -1;                       // the mouse's pointer while its button is down
   std::map<SDL_FingerID, int> fingers_;  // SDL's fingers to pointers
   bool quit_ = false;
@@ -275,10 +277,42 @@ void Window::handle(const SDL_Event& e) {
   }
 }
 
+// With the swipe control the keys steer as a finger would: while Up or Down is
+// held, a finger rests a little above or below the player's cloud, and the
+// cloud follows it. (Tilt control reads the keys as the accelerometer below.)
+void Window::keySwipe(bool up, bool down) {
+  constexpr int kFinger = 99;          // no real finger or mouse uses this id
+  constexpr float kReach = 1.5f;       // world units ahead of the cloud
+  Scene* scene = engine_.scene();
+  const GameObject* cloud = nullptr;
+  if (scene && up != down)
+    for (const GameObject* o : scene->objects())
+      if (o->compareTag("Player") && o->activeInHierarchy()) {
+        cloud = o;
+        break;
+      }
+  TouchTracker& fingers = pointer_.tracker();
+  if (!cloud) {
+    if (keyFinger_) fingers.end(kFinger);
+    keyFinger_ = false;
+    return;
+  }
+  Vec3 at = cloud->transform().position();
+  at.y += up ? kReach : -kReach;
+  const Vec2 p = scene->camera().worldToScreen(at, scene->screen());
+  if (keyFinger_) {
+    fingers.move(kFinger, p);
+  } else {
+    fingers.begin(kFinger, p);
+    keyFinger_ = true;
+  }
+}
+
 void Window::readTilt(float dt) {
   const Uint8* k = SDL_GetKeyboardState(nullptr);
   const bool up = k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W];
   const bool down = k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S];
+  keySwipe(up, down);
   const float keyTilt = keys_.update(up, down, dt);
   Vec3 a{keyTilt, 0, 0};
   if (accelerometer_) {
