@@ -22,6 +22,7 @@
 #include "platform/services/settings.h"
 #include "player/controller_character.h"
 #include "scenes/scenes.h"
+#include "bench_game.h"
 
 // --- allocation counters ----------------------------------------------------------------
 namespace {
@@ -58,49 +59,8 @@ void b2Free_Default(void* mem) {
 
 namespace vortiga {
 namespace {
+using bench::Game;
 
-// The game's play field on the headless backend with in-memory services.
-class Game {
- public:
-  Game() {
-    log.setSink([](std::string_view) {});
-    settings.setUseEnvironment(false);
-    localization = std::make_unique<Localization>(Settings::assetDir() / "locale", log);
-    registerScenes(registry);
-    EventManager::speedEnemy = EventManager::defaultSpeed;
-    EventManager::isFirstRun = false;
-    Services s;
-    s.prefs = &prefs;
-    s.secureStore = &secure;
-    s.random = &random;
-    s.analytics = &analytics;
-    s.localization = localization.get();
-    s.settings = &settings;
-    s.log = &log;
-    s.ads = &ads;
-    s.browser = &browser;
-    engine = std::make_unique<Engine>(s, registry);
-    engine->start(2);
-    frame();
-    engine->scene()->findBehaviour<ControllerCharacter>()->isImmunity = true;
-  }
-  ~Game() { engine.reset(); }
-
-  void frame() { engine->frame(HeadlessBackend::kFrameTime); }
-  Scene& scene() { return *engine->scene(); }
-
-  Log log;
-  Settings settings;
-  MemoryPreferences prefs;
-  MemorySecureStore secure;
-  Random random{7};
-  MemoryAnalytics analytics;
-  std::unique_ptr<Localization> localization;
-  Ads ads;
-  CapturingBrowser browser;
-  SceneRegistry registry;
-  std::unique_ptr<Engine> engine;
-};
 
 // Keeps `target` hazards on the field: what the left border took comes back
 // at the right edge, from the pool.
@@ -138,6 +98,7 @@ class Crowd {
 // after a warm-up.
 void BM_FrameWithHazards(benchmark::State& state) {
   Game game;
+  game.start();
   const auto hazards = static_cast<std::size_t>(state.range(0));
   Crowd crowd(game, hazards);
   // Warm the pool: by now every instance has been through the border and back.
@@ -167,6 +128,7 @@ void BM_TenMinuteRun(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto game = std::make_unique<Game>();
+    game->start();
     const std::uint64_t n0 = newCalls, p0 = physicsAllocs;
     state.ResumeTiming();
     for (int i = 0; i < kFrames; ++i) game->frame();

@@ -36,11 +36,13 @@
 #include "platform/services/synth.h"
 #include "player/controller_character.h"
 #include "scenes/scenes.h"
+#include "bench_game.h"
 
 extern char** environ;
 
 namespace vortiga {
 namespace {
+using bench::Game;
 
 double cpuSeconds() {
   timespec ts{};
@@ -48,50 +50,6 @@ double cpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// The play field with in-memory services, its cloud immune so the run goes on.
-class Game {
- public:
-  Game() {
-    log.setSink([](std::string_view) {});
-    settings.setUseEnvironment(false);
-    localization = std::make_unique<Localization>(Settings::assetDir() / "locale", log);
-    registerScenes(registry);
-    EventManager::speedEnemy = static_cast<float>(EventManager::defaultSpeed);
-    EventManager::isFirstRun = false;
-    prefs.setInt("is_first_run", 0);
-    Services s;
-    s.prefs = &prefs;
-    s.secureStore = &secure;
-    s.random = &random;
-    s.analytics = &analytics;
-    s.localization = localization.get();
-    s.settings = &settings;
-    s.log = &log;
-    s.ads = &ads;
-    s.browser = &browser;
-    engine = std::make_unique<Engine>(s, registry);
-    registerClipLengths(*engine);
-  }
-  ~Game() { engine.reset(); }
-  void start() {
-    engine->start(2);
-    frame();
-    if (auto* c = engine->scene()->findBehaviour<ControllerCharacter>()) c->isImmunity = true;
-  }
-  void frame() { engine->frame(HeadlessBackend::kFrameTime); }
-
-  Log log;
-  Settings settings;
-  MemoryPreferences prefs;
-  MemorySecureStore secure;
-  Random random{7};
-  MemoryAnalytics analytics;
-  std::unique_ptr<Localization> localization;
-  Ads ads;
-  CapturingBrowser browser;
-  SceneRegistry registry;
-  std::unique_ptr<Engine> engine;
-};
 
 // Each iteration runs a frame of the game, then times (in CPU time of this
 // thread) the scene's picture and a bare clear-and-present on the same renderer.
