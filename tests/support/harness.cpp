@@ -4,6 +4,7 @@
 
 #include "core/event_manager.h"
 #include "persistence/safe.h"
+#include "platform/services/synth.h"
 #include "scenes/scenes.h"
 
 namespace vortiga::test {
@@ -62,6 +63,7 @@ void Harness::open() {
   s.ads = &ads;
   s.browser = &browser;
   engine = std::make_unique<Engine>(s, registry);
+  registerClipLengths(*engine);  // music changes tracks as in the game
   // Protected entries of the tests are bound to one fixed device.
   SPlayerPrefs::configure(*prefs, random, settings, "vortiga-test-device", log);
   touches.clear();
