@@ -180,6 +180,23 @@ TEST_F(EngineTest, RoutinesStopOneByOneAllAtOnceAndWithTheirOwner) {
   EXPECT_EQ(h.scene().routines().count(), 0u);
 }
 
+TEST_F(EngineTest, ABehaviourMayStartRoutinesFromOnCreateUnlessItsObjectIsInactive) {
+  struct Early : Recorder {
+    void onCreate() override { startRoutine(Ticker(0.1f, 1)); }
+  };
+  h.registry.add(90, "T", [](Scene& s) {
+    s.createObject("on").addBehaviour<Early>().id = "on";
+    GameObject& off = s.createObject("off");
+    off.addBehaviour<Early>().id = "off";
+    off.setActive(false);
+  });
+  h.start(90);
+  EXPECT_EQ(take(), (Strings{"on.tick0", "on.activate"}));  // the inactive one started none
+  h.step(7);
+  const auto j = take();
+  EXPECT_NE(std::find(j.begin(), j.end(), "on.tick1"), j.end());
+}
+
 TEST_F(EngineTest, ARoutineThatStopsItselfEndsAtItsNextWait) {
   Recorder* r = nullptr;
   h.registry.add(90, "T", [&](Scene& s) { r = &add(s, "r"); });

@@ -9,10 +9,10 @@ Behaviour::~Behaviour() = default;
 std::uint64_t Behaviour::sceneSerial() const { return object_ ? object_->scene().serial() : 0; }
 
 RoutineHandle Behaviour::startRoutine(Routine routine) {
-  // An inactive object starts nothing; during its build an object that will be
-  // active may already start routines from onCreate.
-  const bool active = object_->activeInHierarchy() ||
-                      (!object_->built_ && object_->activeSelf() && object_->parentChainActive());
+  // An inactive object starts nothing. The flags themselves decide, so an
+  // object still being built that will be active may start routines from onCreate.
+  bool active = true;
+  for (const GameObject* o = object_; o && active; o = o->transform().parent()) active = o->activeSelf();
   if (!active || object_->isDestroyed()) return {};
   return scene().routines().start(this, std::move(routine));
 }
