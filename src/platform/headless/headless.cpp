@@ -9,51 +9,52 @@ namespace vortiga {
 HeadlessBackend::HeadlessBackend(Engine& engine, std::vector<ScriptCommand> script)
     : engine_(engine), script_(std::move(script)) {}
 
-void HeadlessBackend::apply(const ScriptCommand& c) {
+void applyScriptCommand(const ScriptCommand& c, Engine& engine, TouchTracker& touches, Vec3& tilt) {
   using K = ScriptCommand::Kind;
   switch (c.kind) {
     case K::Touch: {
       const Vec2 p{c.value.x, c.value.y};
       switch (static_cast<TouchPhase>(c.phase)) {
         case TouchPhase::Began:
-          touches_.begin(c.finger, p);
+          touches.begin(c.finger, p);
           break;
         case TouchPhase::Moved:
-          touches_.move(c.finger, p);
+          touches.move(c.finger, p);
           break;
         case TouchPhase::Stationary:
-          touches_.hold(c.finger);
+          touches.hold(c.finger);
           break;
         default:
-          touches_.end(c.finger, p);
+          touches.end(c.finger, p);
       }
       break;
     }
     case K::Tilt:
-      engine_.input().acceleration = c.value;
+      tilt = c.value;
       break;
     case K::Press:
-      if (!engine_.pressControl(c.text) && engine_.services().log)
-        engine_.services().log->info("script line " + std::to_string(c.line) +
-                                     ": no active control named \"" + c.text + "\"");
+      if (!engine.pressControl(c.text) && engine.services().log)
+        engine.services().log->info("script line " + std::to_string(c.line) +
+                                    ": no active control named \"" + c.text + "\"");
       break;
     case K::Load: {
       int index = 0;
       auto r = std::from_chars(c.text.data(), c.text.data() + c.text.size(), index);
       if (r.ec == std::errc() && r.ptr == c.text.data() + c.text.size())
-        engine_.loadScene(index);
+        engine.loadScene(index);
       else
-        engine_.loadScene(c.text);
+        engine.loadScene(c.text);
       break;
     }
     case K::Quit:
-      engine_.quit();
+      engine.quit();
       break;
   }
 }
 
 void HeadlessBackend::step() {
-  while (next_ < script_.size() && script_[next_].frame <= framesRun_) apply(script_[next_++]);
+  while (next_ < script_.size() && script_[next_].frame <= framesRun_)
+    applyScriptCommand(script_[next_++], engine_, touches_, engine_.input().acceleration);
   touches_.snapshot(engine_.input().touches);
   engine_.frame(kFrameTime);
   ++framesRun_;

@@ -21,13 +21,15 @@ class HeadlessBackend {
   long long framesRun() const { return framesRun_; }
 
  private:
-  void apply(const ScriptCommand& c);
   Engine& engine_;
   std::vector<ScriptCommand> script_;
   std::size_t next_ = 0;
   long long framesRun_ = 0;
   TouchTracker touches_;
 };
+
+// Applies one script command to the game; a tilt is written to `tilt`.
+void applyScriptCommand(const ScriptCommand& c, Engine& engine, TouchTracker& touches, Vec3& tilt);
 
 // The game's state as JSON text: scene, frame, clock, time scale, every object
 // with its behaviours' fields, every preferences entry, and whatever `extra`
