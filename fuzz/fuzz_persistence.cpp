@@ -98,8 +98,6 @@ void backup(std::string_view input) {
   // Everything a restore would write is writable and reads back.
   for (const std::string* count : {&data->score, &data->faststartcount, &data->keyscount})
     require(SPlayerPrefs::parseInt(*count).has_value());
-  require(flag_strings::wellFormed(kHatFlags, data->hats));
-  require(flag_strings::wellFormed(kCharacterFlags, data->characters));
   require(SPlayerPrefs::encrypt(data->hats).has_value());
   require(SPlayerPrefs::encrypt(data->characters).has_value());
   auto again = UserData::fromJson(data->toJson());

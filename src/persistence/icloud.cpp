@@ -49,9 +49,10 @@ std::optional<UserData> UserData::fromJson(std::string_view text, std::string* w
       return fail(std::string("the member \"") + kMembers[i] + "\" is missing or not a text");
   for (const std::string* count : {&data.score, &data.faststartcount, &data.keyscount})
     if (!SPlayerPrefs::parseInt(*count)) return fail("a count is not a decimal integer");
-  if (!flag_strings::wellFormed(kHatFlags, data.hats) ||
-      !flag_strings::wellFormed(kCharacterFlags, data.characters))
-    return fail("a flag string is not of its form");
+  // The flag strings go back as they were saved: their readers take short or
+  // damaged texts, so only a text that cannot be stored at all refuses the record.
+  if (!SPlayerPrefs::encrypt(data.hats) || !SPlayerPrefs::encrypt(data.characters))
+    return fail("a flag string cannot be stored");
   return data;
 }
 

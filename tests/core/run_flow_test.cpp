@@ -4,6 +4,7 @@
 
 #include "core/event_manager.h"
 #include "core/level.h"
+#include "core/score.h"
 #include "player/controller_character.h"
 #include "support/harness.h"
 
@@ -52,6 +53,15 @@ TEST_F(RunFlow, FirstLaunchGoesToThePlayFieldAndLaterLaunchesToTheMenu) {
   h.start(0);
   h.stepSeconds(0.6);
   EXPECT_EQ(h.scene().buildIndex(), 1);
+  // Any stored value means the game has been launched before; the splash leaves it as it is.
+  for (int stored : {1, 5}) {
+    test::Harness later;
+    later.prefs->setInt("is_first_run", stored);
+    later.start(0);
+    later.stepSeconds(0.6);
+    EXPECT_EQ(later.scene().buildIndex(), 1) << stored;
+    EXPECT_EQ(later.prefs->getInt("is_first_run", -1), stored) << stored;
+  }
 }
 
 TEST_F(RunFlow, SpeedRampsBy002PerScaledSecondAndStopsJustPastTen) {
@@ -204,9 +214,14 @@ TEST_F(RunFlow, TheFirstTouchOfTheTutorialHidesTheHandAndStartsScoreAndSpawners)
   EXPECT_TRUE(active("TutorialHand"));
   h.stepSeconds(10);
   EXPECT_EQ(h.scene().findPrefab("RainDrop") ? h.scene().spawnedCount(h.scene().findPrefab("RainDrop")) : 0u, 0u);
+  score* points = h.behaviour<score>();
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(points->count, 0);
   h.touchBegin(300, 360);
   h.step();
   EXPECT_FALSE(active("TutorialHand"));
+  h.step(10);
+  EXPECT_GT(points->count, 0);
   // Hazards now come: within 10 s something has been spawned.
   bool spawned = h.stepUntil([&] {
     for (const char* p : {"RainDrop", "SnowFlake", "ToxicDrop"})
@@ -214,6 +229,19 @@ TEST_F(RunFlow, TheFirstTouchOfTheTutorialHidesTheHandAndStartsScoreAndSpawners)
     return false;
   }, 600);
   EXPECT_TRUE(spawned);
+
+  // The run halts at a death; on the tutorial run a touch lets the count go on.
+  h.touchEnd(300, 360);
+  h.step();
+  h.press("Debug");
+  h.stepSeconds(1);
+  ASSERT_EQ(h.time().timeScale, 0.0f);
+  const int halted = points->count;
+  h.step(10);
+  EXPECT_EQ(points->count, halted);
+  h.touchBegin(300, 360);
+  h.step(10);
+  EXPECT_GT(points->count, halted);
 }
 
 TEST_F(RunFlow, AnUnloadedSceneLeavesNoHandlerOnAnyEvent) {

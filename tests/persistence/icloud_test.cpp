@@ -85,6 +85,22 @@ TEST_F(Backup, SavingAnUnreadableFlagStringBacksUpItsDefault) {
   EXPECT_EQ(UserData::fromJson(h.secure.get("1"))->hats, "100000000000000000.0");
 }
 
+TEST_F(Backup, ShortFlagStringsGoBackAsTheyWereSaved) {
+  // Texts the readers take (a missing choice, a short run of flags) restore as saved.
+  SPlayerPrefs::SetString("characters", "1001");
+  SPlayerPrefs::SetString("hats", "");
+  h.prefs->setInt("KeysCount", 2);
+  cloud->Save();
+  h.prefs->setInt("KeysCount", 1);
+  SPlayerPrefs::SetString("characters", "1000.0");
+  cloud->PopulateElementsFromCloud();
+  EXPECT_EQ(h.prefs->getInt("KeysCount"), 2);
+  EXPECT_EQ(flag_strings::read(kCharacterFlags), "1001");
+  EXPECT_EQ(SPlayerPrefs::GetString("hats", "x"), "");
+  h.step();
+  EXPECT_EQ(h.scene().buildIndex(), 1);
+}
+
 TEST_F(Backup, WithoutABackupNothingChanges) {
   h.prefs->setInt("KeysCount", 4);
   const auto before = entries();
@@ -113,9 +129,6 @@ TEST_F(Backup, AMalformedBackupIsNoBackupAndIsLoggedOnce) {
       replaced(R"("score":"0")", R"("score":"12 ")"),
       replaced(R"("score":"0")", R"("score":"99999999999")"),
       replaced(R"("faststartcount":"0")", R"("faststartcount":"")"),
-      replaced(R"("hats":"100000000000000000.0")", R"("hats":"")"),
-      replaced(R"("characters":"1000.0")", R"("characters":"1000")"),
-      replaced(R"("characters":"1000.0")", R"("characters":"1000.x")"),
       replaced(R"("hats":"100000000000000000.0")", "\"hats\":\"\xff\""),  // not UTF-8
   };
   h.prefs->setInt("KeysCount", 4);

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
+#include <optional>
 #include <random>
 
 #include "platform/services/crypto.h"
@@ -22,12 +22,24 @@ std::string trimmed(std::string s) {
   return s.substr(start);
 }
 
-std::string readSmallFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
+// The trimmed text of a small file; nothing when it cannot be read (missing,
+// not a file, no permission, an I/O error).
+std::optional<std::string> readSmallFile(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
   std::string text(256, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  std::size_t got = 0;
+  bool ok = true;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  text.resize(got);
   return trimmed(std::move(text));
 }
 
@@ -52,28 +64,24 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
-// Makes the id file once. The id is written to a private temporary file first
+// Keeps `id` as the id file. It is written to a private temporary file first
 // and then linked into place, so a reader never sees a half-written id and two
-// launches racing each other agree on one id.
-std::string storedId(const std::filesystem::path& dataDir, Log& log) {
-  const auto file = dataDir / "device-id";
-  if (std::string id = readSmallFile(file); !id.empty()) return id;
+// launches racing each other agree on one id. Only an empty file left by an
+// earlier failure gives way to it.
+std::string keepId(const std::filesystem::path& file, const std::string& id, Log& log) {
   std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  const std::string id = randomId();
+  std::filesystem::create_directories(file.parent_path(), ec);
   auto temp = file;
   temp += ".tmp-" + std::to_string(::getpid());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0 && writeAll(fd, id + "\n") && ::fsync(fd) == 0;
   if (fd >= 0) ::close(fd);
   if (ok) {
-    // An empty or unreadable file left by an earlier failure gives way to the new one.
-    if (std::filesystem::exists(file, ec) && readSmallFile(file).empty())
-      std::filesystem::remove(file, ec);
+    if (auto old = readSmallFile(file); old && old->empty()) std::filesystem::remove(file, ec);
     if (::link(temp.c_str(), file.c_str()) != 0 && errno != EEXIST) ok = false;
   }
   ::unlink(temp.c_str());
-  if (std::string kept = readSmallFile(file); !kept.empty()) return kept;
+  if (auto kept = readSmallFile(file); kept && !kept->empty()) return *kept;
   if (!ok)
     log.info("device id cannot be kept in " + file.string() + "; this launch uses a new one");
   return id;
@@ -82,9 +90,25 @@ std::string storedId(const std::filesystem::path& dataDir, Log& log) {
 
 std::string deviceId(const std::filesystem::path& dataDir, Log& log,
                      const std::filesystem::path& machineIdFile) {
-  if (std::string machine = readSmallFile(machineIdFile); !machine.empty())
-    return crypto::sha256Hex("vortiga-device:" + machine);
-  return storedId(dataDir, log);
+  // Once chosen, the id is the one kept in the data directory, whatever the
+  // machine id does later, so protected entries never lose their names.
+  const auto file = dataDir / "device-id";
+  std::error_code ec;
+  const bool present = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+  const auto stored = present ? readSmallFile(file) : std::nullopt;
+  if (stored && !stored->empty()) return *stored;
+
+  const auto machine = readSmallFile(machineIdFile);
+  const std::string id =
+      machine && !machine->empty() ? crypto::sha256Hex("vortiga-device:" + *machine) : randomId();
+  if (present && !stored) {
+    // Never removed: the entries named after the id inside it come back once it
+    // can be read again.
+    log.info("device id file " + file.string() +
+             " cannot be read; it is left as it is and this launch uses another id");
+    return id;
+  }
+  return keepId(file, id, log);
 }
 
 }  // namespace vortiga

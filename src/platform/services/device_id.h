@@ -1,8 +1,9 @@
 #pragma once
 // The device identifier: a text that stays the same on this machine from one
-// launch to the next and never shows the machine's own id. When the machine id
-// file is readable it is an app-specific hash of it; otherwise a random id is
-// made once and kept in the data directory (file "device-id", mode 0600).
+// launch to the next and never shows the machine's own id. It is chosen on the
+// first launch (an app-specific hash of the machine id when that file is
+// readable, else a random id) and kept in the data directory (file
+// "device-id", mode 0600), which later launches read first.
 #include <filesystem>
 #include <string>
 

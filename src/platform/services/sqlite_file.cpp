@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace vortiga::sqlite_file {
 
@@ -92,10 +93,21 @@ std::filesystem::path moveAside(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::rename(path, aside, ec);
   if (ec) return {};
+  // The side files go with it: a journal left beside a fresh file would be
+  // replayed into it. If one cannot go, everything moved goes back.
+  std::vector<const char*> moved;
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     const auto side = withSuffix(path, suffix);
-    if (std::filesystem::exists(side, ec))
-      std::filesystem::rename(side, withSuffix(aside, suffix), ec);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(side, ec))) continue;
+    std::filesystem::rename(side, withSuffix(aside, suffix), ec);
+    if (!ec) {
+      moved.push_back(suffix);
+      continue;
+    }
+    for (const char* back : moved)
+      std::filesystem::rename(withSuffix(aside, back), withSuffix(path, back), ec);
+    std::filesystem::rename(aside, path, ec);
+    return {};
   }
   return aside;
 }
