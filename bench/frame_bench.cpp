@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "bench_game.h"
 #include "core/event_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
@@ -22,7 +23,6 @@
 #include "platform/services/settings.h"
 #include "player/controller_character.h"
 #include "scenes/scenes.h"
-#include "bench_game.h"
 
 // --- allocation counters ----------------------------------------------------------------
 namespace {
@@ -60,7 +60,6 @@ void b2Free_Default(void* mem) {
 namespace vortiga {
 namespace {
 using bench::Game;
-
 
 // Keeps `target` hazards on the field: what the left border took comes back
 // at the right edge, from the pool.
@@ -112,8 +111,9 @@ void BM_FrameWithHazards(benchmark::State& state) {
     crowd.topUp();
   }
   const double frames = static_cast<double>(state.iterations());
-  state.counters["per_object"] = benchmark::Counter(
-      frames * static_cast<double>(hazards), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_object"] =
+      benchmark::Counter(frames * static_cast<double>(hazards),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["live"] = static_cast<double>(crowd.live());
   state.counters["new_per_frame"] = static_cast<double>(newCalls - news) / frames;
   state.counters["physics_allocs_per_frame"] =

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_game.h"
 #include "core/event_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
@@ -36,7 +37,6 @@
 #include "platform/services/synth.h"
 #include "player/controller_character.h"
 #include "scenes/scenes.h"
-#include "bench_game.h"
 
 extern char** environ;
 
@@ -49,7 +49,6 @@ double cpuSeconds() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
-
 
 // Each iteration runs a frame of the game, then times (in CPU time of this
 // thread) the scene's picture and a bare clear-and-present on the same renderer.

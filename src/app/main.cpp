@@ -27,7 +27,8 @@ int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
   registerClipLengths(engine);
   HeadlessBackend backend(engine, std::move(script));
   engine.start(0);
-  const long long frames = o.frames ? *o.frames : static_cast<long long>(std::llround(o.seconds.value_or(10.0) * 60.0));
+  const long long frames =
+      o.frames ? *o.frames : static_cast<long long>(std::llround(o.seconds.value_or(10.0) * 60.0));
   backend.run(frames);
   if (!o.dumpState.empty()) {
     std::ofstream out(o.dumpState, std::ios::binary | std::ios::trunc);
@@ -73,9 +74,10 @@ int main(int argc, char** argv) {
   sdl.height = o.height;
   sdl.screenshot = o.screenshot;
   sdl.after = o.after.value_or(1.0);
-  const auto seed = o.seed.value_or(o.screenshot.empty()
-      ? static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count())
-      : 1ULL);
+  const auto seed = o.seed.value_or(
+      o.screenshot.empty() ? static_cast<unsigned long long>(
+                                 std::chrono::steady_clock::now().time_since_epoch().count())
+                           : 1ULL);
   GameServices game(DataDirs::resolve(o.dataDir), seed);
   SceneRegistry scenes;
   registerScenes(scenes);

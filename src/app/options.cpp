@@ -34,7 +34,8 @@ T number(const std::string& flag, const std::string& v) {
   if (v.empty() || r.ec != std::errc() || r.ptr != end)
     throw UsageError("option " + flag + " needs a number, not \"" + v + "\"");
   if constexpr (std::is_floating_point_v<T>) {
-    if (!std::isfinite(out) || out < 0) throw UsageError("option " + flag + " needs a number from 0");
+    if (!std::isfinite(out) || out < 0)
+      throw UsageError("option " + flag + " needs a number from 0");
   }
   return out;
 }
@@ -75,7 +76,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--size") {
       const std::string& v = value();
       const auto x = v.find('x');
-      if (x == std::string::npos) throw UsageError("option --size takes WIDTHxHEIGHT, not \"" + v + "\"");
+      if (x == std::string::npos)
+        throw UsageError("option --size takes WIDTHxHEIGHT, not \"" + v + "\"");
       o.width = number<int>(a, v.substr(0, x));
       o.height = number<int>(a, v.substr(x + 1));
       if (o.width < 160 || o.height < 90) throw UsageError("option --size is at least 160x90");
@@ -87,7 +89,8 @@ Options parseOptions(const std::vector<std::string>& args) {
   if (!o.headless && (o.seconds || o.frames || !o.dumpState.empty()) && o.screenshot.empty())
     throw UsageError("--seconds, --frames and --dump-state need --headless");
   if (o.after && o.screenshot.empty()) throw UsageError("--after needs --screenshot");
-  if (o.headless && !o.screenshot.empty()) throw UsageError("--screenshot does not go with --headless");
+  if (o.headless && !o.screenshot.empty())
+    throw UsageError("--screenshot does not go with --headless");
   return o;
 }
 

@@ -4,7 +4,9 @@
 
 namespace vortiga {
 
-void ButtonNextLevel::NextLevelButton(int index) { scene().engine().loadScene(index); }
+void ButtonNextLevel::NextLevelButton(int index) {
+  scene().engine().loadScene(index);
+}
 void ButtonNextLevel::NextLevelButton(const std::string& levelName) {
   scene().engine().loadScene(levelName);
 }

@@ -4,6 +4,8 @@
 
 namespace vortiga {
 
-void debug::Death() { EventManager::Death(); }
+void debug::Death() {
+  EventManager::Death();
+}
 
 }  // namespace vortiga

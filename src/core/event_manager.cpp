@@ -21,9 +21,9 @@ float EventManager::speedEnemy = static_cast<float>(EventManager::defaultSpeed);
 bool EventManager::isFirstRun = false;
 
 const Event* const* EventManager::allEvents() {
-  static const Event* const events[eventCount] = {&DeathEvent,     &AgainEvent,         &LevelUpEvent,
-                                                  &TakeCloudEvent, &FastStartEvent,     &ProgressReadyEvent,
-                                                  &KeyEvent,       &ResumeEvent,        &TutorialEndedEvent};
+  static const Event* const events[eventCount] = {
+      &DeathEvent,         &AgainEvent, &LevelUpEvent, &TakeCloudEvent,    &FastStartEvent,
+      &ProgressReadyEvent, &KeyEvent,   &ResumeEvent,  &TutorialEndedEvent};
   return events;
 }
 
@@ -57,7 +57,9 @@ void EventManager::onDestroy() {
   KeyEvent.unsubscribe(Handler::of<&EventManager::KeyUse>(this));
 }
 
-void EventManager::StartDeath() { startRoutine(PauseAfterDeath()); }
+void EventManager::StartDeath() {
+  startRoutine(PauseAfterDeath());
+}
 
 Routine EventManager::PauseAfterDeath() {
   scene().time().timeScale = 0.1f;
@@ -76,7 +78,9 @@ void EventManager::KeyUse() {
   scene().time().timeScale = 1.0f;
 }
 
-void EventManager::ButtonAgain() { Again(); }
+void EventManager::ButtonAgain() {
+  Again();
+}
 
 void EventManager::GoToMenu() {
   // Without a level behaviour the level is reported as 0.

@@ -14,6 +14,8 @@ void level::onStart() {
   if (Text) Text->setText(std::to_string(lvl));
 }
 
-void level::SaveLvl() { scene().prefs().setInt("lvl", lvl); }
+void level::SaveLvl() {
+  scene().prefs().setInt("lvl", lvl);
+}
 
 }  // namespace vortiga

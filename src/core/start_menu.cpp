@@ -5,7 +5,11 @@
 
 namespace vortiga {
 
-void StartMenu::onStart() { Language::ChangeLanguage(scene()); }
-void StartMenu::CloseGame() { scene().engine().quit(); }
+void StartMenu::onStart() {
+  Language::ChangeLanguage(scene());
+}
+void StartMenu::CloseGame() {
+  scene().engine().quit();
+}
 
 }  // namespace vortiga

@@ -12,19 +12,21 @@ namespace vortiga {
 void ControllerCharacter::onStart() {
   EventManager::AgainEvent.subscribe(Handler::of<&ControllerCharacter::Again>(this));
   EventManager::KeyEvent.subscribe(Handler::of<&ControllerCharacter::Again>(this));
-  EventManager::FastStartEvent.subscribe(Handler::of<&ControllerCharacter::ImmunityFastStart>(this));
+  EventManager::FastStartEvent.subscribe(
+      Handler::of<&ControllerCharacter::ImmunityFastStart>(this));
   anim = gameObject().animator();
   // 13 % from the left at half height, one unit in front of the camera.
   const Vec3 p = scene().camera().viewportToWorld({0.13f, 0.5f, 1.0f}, scene().screen());
   cachedPosition().setPosition(p);
   positionX = cachedPosition().position().x;
   controllerType = scene().prefs().getInt("settingsId") == 0 ? ControllerType::Swipe
-                                                               : ControllerType::Accelometer;
+                                                             : ControllerType::Accelometer;
 }
 
 void ControllerCharacter::onDestroy() {
   EventManager::AgainEvent.unsubscribe(Handler::of<&ControllerCharacter::Again>(this));
-  EventManager::FastStartEvent.unsubscribe(Handler::of<&ControllerCharacter::ImmunityFastStart>(this));
+  EventManager::FastStartEvent.unsubscribe(
+      Handler::of<&ControllerCharacter::ImmunityFastStart>(this));
   EventManager::KeyEvent.unsubscribe(Handler::of<&ControllerCharacter::Again>(this));
 }
 
@@ -59,7 +61,8 @@ void ControllerCharacter::Control() {
   for (int i = 0; i < input.touchCount(); ++i) {
     const TouchPhase phase = examine(i);
     // Only the first moving or held touch of the frame steers.
-    if ((phase == TouchPhase::Moved || phase == TouchPhase::Stationary) && !isControl) MoveToY(pos.y);
+    if ((phase == TouchPhase::Moved || phase == TouchPhase::Stationary) && !isControl)
+      MoveToY(pos.y);
   }
 }
 
@@ -70,7 +73,9 @@ void ControllerCharacter::bossTap() {
   if (o && o->name() == "Boss" && sliderboss) sliderboss->Take();
 }
 
-void ControllerCharacter::place(float y) { cachedPosition().setPosition({positionX, y, 0}); }
+void ControllerCharacter::place(float y) {
+  cachedPosition().setPosition({positionX, y, 0});
+}
 
 void ControllerCharacter::MoveToY(float toY) {
   isControl = true;
@@ -86,7 +91,9 @@ void ControllerCharacter::MoveToYAdd(float add) {
   place(std::clamp(y, -3.0f, 2.8f));
 }
 
-void ControllerCharacter::Accelometer() { MoveToYAdd(scene().input().acceleration.x * -3.0f); }
+void ControllerCharacter::Accelometer() {
+  MoveToYAdd(scene().input().acceleration.x * -3.0f);
+}
 
 void ControllerCharacter::playSound(ObjectRef AudioManager::*player) {
   if (AudioManager* a = audioManager.get()) playAudio((a->*player).get());

@@ -21,7 +21,7 @@ class ControllerCharacter : public Player {
   Ref<ProgressBar> progress;
   Ref<AudioManager> audioManager;
   ObjectRef ice;
-  ObjectRef iceAnim;          // the ice block's animation ("turn")
+  ObjectRef iceAnim;  // the ice block's animation ("turn")
   Transform* icePosition = nullptr;
   Ref<BossHpSlider> sliderboss;
 

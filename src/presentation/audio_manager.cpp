@@ -19,11 +19,14 @@ void AudioManager::onStart() {
   if (!m || musicFiles.empty()) return;
   if (scene().prefs().hasKey("musicVolume")) m->volume = scene().prefs().getFloat("musicVolume");
   // The first track is drawn once, with no comparison.
-  m->clip = musicFiles[static_cast<std::size_t>(scene().random().range(0, static_cast<int>(musicFiles.size())))];
+  m->clip = musicFiles[static_cast<std::size_t>(
+      scene().random().range(0, static_cast<int>(musicFiles.size())))];
   m->play();
 }
 
-void AudioManager::onUpdate() { ChangeMusic(); }
+void AudioManager::onUpdate() {
+  ChangeMusic();
+}
 
 void AudioManager::onDestroy() {
   EventManager::TakeCloudEvent.unsubscribe(Handler::of<&AudioManager::PlayTakeItem>(this));
@@ -41,7 +44,8 @@ void AudioManager::PlayRandomMusic() {
   // Never the same track twice in a row (a list of one track repeats it).
   std::size_t index;
   do {
-    index = static_cast<std::size_t>(scene().random().range(0, static_cast<int>(musicFiles.size())));
+    index =
+        static_cast<std::size_t>(scene().random().range(0, static_cast<int>(musicFiles.size())));
   } while (musicFiles.size() > 1 && musicFiles[index] == m->clip);
   m->clip = musicFiles[index];
   m->play();

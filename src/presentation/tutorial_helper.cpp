@@ -10,7 +10,8 @@ void TutorialHelper::onStart() {
 }
 
 void TutorialHelper::onDestroy() {
-  EventManager::TutorialEndedEvent.unsubscribe(Handler::of<&TutorialHelper::TurnOffHandHelper>(this));
+  EventManager::TutorialEndedEvent.unsubscribe(
+      Handler::of<&TutorialHelper::TurnOffHandHelper>(this));
 }
 
 void TutorialHelper::TurnOffHandHelper() {

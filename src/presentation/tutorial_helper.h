@@ -13,7 +13,9 @@ class TutorialHelper : public Behaviour {
 
   void onStart() override;
   void onDestroy() override;
-  void fields(FieldSink& sink) const override { sink.field("characterHandHelper", characterHandHelper.get()); }
+  void fields(FieldSink& sink) const override {
+    sink.field("characterHandHelper", characterHandHelper.get());
+  }
 
   // Handler of TutorialEndedEvent; answers each one with a ResumeEvent.
   void TurnOffHandHelper();

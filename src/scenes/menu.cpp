@@ -6,7 +6,8 @@
 namespace vortiga {
 
 void buildMenu(Scene& s) {
-  ui::image(s, "Background", ui::rect(0.5f, 0.5f, 0, 0, 1280, 720, -10), "sky", {0.35f, 0.55f, 0.9f, 1});
+  ui::image(s, "Background", ui::rect(0.5f, 0.5f, 0, 0, 1280, 720, -10), "sky",
+            {0.35f, 0.55f, 0.9f, 1});
   ui::label(s, "Title", ui::rect(0.5f, 0.8f, 0, 0, 600, 90), "Vortiga", 72);
   auto& menu = s.createObject("Menu");
   auto& startMenu = menu.addBehaviour<StartMenu>();

@@ -16,7 +16,8 @@
 namespace vortiga {
 
 namespace {
-GameObject& audioPlayer(Scene& s, GameObject& parent, std::string name, std::string clip, bool loop = false) {
+GameObject& audioPlayer(Scene& s, GameObject& parent, std::string name, std::string clip,
+                        bool loop = false) {
   GameObject& o = s.createObject(std::move(name), &parent);
   AudioSource a;
   a.clip = std::move(clip);
@@ -27,7 +28,8 @@ GameObject& audioPlayer(Scene& s, GameObject& parent, std::string name, std::str
 }  // namespace
 
 void buildPlayField(Scene& s) {
-  ui::image(s, "Background", ui::rect(0.5f, 0.5f, 0, 0, 1280, 720, -10), "sky", {0.45f, 0.65f, 0.95f, 1});
+  ui::image(s, "Background", ui::rect(0.5f, 0.5f, 0, 0, 1280, 720, -10), "sky",
+            {0.45f, 0.65f, 0.95f, 1});
 
   // Sound: the effect players and the music player.
   GameObject& audioObject = s.createObject("AudioManager");
@@ -47,7 +49,8 @@ void buildPlayField(Scene& s) {
   auto& lvl = levelObject.addBehaviour<level>();
 
   // The skill charge bar and the boss's health bar.
-  auto& bar = ui::image(s, "ProgressBar", ui::rect(0.5f, 0, 0, 40, 300, 24), "bar", {1, 0.85f, 0.3f, 1});
+  auto& bar =
+      ui::image(s, "ProgressBar", ui::rect(0.5f, 0, 0, 40, 300, 24), "bar", {1, 0.85f, 0.3f, 1});
   bar.image()->filled = true;
   bar.image()->setFillAmount(0);
   auto& progress = bar.addBehaviour<ProgressBar>();
@@ -83,9 +86,10 @@ void buildPlayField(Scene& s) {
   GameObject& busObject = s.createObject("EventManager");
   auto& events = busObject.addBehaviour<EventManager>();
   Ref<EventManager> bus(events);
-  GameObject& again = ui::button(s, "Again", ui::rect(0.5f, 0.5f, -320, 0, 260, 90), "Again", [bus] {
-    if (bus) bus->ButtonAgain();
-  });
+  GameObject& again =
+      ui::button(s, "Again", ui::rect(0.5f, 0.5f, -320, 0, 260, 90), "Again", [bus] {
+        if (bus) bus->ButtonAgain();
+      });
   GameObject& exit = ui::button(s, "Exit", ui::rect(0.5f, 0.5f, 0, 0, 260, 90), "Menu", [bus] {
     if (bus) bus->GoToMenu();
   });
@@ -113,7 +117,8 @@ void buildPlayField(Scene& s) {
   events.levelScript = lvl;
 
   // A diagnostic control that kills the run at once.
-  GameObject& debugControl = ui::button(s, "Debug", ui::rect(1, 0, -70, 30, 120, 44), "Die", [] {}, "button_small");
+  GameObject& debugControl = ui::button(
+      s, "Debug", ui::rect(1, 0, -70, 30, 120, 44), "Die", [] {}, "button_small");
   auto& dbg = debugControl.addBehaviour<debug>();
   Ref<debug> dbgRef(dbg);
   debugControl.button()->onClick.clear();
@@ -122,9 +127,11 @@ void buildPlayField(Scene& s) {
   });
 
   // The tutorial hand: shows a swipe beside the cloud until the first touch.
-  GameObject& hand = ui::image(s, "TutorialHand", ui::rect(0.13f, 0.5f, 90, -40, 90, 90, 5), "hand");
+  GameObject& hand =
+      ui::image(s, "TutorialHand", ui::rect(0.13f, 0.5f, 90, -40, 90, 90, 5), "hand");
   hand.addAnimator().setBool("move", true);
-  ui::label(s, "TutorialText", ui::rect(0.5f, 0.5f, 0, 0, 700, 60), "Swipe up and down to steer", 34)
+  ui::label(s, "TutorialText", ui::rect(0.5f, 0.5f, 0, 0, 700, 60), "Swipe up and down to steer",
+            34)
       .transform()
       .setParent(&hand, false);
   GameObject& tutorial = s.createObject("TutorialHelper");

@@ -9,8 +9,8 @@ class Key : public Behaviour {
  public:
   VORTIGA_BEHAVIOUR(Key)
   int countOfItems = 0;
-  ObjectRef btn;    // the key button on the play field; may be absent
-  ObjectRef text;   // the object whose label shows the count
+  ObjectRef btn;   // the key button on the play field; may be absent
+  ObjectRef text;  // the object whose label shows the count
 
   void onCreate() override;
   void onActivate() override;

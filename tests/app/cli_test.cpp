@@ -17,7 +17,8 @@ struct Result {
 
 Result run(const std::string& args, const std::filesystem::path& dir) {
   const auto errFile = dir / "stderr.txt";
-  const std::string cmd = std::string(VORTIGA_BINARY) + " " + args + " 2> '" + errFile.string() + "' > /dev/null";
+  const std::string cmd =
+      std::string(VORTIGA_BINARY) + " " + args + " 2> '" + errFile.string() + "' > /dev/null";
   const int raw = std::system(cmd.c_str());
   std::ifstream in(errFile);
   std::stringstream s;
@@ -36,9 +37,7 @@ std::string slurp(const std::filesystem::path& p) {
 TEST(CommandLine, BadInputEndsWithStatusTwoAndWritesNothing) {
   test::TempDir tmp;
   const auto data = tmp.path() / "data";
-  {
-    std::ofstream(tmp.path() / "bad.txt") << "frame 1 touch began 1 2\nframe 2 fly away\n";
-  }
+  { std::ofstream(tmp.path() / "bad.txt") << "frame 1 touch began 1 2\nframe 2 fly away\n"; }
   const std::string dd = " --data-dir '" + data.string() + "'";
   struct Case {
     std::string args, mention;
@@ -60,7 +59,8 @@ TEST(CommandLine, BadInputEndsWithStatusTwoAndWritesNothing) {
 
 TEST(CommandLine, TheFirstLaunchPlaysTheTutorialAndTheSecondShowsTheMenu) {
   test::TempDir tmp;
-  const std::string base = "--headless --seconds 1 --data-dir '" + tmp.path().string() + "' --dump-state ";
+  const std::string base =
+      "--headless --seconds 1 --data-dir '" + tmp.path().string() + "' --dump-state ";
   ASSERT_EQ(run(base + "'" + (tmp.path() / "one.json").string() + "'", tmp.path()).status, 0);
   ASSERT_EQ(run(base + "'" + (tmp.path() / "two.json").string() + "'", tmp.path()).status, 0);
   const std::string one = slurp(tmp.path() / "one.json"), two = slurp(tmp.path() / "two.json");

@@ -27,7 +27,10 @@ TEST_F(RunFlow, FirstRunFlagFollowsTheStoredEntry) {
     bool stored;
     int value;
     bool expected;
-  } cases[] = {{"one", true, 1, true}, {"zero", true, 0, false}, {"other", true, 5, false}, {"absent", false, 0, false}};
+  } cases[] = {{"one", true, 1, true},
+               {"zero", true, 0, false},
+               {"other", true, 5, false},
+               {"absent", false, 0, false}};
   for (auto& c : cases) {
     test::Harness fresh;
     if (c.stored) fresh.prefs->setInt("is_first_run", c.value);
@@ -213,7 +216,10 @@ TEST_F(RunFlow, TheFirstTouchOfTheTutorialHidesTheHandAndStartsScoreAndSpawners)
   openField();
   EXPECT_TRUE(active("TutorialHand"));
   h.stepSeconds(10);
-  EXPECT_EQ(h.scene().findPrefab("RainDrop") ? h.scene().spawnedCount(h.scene().findPrefab("RainDrop")) : 0u, 0u);
+  EXPECT_EQ(h.scene().findPrefab("RainDrop")
+                ? h.scene().spawnedCount(h.scene().findPrefab("RainDrop"))
+                : 0u,
+            0u);
   score* points = h.behaviour<score>();
   ASSERT_NE(points, nullptr);
   EXPECT_EQ(points->count, 0);
@@ -223,11 +229,15 @@ TEST_F(RunFlow, TheFirstTouchOfTheTutorialHidesTheHandAndStartsScoreAndSpawners)
   h.step(10);
   EXPECT_GT(points->count, 0);
   // Hazards now come: within 10 s something has been spawned.
-  bool spawned = h.stepUntil([&] {
-    for (const char* p : {"RainDrop", "SnowFlake", "ToxicDrop"})
-      if (const Prefab* prefab = h.scene().findPrefab(p); prefab && h.scene().spawnedCount(prefab) > 0) return true;
-    return false;
-  }, 600);
+  bool spawned = h.stepUntil(
+      [&] {
+        for (const char* p : {"RainDrop", "SnowFlake", "ToxicDrop"})
+          if (const Prefab* prefab = h.scene().findPrefab(p);
+              prefab && h.scene().spawnedCount(prefab) > 0)
+            return true;
+        return false;
+      },
+      600);
   EXPECT_TRUE(spawned);
 
   // The run halts at a death; on the tutorial run a touch lets the count go on.
@@ -248,7 +258,8 @@ TEST_F(RunFlow, AnUnloadedSceneLeavesNoHandlerOnAnyEvent) {
   openField();
   const auto serial = h.scene().serial();
   std::size_t subscribed = 0;
-  for (int i = 0; i < EventManager::eventCount; ++i) subscribed += EventManager::allEvents()[i]->size();
+  for (int i = 0; i < EventManager::eventCount; ++i)
+    subscribed += EventManager::allEvents()[i]->size();
   EXPECT_GT(subscribed, 0u);
   h.engine->loadScene(1);
   h.step();

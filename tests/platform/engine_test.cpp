@@ -284,7 +284,7 @@ TEST_F(PhysicsTest, NewOverlapsReachBothObjectsOnceAfterTheStep) {
   EXPECT_EQ(b->contacts, (Strings{"a"}));
   auto j = take();
   EXPECT_EQ(j.back(), "b.contact");  // after the updates
-  h.step(5);  // still overlapping: no new contact
+  h.step(5);                         // still overlapping: no new contact
   EXPECT_EQ(a->contacts.size(), 1u);
   // Leaving and coming back is a new contact; an inactive object touches nothing.
   b->transform().setPosition({5, 0, 0});

@@ -56,17 +56,17 @@ TEST(Script, ParsesEveryCommandAndOrdersThemByFrame) {
 
 TEST(Script, MalformedLinesAreRejectedWithTheirNumber) {
   const char* bad[] = {
-      "touch began 1 2",            // no time
-      "frame x touch began 1 2",    // not a number
-      "frame -1 touch began 1 2",   // negative
-      "time nan tilt 1",            // not finite
-      "frame 1 touch sideways 1 2", // unknown phase
-      "frame 1 touch began 1",      // missing y
-      "frame 1 touch began 1 2 11", // finger out of range
-      "frame 1 tilt",               // no value
-      "frame 1 tilt 1 2 3 4",       // too many
-      "frame 1 press",              // no name
-      "frame 1 jump",               // unknown action
+      "touch began 1 2",             // no time
+      "frame x touch began 1 2",     // not a number
+      "frame -1 touch began 1 2",    // negative
+      "time nan tilt 1",             // not finite
+      "frame 1 touch sideways 1 2",  // unknown phase
+      "frame 1 touch began 1",       // missing y
+      "frame 1 touch began 1 2 11",  // finger out of range
+      "frame 1 tilt",                // no value
+      "frame 1 tilt 1 2 3 4",        // too many
+      "frame 1 press",               // no name
+      "frame 1 jump",                // unknown action
       "frame 1 quit now",
   };
   for (const char* line : bad) {

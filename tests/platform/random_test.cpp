@@ -1,9 +1,9 @@
 // The shared random source: its ranges and its replayability.
+#include "platform/services/random.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "platform/services/random.h"
 
 namespace vortiga {
 namespace {

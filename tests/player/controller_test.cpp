@@ -53,7 +53,7 @@ TEST_F(Controller, SwipeClosesSixTimesDtOfTheDistanceAndStopsAtTheClamps) {
   h.touchMove(300, screenY(2));
   h.step();
   EXPECT_NEAR(y(), 2.0f * 0.1f, 1e-4f);  // Lerp(0, 2, 6/60)
-  h.step();                               // held still: steers on
+  h.step();                              // held still: steers on
   EXPECT_NEAR(y(), 0.2f + 1.8f * 0.1f, 1e-4f);
   h.touchMove(300, 719);
   h.step(300);
@@ -151,7 +151,8 @@ TEST_F(Controller, AFriendIsCollectedUnlessImmune) {
   auto& counter = h.scene().createObject("counter").addBehaviour<Counter>();
   counter.n = &taken;
   EventManager::TakeCloudEvent.subscribe(Handler::of<&Counter::Count>(&counter));
-  const Prefab* friendPrefab = h.scene().addPrefab("friend", [](GameObject& o) { o.setTag("Friend"); });
+  const Prefab* friendPrefab =
+      h.scene().addPrefab("friend", [](GameObject& o) { o.setTag("Friend"); });
   GameObject& f = h.scene().spawn(friendPrefab, {0, 0, 0}, Quat::identity());
   c->onContact(f);
   EXPECT_EQ(taken, 1);

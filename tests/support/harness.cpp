@@ -25,12 +25,14 @@ TempDir::~TempDir() {
 }
 
 void resetGlobals() {
-  for (int i = 0; i < EventManager::eventCount; ++i) const_cast<Event*>(EventManager::allEvents()[i])->clear();
+  for (int i = 0; i < EventManager::eventCount; ++i)
+    const_cast<Event*>(EventManager::allEvents()[i])->clear();
   EventManager::speedEnemy = static_cast<float>(EventManager::defaultSpeed);
   EventManager::isFirstRun = false;
 }
 
-Harness::Harness(std::uint64_t seed, std::filesystem::path d) : dir(std::move(d)), random(seed), seed_(seed) {
+Harness::Harness(std::uint64_t seed, std::filesystem::path d)
+    : dir(std::move(d)), random(seed), seed_(seed) {
   if (dir.empty()) {
     temp = std::make_unique<TempDir>();
     dir = temp->path();
@@ -78,7 +80,9 @@ void Harness::relaunch() {
   open();
 }
 
-void Harness::start(int buildIndex) { engine->start(buildIndex); }
+void Harness::start(int buildIndex) {
+  engine->start(buildIndex);
+}
 
 void Harness::step(int frames) {
   for (int i = 0; i < frames; ++i) {

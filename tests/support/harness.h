@@ -7,9 +7,9 @@
 
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/services/ads.h"
 #include "platform/services/analytics.h"
 #include "platform/services/browser.h"
-#include "platform/services/ads.h"
 #include "platform/services/localization.h"
 #include "platform/services/log.h"
 #include "platform/services/memory_secure_store.h"

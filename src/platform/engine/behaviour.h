@@ -90,11 +90,14 @@ class Behaviour {
 
 template <auto Method, class T>
 Handler Handler::of(T* target) {
-  return Handler{target, [](Behaviour* b) { (static_cast<T*>(b)->*Method)(); }, target->sceneSerial()};
+  return Handler{target, [](Behaviour* b) { (static_cast<T*>(b)->*Method)(); },
+                 target->sceneSerial()};
 }
 
 // Declares the class name of a behaviour for the dump.
-#define VORTIGA_BEHAVIOUR(Name) \
-  const char* typeName() const override { return #Name; }
+#define VORTIGA_BEHAVIOUR(Name)           \
+  const char* typeName() const override { \
+    return #Name;                         \
+  }
 
 }  // namespace vortiga

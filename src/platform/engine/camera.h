@@ -20,11 +20,12 @@ struct Camera {
   }
   // z of the result is the camera's z plus the point's z (its distance in front).
   Vec3 viewportToWorld(Vec3 v, const Screen& s) const {
-    return {position.x + (v.x * 2 - 1) * halfWidth(s), position.y + (v.y * 2 - 1) * orthographicSize,
-            position.z + v.z};
+    return {position.x + (v.x * 2 - 1) * halfWidth(s),
+            position.y + (v.y * 2 - 1) * orthographicSize, position.z + v.z};
   }
   Vec3 screenToWorld(Vec3 p, const Screen& s) const {
-    return viewportToWorld({p.x / static_cast<float>(s.width), p.y / static_cast<float>(s.height), p.z}, s);
+    return viewportToWorld(
+        {p.x / static_cast<float>(s.width), p.y / static_cast<float>(s.height), p.z}, s);
   }
   Vec2 worldToScreen(Vec3 w, const Screen& s) const {
     return {((w.x - position.x) / halfWidth(s) + 1) * 0.5f * static_cast<float>(s.width),

@@ -12,7 +12,9 @@ void Slider::setValue(float v) {
   for (auto& f : calls) f(value_);
 }
 
-void Slider::setValueWithoutNotify(float v) { value_ = std::clamp(v, minValue, maxValue); }
+void Slider::setValueWithoutNotify(float v) {
+  value_ = std::clamp(v, minValue, maxValue);
+}
 
 void Animator::setBool(std::string_view name, bool v) {
   auto it = flags.find(name);

@@ -17,8 +17,8 @@ namespace vortiga {
 struct Sprite {
   std::string art;
   Color color;
-  Vec2 size{1, 1};      // world units
-  int order = 0;        // drawing order, lower first
+  Vec2 size{1, 1};  // world units
+  int order = 0;    // drawing order, lower first
   bool flipX = false;
 };
 
@@ -102,8 +102,8 @@ struct AudioSource {
   bool loop = false;
   bool playOnAwake = false;
   bool playing = false;
-  double startedAt = 0;       // unscaled clock when play() last ran
-  std::uint64_t plays = 0;    // how many times play() ran, for the backend to notice
+  double startedAt = 0;         // unscaled clock when play() last ran
+  std::uint64_t plays = 0;      // how many times play() ran, for the backend to notice
   std::uint64_t seenPlays = 0;  // the engine's count of the plays it has timed
   void play(std::string_view clipName = {});
   void stop() { playing = false; }

@@ -20,7 +20,8 @@ const SceneDef* SceneRegistry::find(std::string_view name) const {
   return nullptr;
 }
 
-Engine::Engine(Services services, const SceneRegistry& scenes) : services_(services), scenes_(scenes) {}
+Engine::Engine(Services services, const SceneRegistry& scenes)
+    : services_(services), scenes_(scenes) {}
 
 Engine::~Engine() {
   // The scene's behaviours unsubscribe while the services still exist.
@@ -64,7 +65,8 @@ void Engine::applyPendingLoad() {
   if (!def) {
     if (services_.log)
       services_.log->info(std::holds_alternative<int>(request)
-                              ? "no scene with build index " + std::to_string(std::get<int>(request))
+                              ? "no scene with build index " +
+                                    std::to_string(std::get<int>(request))
                               : "no scene named \"" + std::get<std::string>(request) + "\"");
     return;
   }
@@ -81,7 +83,9 @@ bool Engine::pressControl(std::string_view name) {
   return false;
 }
 
-void Engine::pressControl(GameObject& button) { pendingPresses_.emplace_back(&button); }
+void Engine::pressControl(GameObject& button) {
+  pendingPresses_.emplace_back(&button);
+}
 
 void Engine::frame(float realDelta) {
   time_.advance(realDelta);

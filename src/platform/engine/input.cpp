@@ -60,7 +60,8 @@ void TouchTracker::snapshot(std::vector<Touch>& out) {
     f.reported = true;
   }
   std::erase_if(fingers_, [](const Finger& f) {
-    return f.reported && (f.touch.phase == TouchPhase::Ended || f.touch.phase == TouchPhase::Canceled);
+    return f.reported &&
+           (f.touch.phase == TouchPhase::Ended || f.touch.phase == TouchPhase::Canceled);
   });
 }
 

@@ -38,8 +38,12 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
-inline float clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+inline float clamp01(float t) {
+  return std::clamp(t, 0.0f, 1.0f);
+}
 // a + (b - a) * t with t clamped to [0, 1].
-inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
+inline float lerp(float a, float b, float t) {
+  return a + (b - a) * clamp01(t);
+}
 
 }  // namespace vortiga

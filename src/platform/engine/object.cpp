@@ -107,13 +107,21 @@ void GameObject::attach(std::unique_ptr<Behaviour> b) {
   }
 }
 
-Sprite& GameObject::addSprite(Sprite s) { return *(sprite_ = std::make_unique<Sprite>(std::move(s))); }
+Sprite& GameObject::addSprite(Sprite s) {
+  return *(sprite_ = std::make_unique<Sprite>(std::move(s)));
+}
 TextLabel& GameObject::addLabel(TextLabel l) {
   return *(label_ = std::make_unique<TextLabel>(std::move(l)));
 }
-UiImage& GameObject::addImage(UiImage i) { return *(image_ = std::make_unique<UiImage>(std::move(i))); }
-Slider& GameObject::addSlider(Slider s) { return *(slider_ = std::make_unique<Slider>(std::move(s))); }
-Button& GameObject::addButton() { return *(button_ = std::make_unique<Button>()); }
+UiImage& GameObject::addImage(UiImage i) {
+  return *(image_ = std::make_unique<UiImage>(std::move(i)));
+}
+Slider& GameObject::addSlider(Slider s) {
+  return *(slider_ = std::make_unique<Slider>(std::move(s)));
+}
+Button& GameObject::addButton() {
+  return *(button_ = std::make_unique<Button>());
+}
 Animator& GameObject::addAnimator(Animator a) {
   return *(animator_ = std::make_unique<Animator>(std::move(a)));
 }
@@ -122,7 +130,9 @@ AudioSource& GameObject::addAudio(AudioSource a) {
   scene_.attachAudio(*this);
   return *audio_;
 }
-UiRect& GameObject::setUiRect(UiRect r) { return *(uiRect_ = std::make_unique<UiRect>(r)); }
+UiRect& GameObject::setUiRect(UiRect r) {
+  return *(uiRect_ = std::make_unique<UiRect>(r));
+}
 
 Collider& GameObject::addCollider(Collider c) {
   collider_ = std::make_unique<Collider>(std::move(c));

@@ -68,7 +68,9 @@ struct Physics::Impl {
   struct Touch {
     std::uint64_t key;
     std::uint64_t generations;
-    bool operator<(const Touch& o) const { return key < o.key || (key == o.key && generations < o.generations); }
+    bool operator<(const Touch& o) const {
+      return key < o.key || (key == o.key && generations < o.generations);
+    }
     bool operator==(const Touch& o) const { return key == o.key && generations == o.generations; }
   };
   std::vector<Touch> touching, current;
@@ -93,7 +95,8 @@ struct Physics::Impl {
   void sortByMinX(std::vector<int>& out, const std::vector<int>& in) {
     out = in;
     std::sort(out.begin(), out.end(), [&](int l, int r) {
-      return bodies[static_cast<std::size_t>(l)].aabb.lowerBound.x < bodies[static_cast<std::size_t>(r)].aabb.lowerBound.x;
+      return bodies[static_cast<std::size_t>(l)].aabb.lowerBound.x <
+             bodies[static_cast<std::size_t>(r)].aabb.lowerBound.x;
     });
   }
 
@@ -127,7 +130,9 @@ struct Physics::Impl {
       std::size_t start = 0;
       for (int x : p) {
         const b2AABB& bx = bodies[static_cast<std::size_t>(x)].aabb;
-        while (start < q.size() && bodies[static_cast<std::size_t>(q[start])].aabb.lowerBound.x < bx.lowerBound.x) ++start;
+        while (start < q.size() &&
+               bodies[static_cast<std::size_t>(q[start])].aabb.lowerBound.x < bx.lowerBound.x)
+          ++start;
         for (std::size_t j = start; j < q.size(); ++j) {
           const float minX = bodies[static_cast<std::size_t>(q[j])].aabb.lowerBound.x;
           if (minX > bx.upperBound.x) break;
@@ -166,7 +171,8 @@ void Physics::setLayerCollision(int a, int b, bool collide) {
   if (a < 0 || a >= kLayers || b < 0 || b >= kLayers) return;
   auto set = [&](int x, int y) {
     auto& m = impl_->masks[static_cast<std::size_t>(x)];
-    m = collide ? static_cast<std::uint16_t>(m | (1u << y)) : static_cast<std::uint16_t>(m & ~(1u << y));
+    m = collide ? static_cast<std::uint16_t>(m | (1u << y))
+                : static_cast<std::uint16_t>(m & ~(1u << y));
   };
   set(a, b);
   set(b, a);
@@ -177,7 +183,8 @@ bool Physics::layersCollide(int a, int b) const {
   return (impl_->masks[static_cast<std::size_t>(a)] & (1u << b)) != 0;
 }
 
-int Physics::createBody(ObjectId owner, const Collider& c, Vec3 position, float angle, bool enabled) {
+int Physics::createBody(ObjectId owner, const Collider& c, Vec3 position, float angle,
+                        bool enabled) {
   int index;
   if (!impl_->freeSlots.empty()) {
     index = impl_->freeSlots.back();
@@ -207,7 +214,8 @@ int Physics::createBody(ObjectId owner, const Collider& c, Vec3 position, float 
       b.isCircle = false;
       std::array<b2Vec2, b2_maxPolygonVertices> pts;
       const std::size_t n = std::min<std::size_t>(c.points.size(), b2_maxPolygonVertices);
-      for (std::size_t i = 0; i < n; ++i) pts[i].Set(c.points[i].x + c.offset.x, c.points[i].y + c.offset.y);
+      for (std::size_t i = 0; i < n; ++i)
+        pts[i].Set(c.points[i].x + c.offset.x, c.points[i].y + c.offset.y);
       if (n < 3)
         b.polygon.SetAsBox(0.5f, 0.5f, b2Vec2(c.offset.x, c.offset.y), 0);
       else
@@ -236,7 +244,8 @@ void Physics::setEnabled(int index, bool enabled) {
 
 void Physics::setPose(int index, Vec3 position, float angle) {
   Body& b = impl_->bodies[static_cast<std::size_t>(index)];
-  if (!b.used || (b.position.x == position.x && b.position.y == position.y && b.angle == angle)) return;
+  if (!b.used || (b.position.x == position.x && b.position.y == position.y && b.angle == angle))
+    return;
   b.place(position, angle);
 }
 
@@ -253,7 +262,8 @@ void Physics::step(float dt, std::vector<std::pair<ObjectId, ObjectId>>& out) {
       if (a == b)
         m.sweepWithin(m.layers[static_cast<std::size_t>(a)]);
       else
-        m.sweepBetween(m.layers[static_cast<std::size_t>(a)], m.layers[static_cast<std::size_t>(b)]);
+        m.sweepBetween(m.layers[static_cast<std::size_t>(a)],
+                       m.layers[static_cast<std::size_t>(b)]);
     }
   }
   std::sort(m.current.begin(), m.current.end());
@@ -263,7 +273,8 @@ void Physics::step(float dt, std::vector<std::pair<ObjectId, ObjectId>>& out) {
     while (j < m.touching.size() && m.touching[j] < t) ++j;
     if (j < m.touching.size() && m.touching[j] == t) continue;
     const int lo = static_cast<int>(t.key >> 32), hi = static_cast<int>(t.key & 0xFFFFFFFFu);
-    out.emplace_back(m.bodies[static_cast<std::size_t>(lo)].owner, m.bodies[static_cast<std::size_t>(hi)].owner);
+    out.emplace_back(m.bodies[static_cast<std::size_t>(lo)].owner,
+                     m.bodies[static_cast<std::size_t>(hi)].owner);
   }
   m.touching.swap(m.current);
 }
@@ -285,8 +296,8 @@ bool Physics::queryPoint(Vec2 point, ObjectId& owner) const {
 }
 
 std::size_t Physics::bodyCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const Body& b) { return b.used; }));
+  return static_cast<std::size_t>(std::count_if(impl_->bodies.begin(), impl_->bodies.end(),
+                                                [](const Body& b) { return b.used; }));
 }
 
 }  // namespace vortiga

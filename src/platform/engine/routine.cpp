@@ -20,7 +20,8 @@ RoutineScheduler::~RoutineScheduler() {
     if (e.handle) e.handle.destroy();
 }
 
-void RoutineScheduler::resumeEntry(std::uint64_t id, std::coroutine_handle<Routine::promise_type> h) {
+void RoutineScheduler::resumeEntry(std::uint64_t id,
+                                   std::coroutine_handle<Routine::promise_type> h) {
   ++depth_;
   running_.push_back(id);
   bool threw = false;
@@ -115,9 +116,9 @@ std::size_t RoutineScheduler::count() const {
 }
 
 std::size_t RoutineScheduler::countOf(const Behaviour* owner) const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return live(e) && e.owner == owner;
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(),
+                    [&](const Entry& e) { return live(e) && e.owner == owner; }));
 }
 
 void RoutineScheduler::resumeDue() {

@@ -27,8 +27,8 @@ class Routine {
  public:
   struct promise_type {
     RoutineScheduler* scheduler = nullptr;
-    double resumeAt = 0;          // scaled clock at which a timed wait ends
-    long long resumeFrame = -1;   // frame at which a one-frame wait ends
+    double resumeAt = 0;         // scaled clock at which a timed wait ends
+    long long resumeFrame = -1;  // frame at which a one-frame wait ends
     bool done = false;
 
     Routine get_return_object() {
@@ -87,8 +87,12 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
-inline WaitSeconds waitSeconds(float seconds) { return {seconds}; }
-inline NextFrame nextFrame() { return {}; }
+inline WaitSeconds waitSeconds(float seconds) {
+  return {seconds};
+}
+inline NextFrame nextFrame() {
+  return {};
+}
 
 // Runs the routines of one scene. Owned by the scene; the engine calls
 // resumeDue() once per frame, after the updates.
@@ -129,9 +133,9 @@ class RoutineScheduler {
   const long long* frame_;
   std::vector<Entry> entries_;
   std::uint64_t nextId_ = 1;
-  int depth_ = 0;          // nesting of resumeDue/start, to defer compaction
+  int depth_ = 0;                       // nesting of resumeDue/start, to defer compaction
   std::vector<std::uint64_t> running_;  // ids whose bodies are executing now, innermost last
-  bool dirty_ = false;     // some entries were emptied and wait for compaction
+  bool dirty_ = false;                  // some entries were emptied and wait for compaction
 };
 
 }  // namespace vortiga

@@ -7,7 +7,9 @@
 
 namespace vortiga {
 
-GameObject* resolveObject(const Scene* scene, ObjectId id) { return scene->resolve(id); }
+GameObject* resolveObject(const Scene* scene, ObjectId id) {
+  return scene->resolve(id);
+}
 
 Scene::Scene(Engine& engine, int buildIndex, std::string name, std::uint64_t serial)
     : engine_(engine),
@@ -18,20 +20,46 @@ Scene::Scene(Engine& engine, int buildIndex, std::string name, std::uint64_t ser
   contacts_.reserve(256);
 }
 
-Scene::~Scene() { unload(); }
+Scene::~Scene() {
+  unload();
+}
 
-Time& Scene::time() const { return engine_.time(); }
-const Input& Scene::input() const { return engine_.input(); }
-const Screen& Scene::screen() const { return engine_.screen(); }
-Preferences& Scene::prefs() const { return *engine_.services().prefs; }
-SecureStore& Scene::secureStore() const { return *engine_.services().secureStore; }
-Random& Scene::random() const { return *engine_.services().random; }
-Analytics& Scene::analytics() const { return *engine_.services().analytics; }
-Localization& Scene::localization() const { return *engine_.services().localization; }
-Settings& Scene::settings() const { return *engine_.services().settings; }
-Log& Scene::log() const { return *engine_.services().log; }
-Ads& Scene::ads() const { return *engine_.services().ads; }
-Browser& Scene::browser() const { return *engine_.services().browser; }
+Time& Scene::time() const {
+  return engine_.time();
+}
+const Input& Scene::input() const {
+  return engine_.input();
+}
+const Screen& Scene::screen() const {
+  return engine_.screen();
+}
+Preferences& Scene::prefs() const {
+  return *engine_.services().prefs;
+}
+SecureStore& Scene::secureStore() const {
+  return *engine_.services().secureStore;
+}
+Random& Scene::random() const {
+  return *engine_.services().random;
+}
+Analytics& Scene::analytics() const {
+  return *engine_.services().analytics;
+}
+Localization& Scene::localization() const {
+  return *engine_.services().localization;
+}
+Settings& Scene::settings() const {
+  return *engine_.services().settings;
+}
+Log& Scene::log() const {
+  return *engine_.services().log;
+}
+Ads& Scene::ads() const {
+  return *engine_.services().ads;
+}
+Browser& Scene::browser() const {
+  return *engine_.services().browser;
+}
 
 // --- building -------------------------------------------------------------------
 
@@ -45,7 +73,8 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
     slots_.emplace_back();
   }
   Slot& slot = slots_[index];
-  slot.object = std::make_unique<GameObject>(*this, ObjectId{index, slot.generation}, std::move(name));
+  slot.object =
+      std::make_unique<GameObject>(*this, ObjectId{index, slot.generation}, std::move(name));
   GameObject& o = *slot.object;
   ++live_;
   if (parent) o.transform().setParent(parent, false);
@@ -88,9 +117,10 @@ void Scene::finishBuild() {
 void Scene::attachCollider(GameObject& o) {
   if (o.physicsBody_ >= 0) physics_.destroyBody(o.physicsBody_);
   const Vec3 p = o.transform().position();
-  o.physicsBody_ =
-      physics_.createBody(o.id(), *o.collider_, p, o.transform().rotation().angleZ(), o.activeInHierarchy_);
-  if (std::find(colliders_.begin(), colliders_.end(), &o) == colliders_.end()) colliders_.push_back(&o);
+  o.physicsBody_ = physics_.createBody(o.id(), *o.collider_, p, o.transform().rotation().angleZ(),
+                                       o.activeInHierarchy_);
+  if (std::find(colliders_.begin(), colliders_.end(), &o) == colliders_.end())
+    colliders_.push_back(&o);
 }
 
 void Scene::attachAudio(GameObject& o) {
@@ -193,8 +223,8 @@ void Scene::recycle(GameObject& o) {
 std::size_t Scene::idleCount(const Prefab* prefab) const {
   auto it = idle_.find(prefab);
   if (it == idle_.end()) return 0;
-  return static_cast<std::size_t>(
-      std::count_if(it->second.begin(), it->second.end(), [](GameObject* o) { return !o->destroyed_; }));
+  return static_cast<std::size_t>(std::count_if(it->second.begin(), it->second.end(),
+                                                [](GameObject* o) { return !o->destroyed_; }));
 }
 
 std::size_t Scene::spawnedCount(const Prefab* prefab) const {
@@ -252,7 +282,9 @@ void Scene::destroyNow(GameObject& o) {
         updatesDirty_ = true;
       }
     }
-    if (b->startQueued_) std::replace(pendingStarts_.begin(), pendingStarts_.end(), b.get(), static_cast<Behaviour*>(nullptr));
+    if (b->startQueued_)
+      std::replace(pendingStarts_.begin(), pendingStarts_.end(), b.get(),
+                   static_cast<Behaviour*>(nullptr));
   }
   if (o.prefab_ && !o.spawned_) {
     auto& idle = idle_[o.prefab_];

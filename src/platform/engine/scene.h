@@ -12,12 +12,12 @@
 #include "platform/engine/behaviour.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/input.h"
-#include "platform/engine/time.h"
 #include "platform/engine/object.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/pool.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/time.h"
 
 namespace vortiga {
 
@@ -75,7 +75,8 @@ class Scene {
   // --- object pool ----------------------------------------------------------------
   // Takes an idle instance of the template (or builds one), places it at the
   // position and rotation (local to `parent` if given), then activates it.
-  GameObject& spawn(const Prefab* prefab, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+  GameObject& spawn(const Prefab* prefab, Vec3 position, Quat rotation,
+                    GameObject* parent = nullptr);
   // Deactivates a spawned instance and keeps it for reuse; destroys an object
   // the pool does not count as spawned (never spawned, or already recycled).
   void recycle(GameObject& object);

@@ -7,7 +7,9 @@
 namespace vortiga {
 
 namespace {
-nlohmann::json vec(Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json vec(Vec3 v) {
+  return nlohmann::json::array({v.x, v.y, v.z});
+}
 
 class JsonSink : public FieldSink {
  public:
@@ -16,7 +18,9 @@ class JsonSink : public FieldSink {
   void field(std::string_view n, int v) override { j_[std::string(n)] = v; }
   void field(std::string_view n, float v) override { j_[std::string(n)] = v; }
   void field(std::string_view n, double v) override { j_[std::string(n)] = v; }
-  void field(std::string_view n, std::string_view v) override { j_[std::string(n)] = std::string(v); }
+  void field(std::string_view n, std::string_view v) override {
+    j_[std::string(n)] = std::string(v);
+  }
   void field(std::string_view n, Vec3 v) override { j_[std::string(n)] = vec(v); }
   void field(std::string_view n, Quat q) override {
     j_[std::string(n)] = nlohmann::json::array({q.x, q.y, q.z, q.w});

@@ -107,8 +107,9 @@ std::vector<ScriptCommand> parseScript(const std::string& text, double frameRate
     }
     out.push_back(std::move(c));
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; });
+  std::stable_sort(out.begin(), out.end(), [](const ScriptCommand& a, const ScriptCommand& b) {
+    return a.frame < b.frame;
+  });
   return out;
 }
 

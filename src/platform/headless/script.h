@@ -26,7 +26,7 @@ struct ScriptCommand {
   Kind kind = Kind::Touch;
   int phase = 0;  // TouchPhase
   int finger = 0;
-  Vec3 value;     // touch point (x, y) or tilt
+  Vec3 value;        // touch point (x, y) or tilt
   std::string text;  // control name or scene
   int line = 0;
 };

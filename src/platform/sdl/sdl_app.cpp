@@ -281,8 +281,8 @@ void Window::handle(const SDL_Event& e) {
 // held, a finger rests a little above or below the player's cloud, and the
 // cloud follows it. (Tilt control reads the keys as the accelerometer below.)
 void Window::keySwipe(bool up, bool down) {
-  constexpr int kFinger = 99;          // no real finger or mouse uses this id
-  constexpr float kReach = 1.5f;       // world units ahead of the cloud
+  constexpr int kFinger = 99;     // no real finger or mouse uses this id
+  constexpr float kReach = 1.5f;  // world units ahead of the cloud
   Scene* scene = engine_.scene();
   const GameObject* cloud = nullptr;
   if (scene && up != down)

@@ -22,7 +22,8 @@ class Analytics {
   virtual ~Analytics() = default;
   virtual void customEvent(std::string_view name, const AnalyticsParams& params = {}) = 0;
   void levelQuit(std::string_view levelName, AnalyticsParams params = {});
-  void storeOpened(std::string_view storeType, std::string_view storeId, AnalyticsParams params = {});
+  void storeOpened(std::string_view storeType, std::string_view storeId,
+                   AnalyticsParams params = {});
   void adStart(bool rewarded, std::string_view network, std::string_view placement,
                AnalyticsParams params = {});
 };

@@ -22,7 +22,8 @@ float MemoryPreferences::getFloat(std::string_view key, float defaultValue) cons
   return e && e->kind == Kind::Float ? e->floatValue : defaultValue;
 }
 
-std::string MemoryPreferences::getString(std::string_view key, std::string_view defaultValue) const {
+std::string MemoryPreferences::getString(std::string_view key,
+                                         std::string_view defaultValue) const {
   const Entry* e = find(key);
   return e && e->kind == Kind::String ? e->stringValue : std::string(defaultValue);
 }
@@ -42,14 +43,18 @@ void MemoryPreferences::setString(std::string_view key, std::string_view value) 
   put(std::move(e));
 }
 
-bool MemoryPreferences::hasKey(std::string_view key) const { return find(key) != nullptr; }
+bool MemoryPreferences::hasKey(std::string_view key) const {
+  return find(key) != nullptr;
+}
 
 void MemoryPreferences::deleteKey(std::string_view key) {
   auto it = map_.find(key);
   if (it != map_.end()) map_.erase(it);
 }
 
-void MemoryPreferences::deleteAll() { map_.clear(); }
+void MemoryPreferences::deleteAll() {
+  map_.clear();
+}
 
 std::vector<Preferences::Entry> MemoryPreferences::entries() const {
   std::vector<Entry> out;

@@ -28,7 +28,9 @@ void Settings::load(const std::filesystem::path& file, Log& log) {
 std::optional<std::string> Settings::find(std::string_view key) const {
   if (useEnvironment_) {
     std::string env = "VORTIGA_";
-    for (char c : key) env += c == '.' || c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : key)
+      env += c == '.' || c == '-' ? '_'
+                                  : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (const char* v = std::getenv(env.c_str())) return std::string(v);
   }
   auto it = values_.find(key);
@@ -41,9 +43,15 @@ std::string Settings::get(std::string_view key, std::string_view fallback) const
   return v ? *v : std::string(fallback);
 }
 
-std::string Settings::defaultSecretKey() { return VORTIGA_DEFAULT_SECRET_KEY; }
-std::string Settings::defaultDesKey() { return VORTIGA_DEFAULT_DES_KEY; }
-std::string Settings::defaultDesIv() { return VORTIGA_DEFAULT_DES_IV; }
+std::string Settings::defaultSecretKey() {
+  return VORTIGA_DEFAULT_SECRET_KEY;
+}
+std::string Settings::defaultDesKey() {
+  return VORTIGA_DEFAULT_DES_KEY;
+}
+std::string Settings::defaultDesIv() {
+  return VORTIGA_DEFAULT_DES_IV;
+}
 
 std::filesystem::path Settings::assetDir() {
   if (const char* v = std::getenv("VORTIGA_ASSETS")) return v;
