@@ -218,8 +218,14 @@ TEST_F(Spawners, ABatchOfZeroNeverSpawnsButTheRoutinesGoOn) {
 TEST_F(Spawners, TheTutorialRunSpawnsNothingUntilResumeThenAtTheEndOfTheCurrentWait) {
   EventManager::isFirstRun = true;
   open(3);
+  const auto drawsBefore = h.random.draws();
   h.stepSeconds(20.5);
   EXPECT_TRUE(spawns.empty());
+  // Idle, each spawner draws only its waits of 1 s (the hazards' first 4 s wait is fixed):
+  // no template, no point.
+  const auto idleDraws = h.random.draws() - drawsBefore;
+  EXPECT_GE(idleDraws, 16u + 20u);
+  EXPECT_LE(idleDraws, 17u + 21u);
   EXPECT_FALSE(rig.hazards->isAvaliable);
   EXPECT_FALSE(rig.items->isAvailable);
   const long long resumedAt = h.time().frameCount;
