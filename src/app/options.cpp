@@ -86,8 +86,11 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.seconds && o.frames) throw UsageError("give --seconds or --frames, not both");
-  if (!o.headless && (o.seconds || o.frames || !o.dumpState.empty()) && o.screenshot.empty())
-    throw UsageError("--seconds, --frames and --dump-state need --headless");
+  if (!o.headless && (o.seconds || o.frames || !o.dumpState.empty()))
+    throw UsageError(o.screenshot.empty()
+                         ? "--seconds, --frames and --dump-state need --headless"
+                         : "--seconds, --frames and --dump-state need --headless; a screenshot "
+                           "is taken --after SECONDS");
   if (o.after && o.screenshot.empty()) throw UsageError("--after needs --screenshot");
   if (o.headless && !o.screenshot.empty())
     throw UsageError("--screenshot does not go with --headless");

@@ -211,9 +211,13 @@ void buildPlayFieldHazards(PlayField& field) {
     if (pauseRef) pauseRef->UnPause();
     if (GameObject* p = panelRef.get()) p->setActive(false);
   });
+  // While the death buttons show the run is halted already; pausing (and then
+  // resuming) there would set the dead run going again behind them.
+  ObjectRef deathButtonsRef(field.againButton);
   ui::button(
       s, "Pause", ui::rect(1, 1, -70, -100, 110, 50), "Pause",
-      [pauseRef, panelRef] {
+      [pauseRef, panelRef, deathButtonsRef] {
+        if (GameObject* again = deathButtonsRef.get(); again && again->activeInHierarchy()) return;
         if (pauseRef) pauseRef->Pause();
         if (GameObject* p = panelRef.get()) p->setActive(true);
       },

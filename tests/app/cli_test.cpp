@@ -47,6 +47,8 @@ TEST(CommandLine, BadInputEndsWithStatusTwoAndWritesNothing) {
       {"--headless --frames" + dd, "--frames"},
       {"--headless --script '" + (tmp.path() / "bad.txt").string() + "'" + dd, "line 2"},
       {"--headless --script /nonexistent/script.txt" + dd, "script"},
+      {"--screenshot x.png --seconds 3" + dd, "--after"},
+      {"--screenshot x.png --dump-state d.json" + dd, "--dump-state"},
   };
   for (auto& c : cases) {
     const Result r = run(c.args, tmp.path());

@@ -149,7 +149,6 @@ TEST_F(Pointers, OnThePlayFieldTheBackKeyAndLosingFocusPause) {
   h.prefs->setInt("is_first_run", 0);
   start(2);
   frame();
-  if (!h.find("Pause")) GTEST_SKIP() << "the play field has no pause control yet";
   ASSERT_TRUE(pressBack(*h.engine));
   frame();
   EXPECT_EQ(h.time().timeScale, 0.0f);
@@ -159,6 +158,45 @@ TEST_F(Pointers, OnThePlayFieldTheBackKeyAndLosingFocusPause) {
   EXPECT_TRUE(pauseOnFocusLoss(*h.engine));
   frame();
   EXPECT_EQ(h.time().timeScale, 0.0f);
+}
+
+TEST_F(Pointers, OnTheDeathScreenNeitherBackNorFocusNorPauseSetsTheRunGoing) {
+  h.prefs->setInt("is_first_run", 0);
+  start(2);
+  frame();
+  ASSERT_TRUE(h.engine->pressControl("Debug"));
+  for (int i = 0; i < 60; ++i) frame();
+  ASSERT_TRUE(h.find("Again")->activeInHierarchy());
+  EXPECT_FALSE(pressBack(*h.engine));
+  EXPECT_FALSE(pauseOnFocusLoss(*h.engine));
+  h.engine->pressControl("Pause");  // a click on the pause control does nothing either
+  frame();
+  EXPECT_FALSE(h.find("PausePanel")->activeSelf());
+  EXPECT_FALSE(pressBack(*h.engine));
+  frame();
+  EXPECT_EQ(h.time().timeScale, 0.0f);
+}
+
+TEST(SensorTilt, ReadsThePullOfGravityAlongThePicture) {
+  // SDL reports the push that holds the device up; the game reads gravity's pull.
+  struct Case {
+    const char* pose;
+    float sensor[3];
+    bool flipped;
+    Vec3 tilt;
+  } cases[] = {
+      {"face up on a table", {0, 0, 9.80665f}, false, {0, 0, -1}},
+      {"top of the picture raised", {4.9f, 0, 8.5f}, false, {-0.4997f, 0, -0.8668f}},
+      {"the same, picture turned round", {-4.9f, 0, 8.5f}, true, {-0.4997f, 0, -0.8668f}},
+  };
+  for (const Case& c : cases) {
+    const Vec3 t = tiltFromSensor(c.sensor, c.flipped);
+    EXPECT_NEAR(t.x, c.tilt.x, 1e-3f) << c.pose;
+    EXPECT_NEAR(t.y, c.tilt.y, 1e-3f) << c.pose;
+    EXPECT_NEAR(t.z, c.tilt.z, 1e-3f) << c.pose;
+  }
+  // Raising the top of the picture leans the same way as the Up key: the cloud climbs.
+  EXPECT_LT(tiltFromSensor(cases[1].sensor, false).x, 0.0f);
 }
 
 TEST(KeyTilt, UpLeansTheWayThatClimbsAndEasesInAndOut) {

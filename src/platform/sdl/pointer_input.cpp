@@ -73,9 +73,22 @@ float KeyTilt::update(bool upHeld, bool downHeld, float dt) {
   return value_;
 }
 
+Vec3 tiltFromSensor(const float values[3], bool flipped) {
+  constexpr float g = 9.80665f;
+  const float turn = flipped ? -1.0f : 1.0f;
+  return {-values[0] / g * turn, -values[1] / g * turn, -values[2] / g};
+}
+
 namespace {
 bool endsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// Whether the play field shows its death buttons: the run is halted, and only
+// those buttons may set it going again.
+bool deathButtonsUp(const Scene& scene) {
+  const GameObject* again = scene.find("Again");
+  return again && again->activeInHierarchy();
 }
 }  // namespace
 
@@ -84,7 +97,8 @@ bool pressBack(Engine& engine) {
   if (!scene) return false;
   // The pause control stays up while the pause menu shows, so resuming comes first.
   if (scene->buildIndex() == 2)
-    return engine.pressControl("Resume") || engine.pressControl("Pause");
+    return !deathButtonsUp(*scene) &&
+           (engine.pressControl("Resume") || engine.pressControl("Pause"));
   // The top-most closing control: the panel opened last is drawn over the others.
   const auto order = uiDrawOrder(*scene);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -99,7 +113,8 @@ bool pressBack(Engine& engine) {
 
 bool pauseOnFocusLoss(Engine& engine) {
   Scene* scene = engine.scene();
-  return scene && scene->buildIndex() == 2 && engine.pressControl("Pause");
+  return scene && scene->buildIndex() == 2 && !deathButtonsUp(*scene) &&
+         engine.pressControl("Pause");
 }
 
 }  // namespace vortiga

@@ -61,12 +61,21 @@ class KeyTilt {
   float value_ = 0;
 };
 
+// The game's tilt from an SDL accelerometer reading (m/s², the push that holds
+// the device up: +y when it stands upright). The game reads the pull of gravity
+// in g instead (a phone lying face up reads z = -1), with x along the device's
+// long side towards the top of the landscape picture; a picture turned the
+// other way round (`flipped`) turns x and y over.
+Vec3 tiltFromSensor(const float values[3], bool flipped);
+
 // The back key: on the play field it presses the active "Resume" control (the
-// pause menu is open) or else the active "Pause" control; elsewhere it presses the top active
+// pause menu is open) or else the active "Pause" control, and nothing while the
+// death buttons show; elsewhere it presses the top active
 // control named "Close" or "Back" (or ending so, like "SettingsClose"): it closes the open panel,
 // and with no panel open it does nothing. Returns whether it pressed one.
 bool pressBack(Engine& engine);
-// The window lost focus: pauses the play field if its "Pause" control is active.
+// The window lost focus: pauses the play field if its "Pause" control is active
+// and the run is not halted at the death buttons.
 bool pauseOnFocusLoss(Engine& engine);
 
 }  // namespace vortiga

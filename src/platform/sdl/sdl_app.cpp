@@ -10,6 +10,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "platform/sdl/audio.h"
 #include "platform/sdl/offscreen.h"
@@ -61,19 +62,30 @@ struct RendererDeleter {
 };
 
 // Small numbers for pointers: the mouse and each finger get the lowest free one.
+// A pointer lifted in this frame keeps its number until the frame has seen it
+// end, so a finger put down in the same frame never takes over its touch.
 class PointerIds {
  public:
   int take() {
     int id = 0;
     while (used_.count(id)) ++id;
-    used_.insert({id, true});
+    used_.insert(id);
     return id;
   }
-  void give(int id) { used_.erase(id); }
-  void clear() { used_.clear(); }
+  void give(int id) { lifted_.push_back(id); }
+  // After the frame's touches are taken: the lifted numbers are free again.
+  void settle() {
+    for (int id : lifted_) used_.erase(id);
+    lifted_.clear();
+  }
+  void clear() {
+    used_.clear();
+    lifted_.clear();
+  }
 
  private:
-  std::map<int, bool> used_;
+  std::set<int> used_;
+  std::vector<int> lifted_;
 };
 
 class Window {
@@ -317,9 +329,12 @@ void Window::readTilt(float dt) {
   Vec3 a{keyTilt, 0, 0};
   if (accelerometer_) {
     float v[3] = {0, 0, 0};
-    if (SDL_SensorGetData(accelerometer_, v, 3) == 0)
-      a = {v[0] / SDL_STANDARD_GRAVITY + keyTilt, v[1] / SDL_STANDARD_GRAVITY,
-           v[2] / SDL_STANDARD_GRAVITY};
+    if (SDL_SensorGetData(accelerometer_, v, 3) == 0) {
+      const int display = window_ ? SDL_GetWindowDisplayIndex(window_.get()) : 0;
+      a = tiltFromSensor(v, SDL_GetDisplayOrientation(display < 0 ? 0 : display) ==
+                                SDL_ORIENTATION_LANDSCAPE_FLIPPED);
+      a.x += keyTilt;
+    }
   }
   if (auto t = feed_.tilt()) a = *t;  // a script's tilt wins: it is what the run was written for
   engine_.input().acceleration = a;
@@ -353,6 +368,7 @@ int Window::run() {
     feed_.feed(frame, engine_, pointer_.tracker());
     readTilt(delta);
     pointer_.snapshot();
+    ids_.settle();
     engine_.frame(delta);
     if (engine_.quitRequested()) break;
     view_->observe(engine_);
