@@ -48,7 +48,9 @@ void buildPlayField(Scene& s) {
   auto& levelObject = ui::label(s, "Level", ui::rect(0, 1, 60, -40, 100, 50), "1", 30);
   auto& lvl = levelObject.addBehaviour<level>();
 
-  // The skill charge bar and the boss's health bar.
+  // The skill charge bar over its dim track, and the boss's health bar.
+  ui::image(s, "ProgressTrack", ui::rect(0.5f, 0, 0, 40, 300, 24), "bar",
+            {0.2f, 0.25f, 0.4f, 0.45f});
   auto& bar =
       ui::image(s, "ProgressBar", ui::rect(0.5f, 0, 0, 40, 300, 24), "bar", {1, 0.85f, 0.3f, 1});
   bar.image()->filled = true;
@@ -94,7 +96,8 @@ void buildPlayField(Scene& s) {
     if (bus) bus->GoToMenu();
   });
   GameObject& keyButton = ui::button(s, "Key", ui::rect(0.5f, 0.5f, 320, 0, 260, 90), "Key", [] {});
-  auto& keyCount = ui::label(s, "KeyCount", ui::rect(0.5f, 0.5f, 430, 30, 60, 40), "0", 26);
+  auto& keyCount = ui::label(s, "KeyCount", ui::rect(0.5f, 0.5f, 430, 30, 60, 40), "0", 26,
+                             {0.1f, 0.15f, 0.3f, 1});  // dark, as the button's own caption
   keyCount.transform().setParent(&keyButton, false);
   auto& key = keyButton.addBehaviour<Key>();
   key.btn = keyButton;

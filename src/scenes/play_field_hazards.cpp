@@ -122,7 +122,7 @@ void buildPlayFieldHazards(PlayField& field) {
       s, "RainDrop", "Rain", Sprite{"rain_drop", {1, 1, 1, 1}, {0.36f, 0.56f}, 5},
       circle(0.2f, layers::Hazard));
   const Prefab* snow = driftTemplate<SnowEnemy>(s, "SnowFlake", "Snow",
-                                                Sprite{"snow_flake", {1, 1, 1, 1}, {0.5f, 0.5f}, 5},
+                                                Sprite{"snow_flake", {1, 1, 1, 1}, {0.6f, 0.6f}, 5},
                                                 circle(0.22f, layers::Hazard));
   const Prefab* toxic = driftTemplate<ToxicEnemy>(
       s, "ToxicDrop", "Toxic", Sprite{"toxic_drop", {1, 1, 1, 1}, {0.4f, 0.6f}, 5},

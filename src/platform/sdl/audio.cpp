@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -51,6 +52,7 @@ struct SdlAudio::Impl {
   int deviceChannels = 2;
   std::map<std::string, std::unique_ptr<Clip>, std::less<>> clips;
   std::map<std::string, std::future<std::vector<std::int16_t>>, std::less<>> making;
+  std::atomic<bool> stopMaking{false};  // set on closing: a track being made is given up
   std::unordered_map<std::uint64_t, Player> players;
 
   // Synthesised stereo to the device's channel count.
@@ -89,8 +91,9 @@ struct SdlAudio::Impl {
     }
     auto job = making.find(name);
     if (job == making.end()) {
-      making.emplace(name, std::async(std::launch::async,
-                                      [name, r = rate] { return synth::render(name, r); }));
+      making.emplace(name, std::async(std::launch::async, [name, r = rate, stop = &stopMaking] {
+                       return synth::render(name, r, stop);
+                     }));
       return nullptr;
     }
     if (job->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
@@ -193,7 +196,8 @@ SdlAudio::~SdlAudio() {
   for (auto& [key, p] : impl_->players) impl_->freePartial(p);
   impl_->players.clear();
   impl_->clips.clear();
-  impl_->making.clear();  // waits for a track still being made
+  impl_->stopMaking = true;
+  impl_->making.clear();  // waits for a track still being made, which stops within a bar
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

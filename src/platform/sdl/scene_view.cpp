@@ -128,7 +128,7 @@ void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* 
     else if (held && hovered)
       state = {0.78f, 0.8f, 0.86f, 1};
     else if (!hovered)
-      state = {0.94f, 0.94f, 0.95f, 1};
+      state = {0.85f, 0.86f, 0.88f, 1};  // a hovered control shows at full brightness
     if (held && hovered) box.y += 2;
   }
   const Color tint = times(fx.tint, state);

@@ -2,6 +2,7 @@
 // The game's own synthesiser: every sound effect and music track is written as
 // PCM from code, the same samples on every run. No audio library here, so the
 // headless build knows the clip lengths too.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,7 +27,9 @@ double clipSeconds(std::string_view clip);
 long long frameCount(std::string_view clip, int sampleRate);
 // Renders the clip: frameCount() frames of interleaved stereo, empty for an
 // unknown clip. A music track takes some tens of milliseconds; an effect, a few.
-std::vector<std::int16_t> render(std::string_view clip, int sampleRate);
+// Once `stop` is set, a track being rendered is given up and comes back empty.
+std::vector<std::int16_t> render(std::string_view clip, int sampleRate,
+                                 const std::atomic<bool>* stop = nullptr);
 
 }  // namespace synth
 
