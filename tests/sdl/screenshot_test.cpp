@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <fstream>
 #include <set>
+#include <vector>
 
 #include "support/harness.h"
 
@@ -17,10 +20,29 @@ int run(const std::string& args) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
+struct Box {
+  int x0, y0, x1, y1;  // pixels from the top left
+};
+
 struct Picture {
   int w = 0, h = 0;
   std::size_t colours = 0;
   std::uint64_t hash = 0;
+  std::vector<std::uint32_t> pixels;  // RGBA32
+
+  // The share of pixels in `b` that are light (all channels above 180): the
+  // cloud, the buttons and white text are; the sky never is.
+  double lightShare(Box b) const {
+    int light = 0, all = 0;
+    for (int y = std::max(b.y0, 0); y < std::min(b.y1, h); ++y)
+      for (int x = std::max(b.x0, 0); x < std::min(b.x1, w); ++x) {
+        const std::uint32_t c = pixels[static_cast<std::size_t>(y * w + x)];
+        const auto* rgba = reinterpret_cast<const std::uint8_t*>(&c);
+        light += rgba[0] > 180 && rgba[1] > 180 && rgba[2] > 180;
+        ++all;
+      }
+    return all ? static_cast<double>(light) / all : 0;
+  }
 };
 
 Picture inspect(const std::filesystem::path& png) {
@@ -32,10 +54,13 @@ Picture inspect(const std::filesystem::path& png) {
   if (!rgba) return p;
   p.w = rgba->w;
   p.h = rgba->h;
+  p.pixels.resize(static_cast<std::size_t>(p.w * p.h));
   std::set<std::uint32_t> seen;
-  for (int y = 0; y < rgba->h; y += 3) {
+  for (int y = 0; y < rgba->h; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(
         static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch);
+    std::copy(row, row + p.w, p.pixels.begin() + static_cast<std::ptrdiff_t>(y * p.w));
+    if (y % 3) continue;
     for (int x = 0; x < rgba->w; x += 3) {
       seen.insert(row[x]);
       p.hash = p.hash * 1099511628211ULL ^ row[x];
@@ -46,24 +71,47 @@ Picture inspect(const std::filesystem::path& png) {
   return p;
 }
 
-TEST(Screenshot, TheMenuAndThePlayFieldArePicturesOfTheWholeScreen) {
+TEST(Screenshot, TheMenuThePlayFieldAndTheDeathButtonsAreDrawn) {
   test::TempDir tmp;
-  const std::string menuDir = (tmp.path() / "menu").string(),
-                    playDir = (tmp.path() / "play").string();
+  const std::string menuDir = (tmp.path() / "menu").string();
   // A launch that is not the first one opens the menu: one headless second writes "is_first_run".
   ASSERT_EQ(run("--headless --seconds 1 --data-dir '" + menuDir + "'"), 0);
-  const auto menu = tmp.path() / "menu.png", play = tmp.path() / "play.png";
-  ASSERT_EQ(run("--screenshot '" + menu.string() + "' --after 2 --data-dir '" + menuDir + "'"), 0);
-  ASSERT_EQ(run("--screenshot '" + play.string() + "' --after 2 --data-dir '" + playDir + "'"), 0);
-  for (const auto& png : {menu, play}) {
-    const Picture p = inspect(png);
-    EXPECT_EQ(p.w, 1280) << png;
-    EXPECT_EQ(p.h, 720) << png;
-    // Sky, buttons, text and the cloud: far more than a blank or one-colour frame.
-    EXPECT_GE(p.colours, 32u) << png;
+  {
+    std::ofstream(tmp.path() / "die.txt") << "time 0.5 touch began 300 360\n"
+                                             "time 0.7 touch ended 300 360\n"
+                                             "time 1.5 press Debug\n";
   }
-  // The two scenes are different pictures.
-  EXPECT_NE(inspect(menu).hash, inspect(play).hash);
+  const Box playButton{560, 330, 720, 390}, cloud{140, 340, 190, 380},
+      againButton{290, 325, 390, 395}, menuButton{560, 330, 720, 390};
+  struct Case {
+    const char* name;
+    std::string args;
+    std::vector<Box> drawn, sky;
+  } cases[] = {
+      {"menu", "--after 2 --data-dir '" + menuDir + "'", {playButton}, {cloud}},
+      {"play field",
+       "--after 2 --data-dir '" + (tmp.path() / "play").string() + "'",
+       {cloud},
+       {againButton}},
+      {"death buttons",
+       "--after 3 --data-dir '" + (tmp.path() / "die").string() + "' --script '" +
+           (tmp.path() / "die.txt").string() + "'",
+       {cloud, againButton, menuButton},
+       {}},
+  };
+  std::set<std::uint64_t> hashes;
+  for (const Case& c : cases) {
+    const auto png = tmp.path() / (std::string(c.name) + ".png");
+    ASSERT_EQ(run("--screenshot '" + png.string() + "' " + c.args), 0) << c.name;
+    const Picture p = inspect(png);
+    EXPECT_EQ(p.w, 1280) << c.name;
+    EXPECT_EQ(p.h, 720) << c.name;
+    EXPECT_GE(p.colours, 32u) << c.name;
+    for (const Box& b : c.drawn) EXPECT_GT(p.lightShare(b), 0.4) << c.name << " at " << b.x0;
+    for (const Box& b : c.sky) EXPECT_LT(p.lightShare(b), 0.02) << c.name << " at " << b.x0;
+    hashes.insert(p.hash);
+  }
+  EXPECT_EQ(hashes.size(), std::size(cases));  // three different pictures
 }
 
 TEST(Screenshot, AnUnwritablePathFailsWithStatusOne) {
