@@ -342,5 +342,18 @@ TEST_F(Protected, AnEntryDecodesFromTheFormatAlone) {
             u"\u00e9t\u00e9");
 }
 
+TEST_F(Protected, KnownAnswersMadeWithOtherTools) {
+  // Names from md5sum, values from openssl enc -des-cbc over iconv's UTF-16LE.
+  settings.set("protected.secretKey", "abcdefgh");
+  settings.set("protected.key", "133457799bbcdff1");
+  settings.set("protected.iv", "0102030405060708");
+  configure("device-kat");
+  SPlayerPrefs::SetInt("coins", 1500);
+  SPlayerPrefs::SetString("characters", "1001.3");
+  EXPECT_EQ(prefs.getString("455036037682b0177334216c0129c0cf"), "5q9NbpmBtL+6f+5H7ex+WQ==");
+  EXPECT_EQ(prefs.getString("4988a2a520f6ce439c0bee802c072340"), "rJeZFj7GLZp8h42SBsIeHw==");
+  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 1500);
+}
+
 }  // namespace
 }  // namespace vortiga
