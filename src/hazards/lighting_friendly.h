@@ -24,11 +24,8 @@ class LightingFriendly : public Behaviour {
   void Respawn();
 
  private:
-  Transform& cachedPosition() {
-    if (!cachedPosition_) cachedPosition_ = &transform();
-    return *cachedPosition_;
-  }
-  Transform* cachedPosition_ = nullptr;
+  Transform& cachedPosition() { return cachedPosition_.of(*this); }
+  HeldPosition cachedPosition_;
 };
 
 }  // namespace vortiga

@@ -14,11 +14,8 @@ class ShieldEnemy : public Behaviour {
   void onUpdate() override;
 
  private:
-  Transform& cachedPosition() {
-    if (!cachedPosition_) cachedPosition_ = &transform();
-    return *cachedPosition_;
-  }
-  Transform* cachedPosition_ = nullptr;
+  Transform& cachedPosition() { return cachedPosition_.of(*this); }
+  HeldPosition cachedPosition_;
 };
 
 }  // namespace vortiga

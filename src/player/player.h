@@ -12,13 +12,10 @@ class Player : public Behaviour {
   void onStart() override { cachedPosition(); }
 
   // The object's own position holder: fetched on the first read and kept.
-  Transform& cachedPosition() {
-    if (!cachedPosition_) cachedPosition_ = &transform();
-    return *cachedPosition_;
-  }
+  Transform& cachedPosition() { return cachedPosition_.of(*this); }
 
  private:
-  Transform* cachedPosition_ = nullptr;
+  HeldPosition cachedPosition_;
 };
 
 }  // namespace vortiga

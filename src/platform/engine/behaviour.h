@@ -94,6 +94,19 @@ Handler Handler::of(T* target) {
                  target->sceneSerial()};
 }
 
+// A behaviour's held reference to its own position: fetched from its object on
+// the first read and kept from then on.
+class HeldPosition {
+ public:
+  Transform& of(const Behaviour& b) {
+    if (!held_) held_ = &b.transform();
+    return *held_;
+  }
+
+ private:
+  Transform* held_ = nullptr;
+};
+
 // Declares the class name of a behaviour for the dump.
 #define VORTIGA_BEHAVIOUR(Name)           \
   const char* typeName() const override { \
