@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/log.h"
+
 namespace vortiga::sqlite_file {
 
 namespace {
@@ -109,6 +111,35 @@ std::filesystem::path moveAside(const std::filesystem::path& path) {
     std::filesystem::rename(aside, path, ec);
     return {};
   }
+  return aside;
+}
+
+std::filesystem::path openStore(const std::filesystem::path& path, const StoreText& text,
+                                const std::function<Open()>& tryOpen,
+                                const std::function<void()>& reset, Log& log) {
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  const Open first = tryOpen();
+  if (first == Open::ok) return {};
+  reset();
+  const std::string name = text.what + " " + path.string();
+  if (first == Open::busy) {
+    log.info(name + " is locked by another process; " + text.busyNote);
+    return {};
+  }
+  auto aside = moveAside(path);
+  if (aside.empty()) {
+    log.info(name + " could not be read nor moved aside; " + text.freshNote +
+             ", nothing will be kept");
+    return {};
+  }
+  if (tryOpen() == Open::ok) {
+    log.info(name + " could not be read; kept it as " + aside.string() + " and " + text.freshNote);
+    return aside;
+  }
+  reset();
+  log.info(name + " could not be read (kept it as " + aside.string() +
+           ") and cannot be created; nothing will be kept");
   return aside;
 }
 

@@ -2,8 +2,14 @@
 // What the two SQLite stores share: opening a file in WAL mode with full sync
 // and checking it, and moving a damaged file aside with its side files.
 #include <filesystem>
+#include <functional>
+#include <string>
 
 struct sqlite3;
+
+namespace vortiga {
+class Log;
+}
 
 namespace vortiga::sqlite_file {
 
@@ -26,6 +32,21 @@ Open open(const std::filesystem::path& path, const char* schema, const char* sha
 // ("<name>.damaged-<seconds>[-n]"). Returns the new name, or an empty path when
 // the file could not be moved.
 std::filesystem::path moveAside(const std::filesystem::path& path);
+
+// How a store opens at start. `tryOpen` opens the file and readies the store;
+// `reset` undoes what a failed try left behind. A sound file opens as it is; a
+// busy one is left alone; a damaged one is moved aside (kept, never deleted)
+// and a new one made in its place. Anything but a clean open logs one line,
+// naming the store as `what` and ending with `busyNote` or `freshNote`.
+// Returns the name the damaged file was moved aside as (empty when it was not).
+struct StoreText {
+  std::string what;       // "preferences store"
+  std::string busyNote;   // "this launch keeps its entries in memory only"
+  std::string freshNote;  // "started with defaults"
+};
+std::filesystem::path openStore(const std::filesystem::path& path, const StoreText& text,
+                                const std::function<Open()>& tryOpen,
+                                const std::function<void()>& reset, Log& log);
 
 // Makes the file and its -wal and -shm, where they exist, mode 0600.
 void restrictMode(const std::filesystem::path& path);

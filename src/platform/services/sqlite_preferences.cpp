@@ -20,33 +20,17 @@ constexpr const char* kShape = "SELECT key, kind, value FROM prefs LIMIT 0";
 
 SqlitePreferences::SqlitePreferences(std::filesystem::path path, Log& log)
     : path_(std::move(path)), log_(log) {
-  std::error_code ec;
-  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-  const Opened first = open();
-  if (first == Opened::ok) return;
-  close();
-  map_.clear();
-  if (first == Opened::busy) {
-    log_.info("preferences store " + path_.string() +
-              " is locked by another process; this launch keeps its entries in memory only");
-    return;
-  }
-  // Keep the damaged file (and its side files) aside; never delete what the player had.
-  quarantined_ = sqlite_file::moveAside(path_);
-  if (quarantined_.empty()) {
-    log_.info("preferences store " + path_.string() +
-              " could not be read nor moved aside; started with defaults, nothing will be kept");
-    return;
-  }
-  if (open() == Opened::ok) {
-    log_.info("preferences store " + path_.string() + " could not be read; kept it as " +
-              quarantined_.string() + " and started with defaults");
-    return;
-  }
-  close();
-  map_.clear();
-  log_.info("preferences store " + path_.string() + " could not be read (kept it as " +
-            quarantined_.string() + ") and cannot be created; nothing will be kept");
+  // A damaged file is kept aside with its side files; never delete what the player had.
+  quarantined_ = sqlite_file::openStore(
+      path_,
+      {"preferences store", "this launch keeps its entries in memory only",
+       "started with defaults"},
+      [this] { return open(); },
+      [this] {
+        close();
+        map_.clear();
+      },
+      log_);
 }
 
 SqlitePreferences::~SqlitePreferences() {
@@ -66,21 +50,16 @@ void SqlitePreferences::exec(const char* sql, std::string_view what) {
     log_.info("preferences store: " + std::string(what) + " failed: " + sqlite3_errmsg(db_));
 }
 
-SqlitePreferences::Opened SqlitePreferences::open() {
-  switch (sqlite_file::open(path_, kSchema, kShape, false, db_)) {
-    case sqlite_file::Open::ok:
-      break;
-    case sqlite_file::Open::busy:
-      return Opened::busy;
-    case sqlite_file::Open::damaged:
-      return Opened::damaged;
-  }
+sqlite_file::Open SqlitePreferences::open() {
+  if (const auto opened = sqlite_file::open(path_, kSchema, kShape, false, db_);
+      opened != sqlite_file::Open::ok)
+    return opened;
   // A database of another shape (a table without these columns) fails here.
   if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)", -1,
                          &upsert_, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?", -1, &erase_, nullptr) != SQLITE_OK)
-    return Opened::damaged;
-  return loadAll() ? Opened::ok : Opened::damaged;
+    return sqlite_file::Open::damaged;
+  return loadAll() ? sqlite_file::Open::ok : sqlite_file::Open::damaged;
 }
 
 bool SqlitePreferences::loadAll() {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/services/memory_preferences.h"
+#include "platform/services/sqlite_file.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -37,8 +38,7 @@ class SqlitePreferences : public MemoryPreferences {
   const std::filesystem::path& quarantined() const { return quarantined_; }
 
  private:
-  enum class Opened { ok, damaged, busy };
-  Opened open();
+  sqlite_file::Open open();
   void close();
   bool loadAll();
   void write(const Entry& e);

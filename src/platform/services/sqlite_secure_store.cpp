@@ -17,29 +17,14 @@ constexpr const char* kShape = "SELECT key, value FROM secure LIMIT 0";
 
 SqliteSecureStore::SqliteSecureStore(std::filesystem::path path, Log& log)
     : path_(std::move(path)), log_(log) {
-  std::error_code ec;
-  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-  sqlite_file::Open first = sqlite_file::open(path_, kSchema, kShape, true, db_);
-  if (first == sqlite_file::Open::ok && open()) return;
-  close();
-  if (first == sqlite_file::Open::busy) {
-    log_.info("secure store " + path_.string() + " is locked by another process; nothing is kept");
-    return;
-  }
-  quarantined_ = sqlite_file::moveAside(path_);
-  if (quarantined_.empty()) {
-    log_.info("secure store " + path_.string() +
-              " could not be read nor moved aside; nothing will be kept");
-    return;
-  }
-  if (sqlite_file::open(path_, kSchema, kShape, true, db_) == sqlite_file::Open::ok && open()) {
-    log_.info("secure store " + path_.string() + " could not be read; kept it as " +
-              quarantined_.string() + " and started empty");
-    return;
-  }
-  close();
-  log_.info("secure store " + path_.string() + " could not be read (kept it as " +
-            quarantined_.string() + ") and cannot be created; nothing will be kept");
+  quarantined_ = sqlite_file::openStore(
+      path_, {"secure store", "nothing is kept", "started empty"},
+      [this] {
+        const auto opened = sqlite_file::open(path_, kSchema, kShape, true, db_);
+        if (opened != sqlite_file::Open::ok) return opened;
+        return open() ? sqlite_file::Open::ok : sqlite_file::Open::damaged;
+      },
+      [this] { close(); }, log_);
 }
 
 SqliteSecureStore::~SqliteSecureStore() {
