@@ -6,42 +6,23 @@
 #include "core/event_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
-#include "platform/services/ads.h"
-#include "platform/services/analytics.h"
-#include "platform/services/browser.h"
-#include "platform/services/localization.h"
-#include "platform/services/log.h"
+#include "platform/headless/offline_services.h"
 #include "platform/services/memory_preferences.h"
-#include "platform/services/memory_secure_store.h"
-#include "platform/services/random.h"
-#include "platform/services/settings.h"
 #include "platform/services/synth.h"
 #include "player/controller_character.h"
 #include "scenes/scenes.h"
 
 namespace vortiga::bench {
 
-class Game {
+class Game : public OfflineServices {
  public:
-  Game() {
+  Game() : OfflineServices(7) {
     log.setSink([](std::string_view) {});
-    settings.setUseEnvironment(false);
-    localization = std::make_unique<Localization>(Settings::assetDir() / "locale", log);
     registerScenes(registry);
     EventManager::speedEnemy = static_cast<float>(EventManager::defaultSpeed);
     EventManager::isFirstRun = false;
     prefs.setInt("is_first_run", 0);
-    Services s;
-    s.prefs = &prefs;
-    s.secureStore = &secure;
-    s.random = &random;
-    s.analytics = &analytics;
-    s.localization = localization.get();
-    s.settings = &settings;
-    s.log = &log;
-    s.ads = &ads;
-    s.browser = &browser;
-    engine = std::make_unique<Engine>(s, registry);
+    engine = std::make_unique<Engine>(wire(prefs), registry);
     registerClipLengths(*engine);
   }
   ~Game() { engine.reset(); }
@@ -54,15 +35,7 @@ class Game {
   void frame() { engine->frame(HeadlessBackend::kFrameTime); }
   Scene& scene() { return *engine->scene(); }
 
-  Log log;
-  Settings settings;
   MemoryPreferences prefs;
-  MemorySecureStore secure;
-  Random random{7};
-  MemoryAnalytics analytics;
-  std::unique_ptr<Localization> localization;
-  Ads ads;
-  CapturingBrowser browser;
   SceneRegistry registry;
   std::unique_ptr<Engine> engine;
 };

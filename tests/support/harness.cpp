@@ -32,14 +32,13 @@ void resetGlobals() {
 }
 
 Harness::Harness(std::uint64_t seed, std::filesystem::path d)
-    : dir(std::move(d)), random(seed), seed_(seed) {
+    : OfflineServices(seed), dir(std::move(d)), seed_(seed) {
   if (dir.empty()) {
     temp = std::make_unique<TempDir>();
     dir = temp->path();
   }
   registerScenes(registry);
   log.setSink([this](std::string_view l) { logLines.emplace_back(l); });
-  settings.setUseEnvironment(false);
   resetGlobals();
   open();
 }
@@ -53,18 +52,7 @@ Harness::~Harness() {
 void Harness::open() {
   engine.reset();
   prefs = std::make_unique<SqlitePreferences>(dir / "prefs.sqlite", log);
-  localization = std::make_unique<Localization>(Settings::assetDir() / "locale", log);
-  Services s;
-  s.prefs = prefs.get();
-  s.secureStore = &secure;
-  s.random = &random;
-  s.analytics = &analytics;
-  s.localization = localization.get();
-  s.settings = &settings;
-  s.log = &log;
-  s.ads = &ads;
-  s.browser = &browser;
-  engine = std::make_unique<Engine>(s, registry);
+  engine = std::make_unique<Engine>(wire(*prefs), registry);
   registerClipLengths(*engine);  // music changes tracks as in the game
   // Protected entries of the tests are bound to one fixed device.
   SPlayerPrefs::configure(*prefs, random, settings, "vortiga-test-device", log);

@@ -7,14 +7,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
-#include "platform/services/ads.h"
-#include "platform/services/analytics.h"
-#include "platform/services/browser.h"
-#include "platform/services/localization.h"
-#include "platform/services/log.h"
-#include "platform/services/memory_secure_store.h"
-#include "platform/services/random.h"
-#include "platform/services/settings.h"
+#include "platform/headless/offline_services.h"
 #include "platform/services/sqlite_preferences.h"
 
 namespace vortiga::test {
@@ -34,7 +27,7 @@ class TempDir {
 // flag, the time scale is per engine) so each test starts as a fresh process.
 void resetGlobals();
 
-class Harness {
+class Harness : public OfflineServices {
  public:
   // With `dir` empty a temporary one is made. The registry defaults to the game's scenes.
   explicit Harness(std::uint64_t seed = 1, std::filesystem::path dir = {});
@@ -74,15 +67,7 @@ class Harness {
   std::filesystem::path dir;
   std::unique_ptr<TempDir> temp;
   SceneRegistry registry;
-  Log log;
-  Settings settings;
   std::unique_ptr<SqlitePreferences> prefs;
-  MemorySecureStore secure;
-  Random random;
-  MemoryAnalytics analytics;
-  std::unique_ptr<Localization> localization;
-  Ads ads;
-  CapturingBrowser browser;
   std::unique_ptr<Engine> engine;
   TouchTracker touches;
   std::vector<std::string> logLines;
