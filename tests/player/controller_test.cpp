@@ -115,7 +115,12 @@ TEST_F(Controller, RainWoundsTwiceThenKills) {
   EXPECT_FALSE(c->anim->getBool("isHit"));
   c->onContact(rain);
   EXPECT_EQ(c->hp, 0.0f);
+  EXPECT_TRUE(c->anim->getBool("isHit"));
   EXPECT_FALSE(c->anim->getBool("isDie"));
+  h.stepSeconds(0.9);
+  EXPECT_TRUE(c->anim->getBool("isHit"));
+  h.stepSeconds(0.15);
+  EXPECT_FALSE(c->anim->getBool("isHit"));
   c->onContact(rain);
   EXPECT_TRUE(c->anim->getBool("isDie"));
   h.stepSeconds(0.3);
@@ -130,10 +135,14 @@ TEST_F(Controller, ToxicAndLightningKillAtAnyHealthAndOtherTagsDoNothing) {
     auto* cc = fresh.behaviour<ControllerCharacter>();
     GameObject& o = fresh.scene().createObject(tag);
     o.setTag(tag);
+    GameObject& rain = fresh.scene().createObject("Rain");
+    rain.setTag("Rain");
     fresh.scene().finishBuild();
+    cc->onContact(rain);  // wounded first: the kill does not wait for health 0
+    ASSERT_EQ(cc->hp, 0.5f);
     cc->onContact(o);
     EXPECT_TRUE(cc->anim->getBool("isDie")) << tag;
-    EXPECT_EQ(cc->hp, 1.0f);
+    EXPECT_EQ(cc->hp, 0.5f);
   }
   open();
   c->onContact(tagged("Untagged"));
@@ -207,9 +216,11 @@ TEST_F(Controller, AgainRestoresTheCloudAndStopsEveryPendingRoutine) {
   EXPECT_FALSE(c->anim->getBool("isDie"));
   EXPECT_FALSE(c->anim->getBool("isHit"));
   EXPECT_TRUE(c->isImmunityCool);  // the immunity flags stay
+  const bool turn = h.find("Ice")->animator()->getBool("turn");
   h.stepSeconds(4);
   EXPECT_EQ(h.time().timeScale, 1.0f);  // the pending death never came
   EXPECT_FALSE(h.find("Ice")->activeSelf());
+  EXPECT_EQ(h.find("Ice")->animator()->getBool("turn"), turn);  // nor the thaw
 }
 
 TEST_F(Controller, ImmunitiesLastTheirTime) {
@@ -229,29 +240,60 @@ TEST_F(Controller, ImmunitiesLastTheirTime) {
   EXPECT_FALSE(c->isImmunityCool);
 }
 
-TEST_F(Controller, ATapEndingOnTheBossLowersItsHealthEvenWhileHalted) {
-  open();
-  GameObject& boss = h.scene().createObject("Boss");
-  Collider body;
-  body.shape = ShapeKind::Box;
-  body.size = {2, 2};
-  boss.transform().setPosition({4, 0, 0});
-  boss.addCollider(body);
-  h.scene().finishBuild();
-  GameObject& bar = *h.find("BossHpSlider");
-  const float full = bar.slider()->value();
-  const float bx = (4 / 8.8889f + 1) * 0.5f * 1280, by = 360;
-  h.time().timeScale = 0;
-  h.touchBegin(bx, by);
-  h.step();
-  h.touchEnd(bx, by);
-  h.step();
-  EXPECT_NEAR(bar.slider()->value(), full - 0.1f, 1e-5f);
-  h.touchBegin(100, 100);  // a tap elsewhere does nothing
-  h.step();
-  h.touchEnd(100, 100);
-  h.step();
-  EXPECT_NEAR(bar.slider()->value(), full - 0.1f, 1e-5f);
+TEST(ControllerTouches, HaltedTheyStillHitTheBossAndEndTheTutorialFrozenTheyDoNothing) {
+  struct Case {
+    const char* label;
+    int settingsId;
+    bool frozen;
+  } cases[] = {{"swipe, halted", 0, false},
+               {"tilt, halted", 1, false},
+               {"swipe, frozen", 0, true},
+               {"tilt, frozen", 1, true}};
+  for (const Case& k : cases) {
+    test::Harness h;
+    h.prefs->setInt("is_first_run", 1);
+    h.prefs->setInt("settingsId", k.settingsId);
+    h.start(2);
+    h.step();
+    auto* c = h.behaviour<ControllerCharacter>();
+    GameObject& boss = h.scene().createObject("Boss");
+    Collider body;
+    body.shape = ShapeKind::Box;
+    body.size = {2, 2};
+    boss.transform().setPosition({4, 0, 0});
+    boss.addCollider(body);
+    GameObject& snow = h.scene().createObject("Snow");
+    snow.setTag("Snow");
+    h.scene().finishBuild();
+    int ended = 0;
+    struct Counter : Behaviour {
+      VORTIGA_BEHAVIOUR(Counter)
+      int* n = nullptr;
+      void Count() { ++*n; }
+    };
+    auto& counter = h.scene().createObject("counter").addBehaviour<Counter>();
+    counter.n = &ended;
+    EventManager::TutorialEndedEvent.subscribe(Handler::of<&Counter::Count>(&counter));
+    if (k.frozen) c->onContact(snow);
+    h.time().timeScale = k.frozen ? 1.0f : 0.0f;
+
+    GameObject& bar = *h.find("BossHpSlider");
+    const float full = bar.slider()->value();
+    const float hit = k.frozen ? 0.0f : 0.1f;
+    const float bx = (4 / 8.8889f + 1) * 0.5f * 1280, by = 360;
+    h.touchBegin(bx, by);
+    h.step();
+    h.touchEnd(bx, by);
+    h.step();
+    EXPECT_NEAR(bar.slider()->value(), full - hit, 1e-5f) << k.label;
+    EXPECT_EQ(ended, k.frozen ? 0 : 2) << k.label;
+    h.touchBegin(100, 100);  // a tap elsewhere does nothing to the boss
+    h.step();
+    h.touchEnd(100, 100);
+    h.step();
+    EXPECT_NEAR(bar.slider()->value(), full - hit, 1e-5f) << k.label;
+    EventManager::TutorialEndedEvent.unsubscribe(Handler::of<&Counter::Count>(&counter));
+  }
 }
 
 }  // namespace
