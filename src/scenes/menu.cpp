@@ -14,12 +14,16 @@ void buildMenu(Scene& s) {
   auto& next = menu.addBehaviour<ButtonNextLevel>();
   Ref<ButtonNextLevel> nextRef(next);
   Ref<StartMenu> menuRef(startMenu);
-  ui::button(s, "Play", ui::rect(0.5f, 0.5f, 0, 0, 280, 90), "Play", [nextRef] {
-    if (nextRef) nextRef->NextLevelButton(2);
-  });
-  ui::button(s, "Quit", ui::rect(0.5f, 0.32f, 0, 0, 280, 90), "Quit", [menuRef] {
-    if (menuRef) menuRef->CloseGame();
-  });
+  ui::localized(ui::button(s, "Play", ui::rect(0.5f, 0.5f, 0, 0, 280, 90), "Play",
+                           [nextRef] {
+                             if (nextRef) nextRef->NextLevelButton(2);
+                           }),
+                "Play");
+  ui::localized(ui::button(s, "Quit", ui::rect(0.5f, 0.32f, 0, 0, 280, 90), "Quit",
+                           [menuRef] {
+                             if (menuRef) menuRef->CloseGame();
+                           }),
+                "Quit");
 }
 
 }  // namespace vortiga

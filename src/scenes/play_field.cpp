@@ -113,6 +113,9 @@ void buildPlayField(Scene& s) {
     for (const ObjectRef* r : {&againRef, &exitRef, &keyObjectRef})
       if (GameObject* o = r->get()) o->setActive(false);
   });
+  ui::localized(again, "Again");
+  ui::localized(exit, "Menu");
+  ui::localized(keyButton, "Key");
   for (GameObject* b : {&again, &exit, &keyButton}) b->setActive(false);
   events.AgainButton = again;
   events.ExitButton = exit;
@@ -133,8 +136,9 @@ void buildPlayField(Scene& s) {
   GameObject& hand =
       ui::image(s, "TutorialHand", ui::rect(0.13f, 0.5f, 90, -40, 90, 90, 5), "hand");
   hand.addAnimator().setBool("move", true);
-  ui::label(s, "TutorialText", ui::rect(0.5f, 0.5f, 0, 0, 700, 60), "Swipe up and down to steer",
-            34)
+  ui::localized(ui::label(s, "TutorialText", ui::rect(0.5f, 0.5f, 0, 0, 700, 60),
+                          "Swipe up and down to steer", 34),
+                "SwipeToSteer")
       .transform()
       .setParent(&hand, false);
   GameObject& tutorial = s.createObject("TutorialHelper");

@@ -199,12 +199,14 @@ void buildPlayFieldHazards(PlayField& field) {
   Ref<PauseMenu> pauseRef(pause);
   GameObject& panel = ui::image(s, "PausePanel", ui::rect(0.5f, 0.5f, 0, 0, 520, 320, 40), "panel",
                                 {0.1f, 0.15f, 0.3f, 0.85f});
-  ui::label(s, "PauseTitle", ui::rect(0.5f, 0.5f, 0, 80, 400, 60, 41), "Paused", 44)
+  ui::localized(ui::label(s, "PauseTitle", ui::rect(0.5f, 0.5f, 0, 80, 400, 60, 41), "Paused", 44),
+                "Paused")
       .transform()
       .setParent(&panel, false);
   GameObject& resume =
       ui::button(s, "Resume", ui::rect(0.5f, 0.5f, 0, -50, 260, 90, 41), "Resume", [] {});
   resume.transform().setParent(&panel, false);
+  ui::localized(resume, "Resume");
   ObjectRef panelRef(panel);
   resume.button()->onClick.clear();
   resume.button()->bind([pauseRef, panelRef] {
@@ -214,7 +216,7 @@ void buildPlayFieldHazards(PlayField& field) {
   // While the death buttons show the run is halted already; pausing (and then
   // resuming) there would set the dead run going again behind them.
   ObjectRef deathButtonsRef(field.againButton);
-  ui::button(
+  GameObject& pauseControl = ui::button(
       s, "Pause", ui::rect(1, 1, -70, -100, 110, 50), "Pause",
       [pauseRef, panelRef, deathButtonsRef] {
         if (GameObject* again = deathButtonsRef.get(); again && again->activeInHierarchy()) return;
@@ -222,6 +224,7 @@ void buildPlayFieldHazards(PlayField& field) {
         if (GameObject* p = panelRef.get()) p->setActive(true);
       },
       "button_small");
+  ui::localized(pauseControl, "Pause");
   panel.setActive(false);
 }
 

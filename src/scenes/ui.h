@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/engine/localized_text.h"
 #include "platform/engine/scene.h"
 
 namespace vortiga::ui {
@@ -43,6 +44,13 @@ inline GameObject& button(Scene& s, std::string name, UiRect r, std::string capt
   l.color = {0.1f, 0.15f, 0.3f, 1};
   o.addLabel(std::move(l));
   o.addButton().bind(std::move(onClick));
+  return o;
+}
+
+// Shows the text of `key` in the player's language on the object's label,
+// and again whenever the language changes.
+inline GameObject& localized(GameObject& o, std::string key) {
+  o.addBehaviour<LocalizedText>().key = std::move(key);
   return o;
 }
 

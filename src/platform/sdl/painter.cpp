@@ -580,6 +580,14 @@ void Painter::text(std::uint64_t key, const std::string& text, float fontSize, C
     if (!f) return;
     SurfacePtr s = renderText(f, text, color, align, size);
     if (!s) return;
+    // A text wider than its box (a longer translation, say) is set smaller until it fits.
+    const float room = box.w * scale_ * 0.82f;
+    if (room >= 1 && static_cast<float>(s->w) > room) {
+      const int fitted =
+          std::max(1, static_cast<int>(static_cast<float>(size) * room / static_cast<float>(s->w)));
+      if (TTF_Font* g = font(fitted))
+        if (SurfacePtr t = renderText(g, text, color, align, fitted)) s = std::move(t);
+    }
     l.texture = upload(s.get(), false);
     if (!l.texture) return;
     l.id = nextId_++;

@@ -1,0 +1,22 @@
+#include "platform/engine/localized_text.h"
+
+#include "platform/engine/scene.h"
+#include "platform/services/localization.h"
+
+namespace vortiga {
+
+void LocalizedText::onStart() {
+  refresh();
+  token_ = scene().localization().subscribe([this] { refresh(); });
+}
+
+void LocalizedText::onDestroy() {
+  if (token_) scene().localization().unsubscribe(token_);
+  token_ = 0;
+}
+
+void LocalizedText::refresh() {
+  if (TextLabel* label = gameObject().label()) label->setText(scene().localization().text(key));
+}
+
+}  // namespace vortiga

@@ -1,0 +1,27 @@
+#pragma once
+// The localization service's text label component: the label on the same
+// object shows the text of `key` in the current language, and again whenever
+// the language changes.
+#include <string>
+
+#include "platform/engine/behaviour.h"
+
+namespace vortiga {
+
+class LocalizedText : public Behaviour {
+ public:
+  VORTIGA_BEHAVIOUR(LocalizedText)
+  std::string key;  // editor-set
+
+  void onStart() override;
+  void onDestroy() override;
+  void fields(FieldSink& sink) const override { sink.field("key", key); }
+
+  // Sets the label's text from the current language.
+  void refresh();
+
+ private:
+  int token_ = 0;
+};
+
+}  // namespace vortiga

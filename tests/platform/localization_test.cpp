@@ -1,0 +1,69 @@
+// Localized text: the tables, the language-changed notification and the
+// scenes' labels that follow it.
+#include "platform/services/localization.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/engine/localized_text.h"
+#include "presentation/language.h"
+#include "support/harness.h"
+
+namespace vortiga {
+namespace {
+
+TEST(Localization, TablesMissingKeysAndDamagedFiles) {
+  test::TempDir dir;
+  std::ofstream(dir.path() / "en.json") << R"({"Play":"Play","Odd":7})";
+  std::ofstream(dir.path() / "xx.json") << "[not an object";
+  std::vector<std::string> lines;
+  Log log;
+  log.setSink([&](std::string_view l) { lines.emplace_back(l); });
+  Localization l(dir.path(), log);
+  int told = 0;
+  const int token = l.subscribe([&] { ++told; });
+  l.changeLanguage("en");
+  EXPECT_EQ(l.text("Play"), "Play");
+  EXPECT_EQ(l.text("Odd"), "Odd");  // not a text: reads as its key
+  EXPECT_EQ(l.text("Missing"), "Missing");
+  EXPECT_TRUE(lines.empty());
+  for (const char* code : {"xx", "ru"}) {  // damaged, absent
+    l.changeLanguage(code);
+    EXPECT_EQ(l.language(), code);
+    EXPECT_EQ(l.text("Play"), "Play") << code;
+  }
+  EXPECT_EQ(lines.size(), 2u);
+  EXPECT_EQ(told, 3);
+  l.unsubscribe(token);
+  l.changeLanguage("en");
+  EXPECT_EQ(told, 3);
+}
+
+TEST(Localization, SceneLabelsFollowTheLanguageAndLetGoWhenTheSceneGoes) {
+  test::Harness h;
+  h.prefs->setString("language", "Russian");
+  h.prefs->setInt("is_first_run", 0);
+  h.start(1);
+  h.step();
+  TextLabel* play = h.find("Play")->label();
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->text, "Играть");
+  Language::ChangeLanguage(h.scene(), "zh-CN");
+  EXPECT_EQ(play->text, "开始");
+  Language::ChangeLanguage(h.scene(), "en");
+  EXPECT_EQ(play->text, "Play");
+  // The play field's labels, hidden ones too, once they show.
+  h.engine->loadScene(2);
+  h.step(2);
+  ASSERT_EQ(h.scene().buildIndex(), 2);
+  Language::ChangeLanguage(h.scene(),
+                           "ru");  // the menu's labels are gone: nothing of theirs is called
+  ASSERT_TRUE(h.press("Debug"));
+  h.stepSeconds(1);
+  ASSERT_TRUE(h.find("Again")->activeInHierarchy());
+  EXPECT_EQ(h.find("Again")->label()->text, "Ещё раз");
+}
+
+}  // namespace
+}  // namespace vortiga
