@@ -177,6 +177,17 @@ TEST_F(Pointers, OnTheDeathScreenNeitherBackNorFocusNorPauseSetsTheRunGoing) {
   EXPECT_EQ(h.time().timeScale, 0.0f);
 }
 
+TEST(PointerIds, ANumberLiftedThisFrameIsNotGivenAgainUntilTheFrameHasSeenItEnd) {
+  PointerIds ids;
+  const int first = ids.take();
+  EXPECT_EQ(first, 0);
+  ids.give(first);  // lifted; another finger comes down in the same frame
+  const int second = ids.take();
+  EXPECT_NE(second, first);
+  ids.settle();  // the frame's touches are taken
+  EXPECT_EQ(ids.take(), first);
+}
+
 TEST(SensorTilt, ReadsThePullOfGravityAlongThePicture) {
   // SDL reports the push that holds the device up; the game reads gravity's pull.
   struct Case {

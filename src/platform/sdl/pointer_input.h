@@ -5,6 +5,7 @@
 // slider follows the pointer that went down on it. Points are screen pixels
 // from the bottom-left, y up. No SDL here: the window layer translates events.
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -45,6 +46,33 @@ class PointerInput {
   Engine& engine_;
   TouchTracker tracker_;
   std::vector<Grip> grips_;
+};
+
+// Small numbers for pointers: the mouse and each finger get the lowest free one.
+// A pointer lifted in this frame keeps its number until the frame has seen it
+// end, so a finger put down in the same frame never takes over its touch.
+class PointerIds {
+ public:
+  int take() {
+    int id = 0;
+    while (used_.count(id)) ++id;
+    used_.insert(id);
+    return id;
+  }
+  void give(int id) { lifted_.push_back(id); }
+  // After the frame's touches are taken: the lifted numbers are free again.
+  void settle() {
+    for (int id : lifted_) used_.erase(id);
+    lifted_.clear();
+  }
+  void clear() {
+    used_.clear();
+    lifted_.clear();
+  }
+
+ private:
+  std::set<int> used_;
+  std::vector<int> lifted_;
 };
 
 // Tilt from the keyboard: holding Up (or W) leans towards negative x, which

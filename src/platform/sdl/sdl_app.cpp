@@ -61,33 +61,6 @@ struct RendererDeleter {
   void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 };
 
-// Small numbers for pointers: the mouse and each finger get the lowest free one.
-// A pointer lifted in this frame keeps its number until the frame has seen it
-// end, so a finger put down in the same frame never takes over its touch.
-class PointerIds {
- public:
-  int take() {
-    int id = 0;
-    while (used_.count(id)) ++id;
-    used_.insert(id);
-    return id;
-  }
-  void give(int id) { lifted_.push_back(id); }
-  // After the frame's touches are taken: the lifted numbers are free again.
-  void settle() {
-    for (int id : lifted_) used_.erase(id);
-    lifted_.clear();
-  }
-  void clear() {
-    used_.clear();
-    lifted_.clear();
-  }
-
- private:
-  std::set<int> used_;
-  std::vector<int> lifted_;
-};
-
 class Window {
  public:
   Window(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand> script)
