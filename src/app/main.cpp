@@ -1,6 +1,7 @@
 // vortiga: the game window, or the same game headless (see --help).
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -52,6 +53,12 @@ int main(int argc, char** argv) {
       return 0;
     }
     // Everything is checked before anything is opened or written.
+    if (!o.dataDir.empty()) {
+      std::error_code ec;
+      const auto status = std::filesystem::status(o.dataDir, ec);
+      if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+        throw UsageError("--data-dir " + o.dataDir + " is not a directory");
+    }
     if (!o.script.empty()) {
       std::ifstream in(o.script, std::ios::binary);
       if (!in) throw UsageError("cannot read the script " + o.script);

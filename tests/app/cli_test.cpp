@@ -47,6 +47,7 @@ TEST(CommandLine, BadInputEndsWithStatusTwoAndWritesNothing) {
       {"--headless --frames" + dd, "--frames"},
       {"--headless --script '" + (tmp.path() / "bad.txt").string() + "'" + dd, "line 2"},
       {"--headless --script /nonexistent/script.txt" + dd, "script"},
+      {"--headless --data-dir '" + (tmp.path() / "bad.txt").string() + "'", "not a directory"},
       {"--screenshot x.png --seconds 3" + dd, "--after"},
       {"--screenshot x.png --dump-state d.json" + dd, "--dump-state"},
   };
