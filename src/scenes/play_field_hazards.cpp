@@ -119,13 +119,13 @@ void buildPlayFieldHazards(PlayField& field) {
 
   // --- templates ------------------------------------------------------------------------
   const Prefab* rain = driftTemplate<RainEnemy>(
-      s, "RainDrop", "Rain", Sprite{"rain_drop", {1, 1, 1, 1}, {0.36f, 0.56f}, 5},
+      s, "RainDrop", "Rain", Sprite{"rain_drop", {1, 1, 1, 1}, {0.42f, 0.64f}, 5},
       circle(0.2f, layers::Hazard));
   const Prefab* snow = driftTemplate<SnowEnemy>(s, "SnowFlake", "Snow",
                                                 Sprite{"snow_flake", {1, 1, 1, 1}, {0.6f, 0.6f}, 5},
                                                 circle(0.22f, layers::Hazard));
   const Prefab* toxic = driftTemplate<ToxicEnemy>(
-      s, "ToxicDrop", "Toxic", Sprite{"toxic_drop", {1, 1, 1, 1}, {0.4f, 0.6f}, 5},
+      s, "ToxicDrop", "Toxic", Sprite{"toxic_drop", {1, 1, 1, 1}, {0.54f, 0.74f}, 5},
       circle(0.22f, layers::Hazard));
   const Prefab* friendCloud = driftTemplate<Friend>(
       s, "FriendCloud", "Friend", Sprite{"friend_cloud", {1, 1, 1, 1}, {1.1f, 0.75f}, 5},
