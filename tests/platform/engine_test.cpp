@@ -1,6 +1,9 @@
 // The engine layer: hooks and the frame order, routines, the pool, physics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -255,6 +258,110 @@ TEST_F(EngineTest, ChildSpawnsFollowTheirHolder) {
   EXPECT_EQ(spawned.transform().position(), (Vec3{4, -2, 0}));
 }
 
+// Hooks that change the object they run on.
+class Meddler : public Behaviour {
+ public:
+  VORTIGA_BEHAVIOUR(Meddler)
+  std::function<void(Meddler&)> activate, destroy;
+  void onActivate() override {
+    if (activate) activate(*this);
+  }
+  void onDestroy() override {
+    if (destroy) destroy(*this);
+  }
+};
+
+TEST_F(EngineTest, HooksThatChangeTheirObjectKeepActivationsPaired) {
+  // A behaviour added by an onActivate is told of the activation once.
+  Recorder* late = nullptr;
+  h.registry.add(90, "T", [&](Scene& s) {
+    GameObject& o = s.createObject("o");
+    o.addBehaviour<Meddler>().activate = [&](Meddler& m) {
+      if (!late) {
+        late = &m.gameObject().addBehaviour<Recorder>();
+        late->id = "late";
+      }
+    };
+    // The first behaviour switches its object off at once: the second never hears of it.
+    GameObject& p = s.createObject("p");
+    p.addBehaviour<Meddler>().activate = [](Meddler& m) { m.gameObject().setActive(false); };
+    p.addBehaviour<Recorder>().id = "p2";
+  });
+  h.start(90);
+  h.step();
+  const Strings j = take();
+  // (it has no id yet while the add runs its hooks)
+  EXPECT_EQ(
+      std::count(j.begin(), j.end(), ".activate") + std::count(j.begin(), j.end(), "late.activate"),
+      1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "p2.activate"), 0);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "p2.deactivate"), 0);
+}
+
+TEST_F(EngineTest, ReferencesAndPressesDoNotOutliveTheirScene) {
+  h.registry.add(90, "T", [&](Scene& s) {
+    add(s, "a");
+    s.createObject("btn").addButton().bind([] { journal.push_back("old press"); });
+    // Work on the way out: an effect made while the scene goes.
+    s.createObject("fx").addBehaviour<Meddler>().destroy = [](Meddler& m) {
+      for (int k = 0; k < 50; ++k) m.scene().createObject("spark");
+    };
+  });
+  h.registry.add(91, "U", [&](Scene& s) {
+    s.createObject("btn").addButton().bind([] { journal.push_back("new press"); });
+  });
+  h.start(90);
+  h.step();
+  ObjectRef kept(h.find("btn"));
+  ASSERT_TRUE(kept);
+  h.engine->pressControl(*h.find("btn"));  // queued for the next frame
+  h.engine->loadScene(91);
+  h.step(2);
+  ASSERT_EQ(h.scene().buildIndex(), 91);
+  EXPECT_FALSE(kept);  // the same slot in the new scene is another object
+  const Strings j = take();
+  EXPECT_EQ(std::count(j.begin(), j.end(), "new press"), 0);
+}
+
+TEST_F(EngineTest, AnObjectCannotBeParentedUnderItself) {
+  GameObject *a = nullptr, *b = nullptr;
+  h.registry.add(90, "T", [&](Scene& s) {
+    a = &s.createObject("a");
+    b = &s.createObject("b", a);
+  });
+  h.start(90);
+  a->transform().setParent(b);
+  a->transform().setParent(a);
+  EXPECT_EQ(a->transform().parent(), nullptr);
+  EXPECT_EQ(b->transform().parent(), a);
+  b->transform().setPosition({1, 2, 0});
+  EXPECT_EQ(b->transform().position(), (Vec3{1, 2, 0}));
+}
+
+TEST(Widgets, SliderAndFillStayInTheirRange) {
+  Slider s;
+  s.minValue = 1;
+  s.maxValue = 3;
+  EXPECT_EQ(s.value(), 1.0f);  // starts at its lower end
+  int told = 0;
+  s.onValueChanged.push_back([&](float) { ++told; });
+  s.setValue(2.5f);
+  s.maxValue = 2;  // a smaller range holds the value too
+  EXPECT_EQ(s.value(), 2.0f);
+  s.setValue(std::nanf(""));
+  EXPECT_EQ(s.value(), 2.0f);
+  EXPECT_EQ(told, 1);
+  s.minValue = 5;  // the wrong way round: from 2 to 5
+  s.setValue(9);
+  EXPECT_EQ(s.value(), 5.0f);
+  UiImage image;
+  for (float f : {-1.0f, 2.0f, std::nanf("")}) {
+    image.setFillAmount(f);
+    EXPECT_GE(image.fillAmount(), 0.0f) << f;
+    EXPECT_LE(image.fillAmount(), 1.0f) << f;
+  }
+}
+
 class PhysicsTest : public EngineTest {
  protected:
   Recorder& body(Scene& s, const std::string& name, Vec3 at, int layer, float r = 0.5f) {
@@ -298,6 +405,37 @@ TEST_F(PhysicsTest, NewOverlapsReachBothObjectsOnceAfterTheStep) {
   b->transform().setPosition({0, 0, 0});
   h.step();
   EXPECT_EQ(a->contacts.size(), 2u);
+  // Switched back on where it overlaps, even with no step between: a new contact.
+  b->gameObject().setActive(true);
+  h.step();
+  EXPECT_EQ(a->contacts.size(), 3u);
+  b->gameObject().setActive(false);
+  b->gameObject().setActive(true);
+  h.step();
+  EXPECT_EQ(a->contacts.size(), 4u);
+}
+
+TEST_F(PhysicsTest, AnObjectDestroyedInAContactTouchesNothingMore) {
+  Recorder *a = nullptr, *b = nullptr, *c = nullptr;
+  h.registry.add(90, "T", [&](Scene& s) {
+    a = &body(s, "a", {0, 0, 0}, 1);
+    b = &body(s, "b", {5, 0, 0}, 1);
+    c = &body(s, "c", {5, 0, 0}, 1);
+    a->gameObject().addBehaviour<Meddler>();
+  });
+  h.start(90);
+  h.step();
+  // a goes at its first contact: the second pair of the same pass is not told.
+  struct Goes : Behaviour {
+    VORTIGA_BEHAVIOUR(Goes)
+    void onContact(GameObject&) override { scene().destroy(gameObject()); }
+  };
+  a->gameObject().addBehaviour<Goes>();
+  b->transform().setPosition({0.3f, 0, 0});
+  c->transform().setPosition({-0.3f, 0, 0});
+  h.step();
+  EXPECT_EQ(a->contacts.size(), 1u);
+  EXPECT_EQ(b->contacts.size() + c->contacts.size(), 2u);  // each other, and a once in all
 }
 
 TEST_F(PhysicsTest, LayersThatDoNotCollideNeverTouchAndPointQueriesFindColliders) {

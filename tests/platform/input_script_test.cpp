@@ -30,6 +30,19 @@ TEST(TouchTracker, AFingerReportsEachPhaseOnceThenStationaryUntilItEnds) {
   EXPECT_EQ(phases(t), (P{TouchPhase::Ended, TouchPhase::Stationary}));
   EXPECT_EQ(phases(t), P{TouchPhase::Stationary});
   EXPECT_FALSE(t.isDown(0));
+
+  // Lifted and put down again within one frame: the end is told, then a new touch.
+  t.end(1, {100, 100});
+  t.begin(1, {200, 50});
+  t.move(1, {210, 60});
+  EXPECT_EQ(phases(t), P{TouchPhase::Ended});
+  std::vector<Touch> out;
+  t.snapshot(out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].phase, TouchPhase::Began);
+  EXPECT_EQ(out[0].position, (Vec2{210, 60}));
+  t.move(1, {220, 70});
+  EXPECT_EQ(phases(t), P{TouchPhase::Moved});
 }
 
 TEST(Script, ParsesEveryCommandAndOrdersThemByFrame) {

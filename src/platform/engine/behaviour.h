@@ -84,6 +84,7 @@ class Behaviour {
   friend class Scene;
   GameObject* object_ = nullptr;
   bool created_ = false;
+  bool activated_ = false;  // onActivate ran and onDeactivate has not yet: the two pair up
   bool started_ = false;
   bool startQueued_ = false;
 };

@@ -1,19 +1,25 @@
 #include "platform/engine/components.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vortiga {
 
+float Slider::held(float v) const {
+  return std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+}
+
 void Slider::setValue(float v) {
-  const float held = std::clamp(v, minValue, maxValue);
-  if (held == value_) return;
-  value_ = held;
+  if (std::isnan(v)) return;
+  const float next = held(v);
+  if (next == value()) return;
+  value_ = next;
   auto calls = onValueChanged;
   for (auto& f : calls) f(value_);
 }
 
 void Slider::setValueWithoutNotify(float v) {
-  value_ = std::clamp(v, minValue, maxValue);
+  if (!std::isnan(v)) value_ = held(v);
 }
 
 void Animator::setBool(std::string_view name, bool v) {

@@ -63,13 +63,17 @@ struct UiImage {
 class Slider {
  public:
   float minValue = 0, maxValue = 1;
-  float value() const { return value_; }
-  // Holds the value in its range and notifies the listeners when it changes.
+  // Always in the range, also after the range changed (a range given the wrong
+  // way round counts from its smaller end).
+  float value() const { return held(value_); }
+  // Holds the value in its range and notifies the listeners when it changes; a
+  // value that is not a number is ignored.
   void setValue(float v);
   void setValueWithoutNotify(float v);
   std::vector<std::function<void(float)>> onValueChanged;
 
  private:
+  float held(float v) const;
   float value_ = 0;
 };
 

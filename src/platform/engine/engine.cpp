@@ -49,7 +49,11 @@ void Engine::build(const SceneDef& def) {
     scene_->unload();
     scene_.reset();
   }
-  scene_ = std::make_unique<Scene>(*this, def.buildIndex, def.name, nextSerial_++);
+  // Serials are unique in the process, so a reference kept past its scene (or
+  // into another engine's) never finds an object of a later one.
+  static std::uint64_t nextSerial = 1;
+  scene_ = std::make_unique<Scene>(*this, def.buildIndex, def.name, nextSerial++);
+  pendingPresses_.clear();  // presses were for the scene that went
   def.build(*scene_);
   scene_->finishBuild();
   if (onSceneLoaded) onSceneLoaded(*scene_);

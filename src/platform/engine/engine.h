@@ -112,7 +112,6 @@ class Engine {
   std::vector<ObjectRef> pendingPresses_;
   std::vector<OverlayLabel> overlay_;
   std::map<std::string, double, std::less<>> clipLengths_;
-  std::uint64_t nextSerial_ = 1;
   bool quitRequested_ = false;
   bool started_ = false;
   int targetFrameRate_ = -1;

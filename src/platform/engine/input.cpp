@@ -17,15 +17,22 @@ bool TouchTracker::isDown(int fingerId) const {
 
 void TouchTracker::begin(int fingerId, Vec2 position) {
   if (Finger* f = find(fingerId)) {
-    f->touch.position = position;
+    if (f->touch.phase == TouchPhase::Ended)
+      f->again = position;
+    else
+      f->touch.position = position;
     return;
   }
-  fingers_.push_back({Touch{fingerId, position, TouchPhase::Began}, false});
+  fingers_.push_back({Touch{fingerId, position, TouchPhase::Began}, false, std::nullopt});
 }
 
 void TouchTracker::move(int fingerId, Vec2 position) {
   Finger* f = find(fingerId);
   if (!f) return;
+  if (f->again) {
+    f->again = position;
+    return;
+  }
   f->touch.position = position;
   // A finger that went down this frame still reports Began first.
   if (f->touch.phase != TouchPhase::Began || f->reported) {
@@ -42,6 +49,10 @@ void TouchTracker::hold(int fingerId) {
 void TouchTracker::end(int fingerId, Vec2 position) {
   Finger* f = find(fingerId);
   if (!f) return;
+  if (f->again) {  // down and up again within the frame: that touch is lost
+    f->again.reset();
+    return;
+  }
   f->touch.position = position;
   f->touch.phase = TouchPhase::Ended;
   f->reported = false;
@@ -59,6 +70,13 @@ void TouchTracker::snapshot(std::vector<Touch>& out) {
     out.push_back(f.touch);
     f.reported = true;
   }
+  for (auto& f : fingers_)
+    if (f.again && f.touch.phase == TouchPhase::Ended) {
+      f.touch.position = *f.again;
+      f.touch.phase = TouchPhase::Began;
+      f.reported = false;
+      f.again.reset();
+    }
   std::erase_if(fingers_, [](const Finger& f) {
     return f.reported &&
            (f.touch.phase == TouchPhase::Ended || f.touch.phase == TouchPhase::Canceled);

@@ -1,6 +1,7 @@
 #pragma once
 // The input snapshot of one frame: touches in index order and the accelerometer.
 // Screen points are pixels from the bottom-left corner of the screen, y up.
+#include <optional>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -45,6 +46,9 @@ class TouchTracker {
   struct Finger {
     Touch touch;
     bool reported = false;
+    // Down again at this point after it ended in the same frame: the end is
+    // reported first, the new touch begins in the next frame.
+    std::optional<Vec2> again;
   };
   Finger* find(int fingerId);
   std::vector<Finger> fingers_;

@@ -38,8 +38,10 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
+// t held in [0, 1]; not a number counts as 0.
 inline float clamp01(float t) {
-  return std::clamp(t, 0.0f, 1.0f);
+  if (!(t > 0.0f)) return 0.0f;
+  return t < 1.0f ? t : 1.0f;
 }
 // a + (b - a) * t with t clamped to [0, 1].
 inline float lerp(float a, float b, float t) {

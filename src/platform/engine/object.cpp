@@ -50,6 +50,9 @@ void Transform::setRotation(Quat world) {
 
 void Transform::setParent(GameObject* parent, bool keepWorld) {
   if (parent == parent_) return;
+  // An object cannot go under itself or under one of its own children.
+  for (const GameObject* p = parent; p; p = p->transform().parent())
+    if (p == &owner_) return;
   const Vec3 worldPos = position();
   const Quat worldRot = rotation();
   if (parent_) std::erase(parent_->transform_.children_, &owner_);
@@ -102,6 +105,7 @@ void GameObject::attach(std::unique_ptr<Behaviour> b) {
   ref.created_ = true;
   ref.onCreate();
   if (activeInHierarchy_) {
+    ref.activated_ = true;
     ref.onActivate();
     scene_.queueStart(ref);
   }

@@ -39,7 +39,8 @@ class Transform {
   void setLocalRotation(Quat q) { localRotation_ = q; }
   GameObject* parent() const { return parent_; }
   // Re-parents; with keepWorld the world position and rotation stay, otherwise
-  // the local ones do.
+  // the local ones do. A parent that is the object itself or one of its
+  // descendants is refused (nothing changes).
   void setParent(GameObject* parent, bool keepWorld = true);
   const std::vector<GameObject*>& children() const { return children_; }
   GameObject& gameObject() const { return owner_; }

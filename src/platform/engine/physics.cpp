@@ -150,6 +150,9 @@ struct Physics::Impl {
     Body& b = bodies[static_cast<std::size_t>(index)];
     if (b.enabled == on) return;
     b.enabled = on;
+    // A body switched off is a new body when it comes back: its old overlaps are
+    // forgotten, even with no step between, so touching again is a new contact.
+    if (!on) ++b.generation;
     auto& list = layers[static_cast<std::size_t>(b.layer)];
     if (on) {
       b.layerSlot = static_cast<int>(list.size());

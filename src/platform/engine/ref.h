@@ -4,19 +4,21 @@
 
 namespace vortiga {
 
-GameObject* resolveObject(const Scene* scene, ObjectId id);
+// The object `id` of the scene with that serial, if both are still alive.
+GameObject* resolveObject(std::uint64_t sceneSerial, const Scene* scene, ObjectId id);
 
 class ObjectRef {
  public:
   ObjectRef() = default;
-  ObjectRef(GameObject* o) : scene_(o ? &o->scene() : nullptr), id_(o ? o->id() : ObjectId{}) {}
+  ObjectRef(GameObject* o);
   ObjectRef(GameObject& o) : ObjectRef(&o) {}
-  GameObject* get() const { return scene_ ? resolveObject(scene_, id_) : nullptr; }
+  GameObject* get() const { return scene_ ? resolveObject(serial_, scene_, id_) : nullptr; }
   GameObject* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
 
  private:
   const Scene* scene_ = nullptr;
+  std::uint64_t serial_ = 0;
   ObjectId id_;
 };
 

@@ -3,12 +3,30 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/ref.h"
 #include "platform/services/log.h"
 
 namespace vortiga {
 
-GameObject* resolveObject(const Scene* scene, ObjectId id) {
-  return scene->resolve(id);
+namespace {
+// The scenes alive in this process (one per engine, a second during a load).
+std::vector<const Scene*>& liveScenes() {
+  static std::vector<const Scene*> scenes;
+  return scenes;
+}
+}  // namespace
+
+ObjectRef::ObjectRef(GameObject* o)
+    : scene_(o ? &o->scene() : nullptr),
+      serial_(o ? o->scene().serial() : 0),
+      id_(o ? o->id() : ObjectId{}) {}
+
+GameObject* resolveObject(std::uint64_t sceneSerial, const Scene* scene, ObjectId id) {
+  // A reference may outlive its scene: only a scene still alive, with the
+  // serial the reference was made in, is asked.
+  for (const Scene* live : liveScenes())
+    if (live == scene && live->serial() == sceneSerial) return live->resolve(id);
+  return nullptr;
 }
 
 Scene::Scene(Engine& engine, int buildIndex, std::string name, std::uint64_t serial)
@@ -18,10 +36,12 @@ Scene::Scene(Engine& engine, int buildIndex, std::string name, std::uint64_t ser
       serial_(serial),
       routines_(&engine.time().time, &engine.time().frameCount) {
   contacts_.reserve(256);
+  liveScenes().push_back(this);
 }
 
 Scene::~Scene() {
   unload();
+  std::erase(liveScenes(), this);
 }
 
 Time& Scene::time() const {
@@ -152,7 +172,9 @@ void Scene::onActivated(GameObject& o) {
   }
   for (std::size_t i = 0; i < o.behaviours_.size(); ++i) {
     Behaviour& b = *o.behaviours_[i];
-    if (!b.created_) continue;
+    // One added by an earlier hook of this pass has been told already.
+    if (!b.created_ || b.activated_) continue;
+    b.activated_ = true;
     b.onActivate();
     queueStart(b);
     if (!o.activeInHierarchy_) return;
@@ -164,7 +186,11 @@ void Scene::onDeactivated(GameObject& o) {
   for (std::size_t i = 0; i < o.behaviours_.size(); ++i) {
     Behaviour& b = *o.behaviours_[i];
     if (!b.created_) continue;
-    b.onDeactivate();
+    // Only what was told of the activation hears of its end; every routine stops.
+    if (b.activated_) {
+      b.activated_ = false;
+      b.onDeactivate();
+    }
     routines_.stopAll(&b);
   }
 }
@@ -263,6 +289,8 @@ void Scene::destroy(GameObject& o) {
   auto kids = o.transform().children();
   for (GameObject* c : kids) destroy(*c);
   o.destroyed_ = true;
+  // Gone for the rest of the frame already: it makes no more contacts.
+  if (o.physicsBody_ >= 0) physics_.setEnabled(o.physicsBody_, false);
   pendingDestroy_.push_back(&o);
 }
 
@@ -319,23 +347,28 @@ void Scene::runDestroys() {
 void Scene::unload() {
   if (unloading_) return;
   unloading_ = true;
-  // Every object is disabled, then destroyed, in creation order.
-  for (auto& s : slots_) {
-    GameObject* o = s.object.get();
+  // Every object is disabled, then destroyed, in creation order. A hook may
+  // still make objects (an effect on the way out): the loops go by index, as
+  // the slots may grow, and what is made now is destroyed with the rest.
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    GameObject* o = slots_[i].object.get();
     if (!o || !o->activeInHierarchy_) continue;
     o->activeInHierarchy_ = false;
     onDeactivated(*o);
   }
-  for (auto& s : slots_) {
-    if (!s.object) continue;
-    for (auto& b : s.object->behaviours_) {
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    GameObject* o = slots_[i].object.get();
+    if (!o) continue;
+    for (std::size_t k = 0; k < o->behaviours_.size(); ++k) {
+      Behaviour* b = o->behaviours_[k].get();
       if (b->created_) b->onDestroy();
-      routines_.stopAll(b.get());
+      routines_.stopAll(b);
     }
   }
   updates_.clear();
   pendingStarts_.clear();
   pendingDestroy_.clear();
+  pendingBuild_.clear();
   colliders_.clear();
   audioSources_.clear();
   idle_.clear();
@@ -390,7 +423,9 @@ void Scene::runPhysics(float dt) {
     if (!a || !b) continue;
     auto tell = [](GameObject* self, GameObject* other) {
       for (std::size_t k = 0; k < self->behaviours_.size(); ++k) {
-        if (!self->activeInHierarchy_ || !other->activeInHierarchy_) return;
+        if (!self->activeInHierarchy_ || !other->activeInHierarchy_ || self->destroyed_ ||
+            other->destroyed_)
+          return;
         Behaviour& h = *self->behaviours_[k];
         if (h.created_) h.onContact(*other);
       }
