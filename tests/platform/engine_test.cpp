@@ -145,10 +145,14 @@ TEST_F(EngineTest, RoutinesRunTheirFirstStepAtOnceAndWaitScaledTime) {
   EXPECT_TRUE(take().size() == 29u);  // updates only
   h.step();
   EXPECT_EQ(take(), (Strings{"r.update", "r.tick1"}));  // routines come after updates
-  // At time scale 0 the clock stands: the routine waits for ever.
-  h.time().timeScale = 0;
-  h.step(600);
-  EXPECT_EQ(r->routineCount(), 1u);
+  // At time scale 0 the clock stands: the routine waits for ever. Below 0 it stands too.
+  const double clock = h.time().time;
+  for (float scale : {0.0f, -1.0f}) {
+    h.time().timeScale = scale;
+    h.step(600);
+    EXPECT_EQ(r->routineCount(), 1u) << scale;
+    EXPECT_EQ(h.time().time, clock) << scale;
+  }
   // At 0.1 the half second takes ten times as many frames.
   h.time().timeScale = 0.1f;
   h.step(299);

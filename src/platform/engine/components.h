@@ -104,7 +104,7 @@ struct AudioSource {
   std::string clip;
   float volume = 1;
   bool loop = false;
-  bool playOnAwake = false;
+  bool playOnAwake = false;  // plays from the start each time its object is activated
   bool playing = false;
   double startedAt = 0;         // unscaled clock when play() last ran
   std::uint64_t plays = 0;      // how many times play() ran, for the backend to notice

@@ -170,6 +170,7 @@ void Scene::onActivated(GameObject& o) {
     physics_.setPose(o.physicsBody_, o.transform().position(), o.transform().rotation().angleZ());
     physics_.setEnabled(o.physicsBody_, true);
   }
+  if (o.audio_ && o.audio_->playOnAwake) o.audio_->play();
   for (std::size_t i = 0; i < o.behaviours_.size(); ++i) {
     Behaviour& b = *o.behaviours_[i];
     // One added by an earlier hook of this pass has been told already.

@@ -19,7 +19,8 @@ struct Time {
   // Called by the engine at the start of each frame.
   void advance(float realDelta) {
     unscaledDeltaTime = realDelta;
-    deltaTime = realDelta * timeScale;
+    // The scaled clock never runs backwards: a negative time scale stands it still.
+    deltaTime = realDelta * (timeScale > 0 ? timeScale : 0.0f);
     time += deltaTime;
     unscaledTime += realDelta;
     ++frameCount;
