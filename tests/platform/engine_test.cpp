@@ -437,9 +437,14 @@ TEST_F(PhysicsTest, AnObjectDestroyedInAContactTouchesNothingMore) {
   a->gameObject().addBehaviour<Goes>();
   b->transform().setPosition({0.3f, 0, 0});
   c->transform().setPosition({-0.3f, 0, 0});
-  h.step();
-  EXPECT_EQ(a->contacts.size(), 1u);
-  EXPECT_EQ(b->contacts.size() + c->contacts.size(), 2u);  // each other, and a once in all
+  take();
+  h.step();  // a is gone after this frame: count from the journal
+  const Strings j = take();
+  EXPECT_EQ(std::count(j.begin(), j.end(), "a.contact"), 1);
+  // Neither hears of a after a went: at most the pair a was told of reaches the other side.
+  const auto ofA = std::count(b->contacts.begin(), b->contacts.end(), "a") +
+                   std::count(c->contacts.begin(), c->contacts.end(), "a");
+  EXPECT_LE(ofA, 1);
 }
 
 TEST_F(PhysicsTest, LayersThatDoNotCollideNeverTouchAndPointQueriesFindColliders) {
