@@ -327,6 +327,20 @@ TEST_F(EngineTest, ReferencesAndPressesDoNotOutliveTheirScene) {
   EXPECT_EQ(std::count(j.begin(), j.end(), "new press"), 0);
 }
 
+TEST_F(EngineTest, ARequestForAnUnknownSceneIsRefusedAndKeepsTheGoodOne) {
+  h.registry.add(90, "T", [&](Scene& s) { add(s, "a"); });
+  h.registry.add(91, "U", [&](Scene& s) { add(s, "b"); });
+  h.start(90);
+  h.step();
+  h.logLines.clear();
+  h.engine->loadScene("U");
+  h.engine->loadScene("Nowhere");
+  h.engine->loadScene(99);
+  h.step();
+  EXPECT_EQ(h.scene().name(), "U");
+  EXPECT_EQ(h.logLines.size(), 2u);
+}
+
 TEST_F(EngineTest, AnObjectCannotBeParentedUnderItself) {
   GameObject *a = nullptr, *b = nullptr;
   h.registry.add(90, "T", [&](Scene& s) {

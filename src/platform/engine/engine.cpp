@@ -34,12 +34,23 @@ void Engine::start(int buildIndex) {
   applyPendingLoad();
 }
 
+// A request for a scene that does not exist is refused at once (and logged),
+// so it cannot undo a good request made earlier in the frame.
 void Engine::loadScene(int buildIndex) {
+  if (!scenes_.find(buildIndex)) {
+    if (services_.log)
+      services_.log->info("no scene with build index " + std::to_string(buildIndex));
+    return;
+  }
   pendingLoad_ = buildIndex;
   if (!started_) applyPendingLoad();
 }
 
 void Engine::loadScene(std::string_view name) {
+  if (!scenes_.find(name)) {
+    if (services_.log) services_.log->info("no scene named \"" + std::string(name) + "\"");
+    return;
+  }
   pendingLoad_ = std::string(name);
   if (!started_) applyPendingLoad();
 }
@@ -66,15 +77,7 @@ void Engine::applyPendingLoad() {
   const SceneDef* def = std::holds_alternative<int>(request)
                             ? scenes_.find(std::get<int>(request))
                             : scenes_.find(std::get<std::string>(request));
-  if (!def) {
-    if (services_.log)
-      services_.log->info(std::holds_alternative<int>(request)
-                              ? "no scene with build index " +
-                                    std::to_string(std::get<int>(request))
-                              : "no scene named \"" + std::get<std::string>(request) + "\"");
-    return;
-  }
-  build(*def);
+  if (def) build(*def);
 }
 
 bool Engine::pressControl(std::string_view name) {
