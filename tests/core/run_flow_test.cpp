@@ -186,16 +186,7 @@ TEST_F(RunFlow, TheTutorialEndsOnEveryFrameWithATouch) {
   h.prefs->setInt("is_first_run", 1);
   openField();
   ASSERT_TRUE(EventManager::isFirstRun);
-  int ended = 0;
-  struct Counter : Behaviour {
-    VORTIGA_BEHAVIOUR(Counter)
-    int* n = nullptr;
-    void Count() { ++*n; }
-  };
-  GameObject& o = h.scene().createObject("counter");
-  auto& c = o.addBehaviour<Counter>();
-  c.n = &ended;
-  EventManager::TutorialEndedEvent.subscribe(Handler::of<&Counter::Count>(&c));
+  const int& ended = h.countRaises(EventManager::TutorialEndedEvent).count;
   h.step(5);
   EXPECT_EQ(ended, 0);
   h.touchBegin(300, 360);
@@ -208,7 +199,6 @@ TEST_F(RunFlow, TheTutorialEndsOnEveryFrameWithATouch) {
   const int before = ended;
   h.step(2);
   EXPECT_EQ(ended, before + 2);
-  EventManager::TutorialEndedEvent.unsubscribe(Handler::of<&Counter::Count>(&c));
 }
 
 TEST_F(RunFlow, TheFirstTouchOfTheTutorialHidesTheHandAndStartsScoreAndSpawners) {

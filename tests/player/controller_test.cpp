@@ -151,15 +151,7 @@ TEST_F(Controller, ToxicAndLightningKillAtAnyHealthAndOtherTagsDoNothing) {
 
 TEST_F(Controller, AFriendIsCollectedUnlessImmune) {
   open();
-  int taken = 0;
-  struct Counter : Behaviour {
-    VORTIGA_BEHAVIOUR(Counter)
-    int* n = nullptr;
-    void Count() { ++*n; }
-  };
-  auto& counter = h.scene().createObject("counter").addBehaviour<Counter>();
-  counter.n = &taken;
-  EventManager::TakeCloudEvent.subscribe(Handler::of<&Counter::Count>(&counter));
+  const int& taken = h.countRaises(EventManager::TakeCloudEvent).count;
   const Prefab* friendPrefab =
       h.scene().addPrefab("friend", [](GameObject& o) { o.setTag("Friend"); });
   GameObject& f = h.scene().spawn(friendPrefab, {0, 0, 0}, Quat::identity());
@@ -177,7 +169,6 @@ TEST_F(Controller, AFriendIsCollectedUnlessImmune) {
     EXPECT_TRUE(g.activeSelf());
     EXPECT_FALSE(c->anim->getBool("isDie"));
   }
-  EventManager::TakeCloudEvent.unsubscribe(Handler::of<&Counter::Count>(&counter));
 }
 
 TEST_F(Controller, SnowFreezesForThreeAndAHalfSecondsAndTheIceFollowsTheCloud) {
@@ -265,15 +256,7 @@ TEST(ControllerTouches, HaltedTheyStillHitTheBossAndEndTheTutorialFrozenTheyDoNo
     GameObject& snow = h.scene().createObject("Snow");
     snow.setTag("Snow");
     h.scene().finishBuild();
-    int ended = 0;
-    struct Counter : Behaviour {
-      VORTIGA_BEHAVIOUR(Counter)
-      int* n = nullptr;
-      void Count() { ++*n; }
-    };
-    auto& counter = h.scene().createObject("counter").addBehaviour<Counter>();
-    counter.n = &ended;
-    EventManager::TutorialEndedEvent.subscribe(Handler::of<&Counter::Count>(&counter));
+    const int& ended = h.countRaises(EventManager::TutorialEndedEvent).count;
     if (k.frozen) c->onContact(snow);
     h.time().timeScale = k.frozen ? 1.0f : 0.0f;
 
@@ -292,7 +275,6 @@ TEST(ControllerTouches, HaltedTheyStillHitTheBossAndEndTheTutorialFrozenTheyDoNo
     h.touchEnd(100, 100);
     h.step();
     EXPECT_NEAR(bar.slider()->value(), full - hit, 1e-5f) << k.label;
-    EventManager::TutorialEndedEvent.unsubscribe(Handler::of<&Counter::Count>(&counter));
   }
 }
 

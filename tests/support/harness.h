@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/event.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/offline_services.h"
 #include "platform/services/sqlite_preferences.h"
@@ -26,6 +27,19 @@ class TempDir {
 // Resets the game's process-wide state (the bus, the hazard speed, the tutorial
 // flag, the time scale is per engine) so each test starts as a fresh process.
 void resetGlobals();
+
+// Counts the raises of one event for as long as its object lives; it
+// unsubscribes itself when it goes (with its scene at the latest).
+class RaiseCounter : public Behaviour {
+ public:
+  VORTIGA_BEHAVIOUR(RaiseCounter)
+  Event* event = nullptr;
+  int count = 0;
+  void Count() { ++count; }
+  void onDestroy() override {
+    if (event) event->unsubscribe(Handler::of<&RaiseCounter::Count>(this));
+  }
+};
 
 class Harness : public OfflineServices {
  public:
@@ -63,6 +77,13 @@ class Harness : public OfflineServices {
     return scene().findBehaviour<T>();
   }
   Time& time() { return engine->time(); }
+  // A counter of `event`'s raises in the current scene.
+  RaiseCounter& countRaises(Event& event) {
+    auto& c = scene().createObject("RaiseCounter").addBehaviour<RaiseCounter>();
+    c.event = &event;
+    event.subscribe(Handler::of<&RaiseCounter::Count>(&c));
+    return c;
+  }
 
   std::filesystem::path dir;
   std::unique_ptr<TempDir> temp;
