@@ -266,9 +266,12 @@ TEST_F(EngineTest, ChildSpawnsFollowTheirHolder) {
 class Meddler : public Behaviour {
  public:
   VORTIGA_BEHAVIOUR(Meddler)
-  std::function<void(Meddler&)> activate, destroy;
+  std::function<void(Meddler&)> activate, deactivate, destroy;
   void onActivate() override {
     if (activate) activate(*this);
+  }
+  void onDeactivate() override {
+    if (deactivate) deactivate(*this);
   }
   void onDestroy() override {
     if (destroy) destroy(*this);
@@ -290,10 +293,22 @@ TEST_F(EngineTest, HooksThatChangeTheirObjectKeepActivationsPaired) {
     GameObject& p = s.createObject("p");
     p.addBehaviour<Meddler>().activate = [](Meddler& m) { m.gameObject().setActive(false); };
     p.addBehaviour<Recorder>().id = "p2";
+    // The first behaviour switches its object back on as it goes off: the second
+    // stays on, routines and all.
+    GameObject& q = s.createObject("q");
+    q.addBehaviour<Meddler>().deactivate = [](Meddler& m) { m.gameObject().setActive(true); };
+    q.addBehaviour<Recorder>().id = "q2";
   });
   h.start(90);
   h.step();
+  auto* q2 = h.find("q")->getBehaviour<Recorder>();
+  ASSERT_NE(q2, nullptr);
+  q2->startRoutine(q2->Frames());
+  h.find("q")->setActive(false);
+  EXPECT_TRUE(h.find("q")->activeInHierarchy());
+  EXPECT_EQ(q2->routineCount(), 1u);
   const Strings j = take();
+  EXPECT_EQ(std::count(j.begin(), j.end(), "q2.deactivate"), 0);
   // (it has no id yet while the add runs its hooks)
   EXPECT_EQ(
       std::count(j.begin(), j.end(), ".activate") + std::count(j.begin(), j.end(), "late.activate"),

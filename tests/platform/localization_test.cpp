@@ -53,6 +53,15 @@ TEST(Localization, SceneLabelsFollowTheLanguageAndLetGoWhenTheSceneGoes) {
   EXPECT_EQ(play->text, "开始");
   Language::ChangeLanguage(h.scene(), "en");
   EXPECT_EQ(play->text, "Play");
+  // A key the tables do not have keeps the text the scene gave the label.
+  GameObject& odd = h.scene().createObject("Odd");
+  TextLabel built;
+  built.text = "As built";
+  odd.addLabel(built);
+  odd.addBehaviour<LocalizedText>().key = "NoSuchKey";
+  h.step();
+  Language::ChangeLanguage(h.scene(), "ru");
+  EXPECT_EQ(odd.label()->text, "As built");
   // The play field's labels, hidden ones too, once they show.
   h.engine->loadScene(2);
   h.step(2);

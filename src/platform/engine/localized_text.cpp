@@ -16,7 +16,11 @@ void LocalizedText::onDestroy() {
 }
 
 void LocalizedText::refresh() {
-  if (TextLabel* label = gameObject().label()) label->setText(scene().localization().text(key));
+  TextLabel* label = gameObject().label();
+  if (!label) return;
+  if (!authored_) authored_ = label->text;
+  auto text = scene().localization().find(key);
+  label->setText(text ? *text : *authored_);
 }
 
 }  // namespace vortiga

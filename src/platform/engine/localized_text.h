@@ -1,7 +1,9 @@
 #pragma once
 // The localization service's text label component: the label on the same
 // object shows the text of `key` in the current language, and again whenever
-// the language changes.
+// the language changes. Where the table has no text for the key, the label
+// keeps the text the scene gave it.
+#include <optional>
 #include <string>
 
 #include "platform/engine/behaviour.h"
@@ -22,6 +24,7 @@ class LocalizedText : public Behaviour {
 
  private:
   int token_ = 0;
+  std::optional<std::string> authored_;  // the label's text as the scene built it
 };
 
 }  // namespace vortiga

@@ -187,12 +187,14 @@ void Scene::onDeactivated(GameObject& o) {
   for (std::size_t i = 0; i < o.behaviours_.size(); ++i) {
     Behaviour& b = *o.behaviours_[i];
     if (!b.created_) continue;
-    // Only what was told of the activation hears of its end; every routine stops.
+    // Every routine stops; only what was told of the activation hears of its end.
+    routines_.stopAll(&b);
     if (b.activated_) {
       b.activated_ = false;
       b.onDeactivate();
     }
-    routines_.stopAll(&b);
+    // A hook switched the object back on: that activation has told the rest.
+    if (o.activeInHierarchy_) return;
   }
 }
 

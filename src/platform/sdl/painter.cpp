@@ -580,7 +580,8 @@ void Painter::text(std::uint64_t key, const std::string& text, float fontSize, C
     if (!f) return;
     SurfacePtr s = renderText(f, text, color, align, size);
     if (!s) return;
-    // A text wider than its box (a longer translation, say) is set smaller until it fits.
+    // A text that would fill its box to the edges (a longer translation, say) is
+    // set smaller, in one step, to leave a margin on both sides.
     const float room = box.w * scale_ * 0.82f;
     if (room >= 1 && static_cast<float>(s->w) > room) {
       const int fitted =

@@ -128,7 +128,10 @@ void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* 
     else if (held && hovered)
       state = {0.78f, 0.8f, 0.86f, 1};
     else if (!hovered)
-      state = {0.85f, 0.86f, 0.88f, 1};  // a hovered control shows at full brightness
+      // With a mouse over the window, the control under it shows at full
+      // brightness; with touch (no hover) every control stays nearly so.
+      state =
+          pointer && pointer->hover ? Color{0.85f, 0.86f, 0.88f, 1} : Color{0.94f, 0.94f, 0.95f, 1};
     if (held && hovered) box.y += 2;
   }
   const Color tint = times(fx.tint, state);
@@ -140,8 +143,9 @@ void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* 
     painter_.image(img->art, box, st);
   }
   if (const Slider* s = o.slider()) {
-    const float range = s->maxValue - s->minValue;
-    const float t = range > 0 ? clamp01((s->value() - s->minValue) / range) : 0;
+    const float lo = std::min(s->minValue, s->maxValue),
+                range = std::abs(s->maxValue - s->minValue);
+    const float t = range > 0 ? clamp01((s->value() - lo) / range) : 0;
     ImageStyle track;
     track.color = times({0.1f, 0.14f, 0.26f, 0.55f}, tint);
     painter_.image("bar", box, track);

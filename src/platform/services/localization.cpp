@@ -15,6 +15,12 @@ std::string Localization::text(std::string_view key) const {
   return it == table_.end() ? std::string(key) : it->second;
 }
 
+std::optional<std::string> Localization::find(std::string_view key) const {
+  auto it = table_.find(key);
+  if (it == table_.end()) return std::nullopt;
+  return it->second;
+}
+
 void Localization::changeLanguage(std::string_view code) {
   const auto file = dir_ / (std::string(code) + ".json");
   std::ifstream in(file);

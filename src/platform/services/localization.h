@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ class Localization {
   Localization(std::filesystem::path tableDir, Log& log);
   // The text for `key` in the current language.
   std::string text(std::string_view key) const;
+  // The same, or nothing when the current table has no text for the key.
+  std::optional<std::string> find(std::string_view key) const;
   // Loads the table of `code` ("en", "ru", "zh-CN") and notifies the listeners,
   // even when the language was already current.
   void changeLanguage(std::string_view code);
