@@ -30,9 +30,7 @@ Engine::~Engine() {
 
 void Engine::start(int buildIndex) {
   started_ = true;
-  if (!scenes_.find(buildIndex) && services_.log)
-    services_.log->info("no scene with build index " + std::to_string(buildIndex));
-  pendingLoad_ = buildIndex;
+  loadScene(buildIndex);
   applyPendingLoad();
 }
 

@@ -5,20 +5,19 @@
 namespace vortiga {
 
 // The object `id` of the scene with that serial, if both are still alive.
-GameObject* resolveObject(std::uint64_t sceneSerial, const Scene* scene, ObjectId id);
+GameObject* resolveObject(std::uint64_t sceneSerial, ObjectId id);
 
 class ObjectRef {
  public:
   ObjectRef() = default;
   ObjectRef(GameObject* o);
   ObjectRef(GameObject& o) : ObjectRef(&o) {}
-  GameObject* get() const { return scene_ ? resolveObject(serial_, scene_, id_) : nullptr; }
+  GameObject* get() const { return serial_ ? resolveObject(serial_, id_) : nullptr; }
   GameObject* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
 
  private:
-  const Scene* scene_ = nullptr;
-  std::uint64_t serial_ = 0;
+  std::uint64_t serial_ = 0;  // the scene's, unique in the process; 0 for no object
   ObjectId id_;
 };
 

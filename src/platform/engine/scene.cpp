@@ -17,15 +17,12 @@ std::vector<const Scene*>& liveScenes() {
 }  // namespace
 
 ObjectRef::ObjectRef(GameObject* o)
-    : scene_(o ? &o->scene() : nullptr),
-      serial_(o ? o->scene().serial() : 0),
-      id_(o ? o->id() : ObjectId{}) {}
+    : serial_(o ? o->scene().serial() : 0), id_(o ? o->id() : ObjectId{}) {}
 
-GameObject* resolveObject(std::uint64_t sceneSerial, const Scene* scene, ObjectId id) {
-  // A reference may outlive its scene: only a scene still alive, with the
-  // serial the reference was made in, is asked.
+GameObject* resolveObject(std::uint64_t sceneSerial, ObjectId id) {
+  // A reference may outlive its scene: only the live scene it was made in is asked.
   for (const Scene* live : liveScenes())
-    if (live == scene && live->serial() == sceneSerial) return live->resolve(id);
+    if (live->serial() == sceneSerial) return live->resolve(id);
   return nullptr;
 }
 

@@ -10,7 +10,6 @@
 #include <ctime>
 #include <map>
 #include <memory>
-#include <set>
 
 #include "platform/sdl/audio.h"
 #include "platform/sdl/offscreen.h"

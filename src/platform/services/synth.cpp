@@ -536,6 +536,7 @@ std::vector<Note> phrase(const Harmony& h, int firstBar, std::uint32_t seed,
 }
 
 std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate, const std::atomic<bool>* stop) {
+  const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
   const double beat = 60.0 / t.bpm;
   const double seconds = trackSeconds(t);
   Mix m(rate, std::llround(seconds * rate));
@@ -559,7 +560,7 @@ std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate, const std::at
   }
 
   for (int bar = 0; bar < bars; ++bar) {
-    if (stop && stop->load(std::memory_order_relaxed)) return {};
+    if (stopped()) return {};
     const double t0 = bar * 4 * beat;
     const int c = h.chord(bar);
     const bool intro = bar < 2, outro = bar >= bars - 1;
@@ -635,7 +636,7 @@ std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate, const std::at
   // The melody, in two-bar phrases A A B A' (A' ends on the tonic).
   const std::uint32_t seedA = t.seed * 7u + 1u, seedB = t.seed * 13u + 5u;
   const int firstMelodyBar = 2;
-  if (stop && stop->load(std::memory_order_relaxed)) return {};
+  if (stopped()) return {};
   for (int bar = firstMelodyBar, p = 0; bar + 1 < bars - 1; bar += 2, ++p) {
     const int kind = p % 4;
     auto notes = phrase(h, bar, kind == 2 ? seedB : seedA, rhythm);
@@ -660,7 +661,7 @@ std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate, const std::at
   }
 
   space(m, 0.75 * beat, t.style == Style::Drift ? 0.42f : 0.32f, 0.28f, 0.05f);
-  if (stop && stop->load(std::memory_order_relaxed)) return {};
+  if (stopped()) return {};
   return finish(m, 0.85f, 0.02, 2.5);
 }
 
