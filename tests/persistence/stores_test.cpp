@@ -137,18 +137,27 @@ TEST_P(Stores, ADatabaseOfAnotherShapeIsKeptAside) {
   expectRecovered(fileText(path));
 }
 
-TEST_P(Stores, AnUnreadableFileIsKeptAside) {
+TEST_P(Stores, AFileThatCannotBeOpenedStaysWhereItIs) {
   // Whatever stands at the path cannot be opened as a file: a folder does this
-  // even for root, who reads every file whatever its mode.
+  // even for root, who reads every file whatever its mode. It may well hold
+  // what the player had, so it is neither moved nor written over.
   fs::create_directory(path);
   writeFile(path / "inside", "x");
-  expectRecovered("", true);
+  lines.clear();
+  EXPECT_TRUE(GetParam().quarantined(path, log).empty());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("left as it is"), std::string::npos) << lines[0];
+  GetParam().put(path, log, "after", "kept");
+  EXPECT_EQ(fileText(path / "inside"), "x");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
   if (::geteuid() != 0) {
-    fs::remove(path);
+    fs::remove_all(path);
     fillSeveralPages();
     const std::string bytes = fileText(path);
     fs::permissions(path, fs::perms::none);
-    expectRecovered(bytes);
+    EXPECT_TRUE(GetParam().quarantined(path, log).empty());
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fileText(path), bytes);
   }
 }
 

@@ -77,10 +77,10 @@ std::string dumpState(Engine& engine, const std::function<void(FieldSink&)>& ext
     for (auto& e : p->entries()) {
       switch (e.kind) {
         case Preferences::Kind::Int:
-          prefs[e.key] = {{"type", "int"}, {"value", e.intValue}};
+          prefs[e.key] = {{"type", "int"}, {"value", e.fits ? nlohmann::json(e.intValue) : nlohmann::json()}};
           break;
         case Preferences::Kind::Float:
-          prefs[e.key] = {{"type", "float"}, {"value", e.floatValue}};
+          prefs[e.key] = {{"type", "float"}, {"value", e.fits ? nlohmann::json(e.floatValue) : nlohmann::json()}};
           break;
         case Preferences::Kind::String:
           prefs[e.key] = {{"type", "string"}, {"value", e.stringValue}};

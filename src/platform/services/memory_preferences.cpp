@@ -14,12 +14,12 @@ void MemoryPreferences::put(Entry e) {
 
 int MemoryPreferences::getInt(std::string_view key, int defaultValue) const {
   const Entry* e = find(key);
-  return e && e->kind == Kind::Int ? e->intValue : defaultValue;
+  return e && e->kind == Kind::Int && e->fits ? e->intValue : defaultValue;
 }
 
 float MemoryPreferences::getFloat(std::string_view key, float defaultValue) const {
   const Entry* e = find(key);
-  return e && e->kind == Kind::Float ? e->floatValue : defaultValue;
+  return e && e->kind == Kind::Float && e->fits ? e->floatValue : defaultValue;
 }
 
 std::string MemoryPreferences::getString(std::string_view key,

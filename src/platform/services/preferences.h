@@ -17,6 +17,9 @@ class Preferences {
     int intValue = 0;
     float floatValue = 0;
     std::string stringValue;
+    // False for a stored number of this kind that has no value of its type (an
+    // integer beyond 32 bits, say): the key is there, its reads give the default.
+    bool fits = true;
   };
 
   virtual ~Preferences() = default;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,10 +16,18 @@
 namespace vortiga::sqlite_file {
 
 namespace {
-bool isBusy(int rc) {
-  const int primary = rc & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
+// How a file is opened, from the usual way down to a frozen copy.
+enum Mode {
+  kUsual,      // read-write, created when missing, shared locking
+  kExclusive,  // read-write, locked for this process alone: needs no -shm, so it
+               // reads and later writes a store on a disk too full for one
+  kReadOnly,   // read-only, shared locking
+  kFrozen,     // read-only and immutable: what the main file holds, no locks,
+               // no side files (a read-only folder)
+};
+
+constexpr int kStartBusyMs = 2000;  // another launch finishing a write
+constexpr int kRetryBusyMs = 100;   // a store already known to be held
 
 std::filesystem::path withSuffix(const std::filesystem::path& p, const char* suffix) {
   auto out = p;
@@ -39,55 +48,69 @@ std::filesystem::path asideName(const std::filesystem::path& p) {
   }
 }
 
-Open fail(sqlite3*& db, int rc) {
-  if (db) sqlite3_close(db);
-  db = nullptr;
-  return isBusy(rc) ? Open::busy : Open::damaged;
+// "file:" URI of a path with immutable=1 (every byte outside the plain set escaped).
+std::string frozenUri(const std::filesystem::path& p) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out = "file:";
+  for (unsigned char c : p.string()) {
+    if (std::isalnum(c) || std::strchr("-._~/", c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out + "?immutable=1";
+}
+
+bool isDamage(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+bool isBusy(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Something is there that a launch may have written: not a missing or empty file.
+bool holdsSomething(const std::filesystem::path& p) {
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) return ::lstat(p.c_str(), &st) == 0;
+  return !S_ISREG(st.st_mode) || st.st_size > 0;
+}
+
+std::string why(int rc, const std::filesystem::path& path) {
+  std::string text = sqlite3_errstr(rc);
+  struct statvfs fs {};
+  const auto dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  if (::statvfs(dir.c_str(), &fs) == 0) {
+    if (fs.f_flag & ST_RDONLY)
+      text += ", the disk is read-only";
+    else if (fs.f_bavail == 0 || fs.f_favail == 0)
+      text += ", no space left on the disk";
+  }
+  return text;
+}
+
+int exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 }  // namespace
 
 void restrictMode(const std::filesystem::path& path) {
+  std::error_code ec;
+  auto real = std::filesystem::canonical(path, ec);
+  if (ec) real = path;
   for (const char* suffix : {"", "-wal", "-shm"}) {
-    const auto p = withSuffix(path, suffix);
+    const auto p = withSuffix(real, suffix);
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
     struct stat st {};
-    if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0777) != 0600)
-      ::chmod(p.c_str(), 0600);
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0777) != 0600)
+      ::fchmod(fd, 0600);
+    ::close(fd);
   }
-}
-
-Open open(const std::filesystem::path& path, const char* schema, const char* shapeCheck,
-          bool privateFile, sqlite3*& db) {
-  db = nullptr;
-  if (privateFile) {
-    // Created here with mode 0600 so the file is never readable by others, not
-    // even for a moment; SQLite gives its -wal and -shm the same mode.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0) ::close(fd);
-    restrictMode(path);
-  }
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) return fail(db, rc);
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, 2000);
-  sqlite3_stmt* check = nullptr;
-  rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
-  if (rc != SQLITE_OK) return fail(db, rc);
-  rc = sqlite3_step(check);
-  const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
-  const bool sound = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
-  sqlite3_finalize(check);
-  if (!sound) return fail(db, rc == SQLITE_ROW ? SQLITE_CORRUPT : rc);
-  // The file is checked before anything is changed, so a damaged one is kept
-  // as it was found. (On a sound file the schema only creates what is missing.)
-  rc = sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail(db, rc);
-  rc = sqlite3_exec(db, shapeCheck, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail(db, rc);
-  rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
-                    nullptr);
-  if (rc != SQLITE_OK) return fail(db, rc);
-  if (privateFile) restrictMode(path);
-  return Open::ok;
 }
 
 std::filesystem::path moveAside(const std::filesystem::path& path) {
@@ -114,33 +137,218 @@ std::filesystem::path moveAside(const std::filesystem::path& path) {
   return aside;
 }
 
-std::filesystem::path openStore(const std::filesystem::path& path, const StoreText& text,
-                                const std::function<Open()>& tryOpen,
-                                const std::function<void()>& reset, Log& log) {
+StoreFile::StoreFile(std::filesystem::path path, Shape shape, std::string what, Log& log)
+    : path_(std::move(path)), shape_(shape), what_(std::move(what)), log_(log) {}
+
+StoreFile::~StoreFile() {
+  if (waiting() > 0) settle();
+  close();
+}
+
+void StoreFile::close() {
+  if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+  writable_ = false;
+}
+
+void StoreFile::note(const std::string& line) {
+  log_.info(what_ + " " + path_.string() + ": " + line);
+}
+
+StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
+  close();
+  const bool writing = mode == kUsual || mode == kExclusive;
+  auto fail = [&](int rc, Result r) {
+    lastError_ = why(rc, path_);
+    close();
+    return r;
+  };
+  auto failed = [&](int rc) {
+    return fail(rc, isDamage(rc) ? Result::damaged : isBusy(rc) ? Result::busy
+                                                                 : Result::unavailable);
+  };
+  if (shape_.privateFile && mode == kUsual) {
+    // Created here with mode 0600 so the file is never readable by others, not
+    // even for a moment; SQLite gives its -wal and -shm the same mode.
+    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    restrictMode(path_);
+  }
+  const int flags = mode == kUsual       ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                    : mode == kExclusive ? SQLITE_OPEN_READWRITE
+                    : mode == kReadOnly  ? SQLITE_OPEN_READONLY
+                                         : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+  const std::string name = mode == kFrozen ? frozenUri(path_) : path_.string();
+  int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) return failed(rc);
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, busyMs);
+  if (mode == kExclusive && (rc = exec(db_, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK)
+    return failed(rc);
+
+  // The file is checked before anything is changed, so a damaged one is kept
+  // as it was found.
+  sqlite3_stmt* q = nullptr;
+  if ((rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &q, nullptr)) != SQLITE_OK)
+    return failed(rc);
+  rc = sqlite3_step(q);
+  const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(q, 0) : nullptr;
+  const bool sound = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
+  sqlite3_finalize(q);
+  if (rc == SQLITE_ROW && !sound) return fail(SQLITE_CORRUPT, Result::damaged);
+  if (rc != SQLITE_ROW) return failed(rc);
+
+  q = nullptr;
+  if ((rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
+                               -1, &q, nullptr)) != SQLITE_OK)
+    return failed(rc);
+  sqlite3_bind_text(q, 1, shape_.table, -1, SQLITE_STATIC);
+  rc = sqlite3_step(q);
+  sqlite3_finalize(q);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed(rc);
+  const bool hasTable = rc == SQLITE_ROW;
+
+  if (writing && (rc = exec(db_, shape_.schema)) != SQLITE_OK)
+    return (rc & 0xff) == SQLITE_ERROR ? fail(rc, Result::damaged) : failed(rc);
+  if (hasTable || writing) {
+    // A table of the store's name but of another shape fails here.
+    if ((rc = exec(db_, shape_.shapeCheck)) != SQLITE_OK)
+      return (rc & 0xff) == SQLITE_ERROR ? fail(rc, Result::damaged) : failed(rc);
+  }
+  if (writing) {
+    // A store opened for this process alone may stay in its old journal mode
+    // when the disk is too full to change it; writes are as durable either way.
+    rc = exec(db_, "PRAGMA journal_mode=WAL");
+    if (rc != SQLITE_OK && mode == kUsual) return failed(rc);
+    if ((rc = exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return failed(rc);
+  }
+  if (load && (hasTable || writing) && (rc = (*load)(db_)) != SQLITE_DONE)
+    return (rc & 0xff) == SQLITE_ERROR ? fail(rc, Result::damaged) : failed(rc);
+  if (shape_.privateFile) restrictMode(path_);
+  writable_ = writing;
+  return Result::ok;
+}
+
+void StoreFile::open(const Load& load, const std::function<void()>& forget) {
   std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  const Open first = tryOpen();
-  if (first == Open::ok) return {};
-  reset();
-  const std::string name = text.what + " " + path.string();
-  if (first == Open::busy) {
-    log.info(name + " is locked by another process; " + text.busyNote);
-    return {};
+  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+  const bool existed = holdsSomething(path_);
+  const Result first = attempt(kUsual, kStartBusyMs, &load);
+  if (first == Result::ok) return;
+  forget();
+  failing_ = true;  // the line below says it; the first write that fails need not
+  if (first == Result::damaged) {
+    // Never deleted: what the player had stays beside the fresh file.
+    quarantined_ = moveAside(path_);
+    if (quarantined_.empty()) {
+      mayWrite_ = false;
+      note("could not be read nor moved aside; started with defaults, nothing will be kept");
+      return;
+    }
+    if (attempt(kUsual, kStartBusyMs, &load) == Result::ok) {
+      failing_ = false;
+      note("could not be read; kept it as " + quarantined_.string() + " and started anew");
+      return;
+    }
+    forget();
+    note("could not be read (kept it as " + quarantined_.string() + ") and cannot be made now (" +
+         lastError_ + "); changes are kept in memory until it can");
+    return;
   }
-  auto aside = moveAside(path);
-  if (aside.empty()) {
-    log.info(name + " could not be read nor moved aside; " + text.freshNote +
-             ", nothing will be kept");
-    return {};
+
+  const std::string reason =
+      (first == Result::busy ? "locked by another process: " : "") + lastError_;
+  struct stat st {};
+  const bool regular = ::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (regular && attempt(kExclusive, kRetryBusyMs, &load) == Result::ok) {
+    if (writable_) {
+      failing_ = false;
+      note("cannot be shared (" + reason + "); this launch holds it alone");
+    } else {
+      note("cannot take changes now (" + reason +
+           "); they are kept in memory and written once it can");
+    }
+    return;
   }
-  if (tryOpen() == Open::ok) {
-    log.info(name + " could not be read; kept it as " + aside.string() + " and " + text.freshNote);
-    return aside;
+  forget();
+  if (regular && attempt(kReadOnly, kRetryBusyMs, &load) == Result::ok) {
+    note("can only be read (" + reason + "); changes are kept in memory and written once it can");
+    return;
   }
-  reset();
-  log.info(name + " could not be read (kept it as " + aside.string() +
-           ") and cannot be created; nothing will be kept");
-  return aside;
+  forget();
+  if (regular && attempt(kFrozen, kRetryBusyMs, &load) == Result::ok) {
+    mayWrite_ = false;
+    note("can only be read (" + reason + "); nothing will be saved in this launch");
+    return;
+  }
+  forget();
+  if (existed) {
+    // What the player had may well be in there: never written over from defaults.
+    mayWrite_ = false;
+    note("cannot be read (" + reason +
+         "); it is left as it is, and this launch starts with defaults and saves nothing");
+  } else {
+    note("cannot be made (" + reason + "); changes are kept in memory until it can");
+  }
+}
+
+bool StoreFile::openForWriting() {
+  if (attempt(kUsual, kRetryBusyMs, nullptr) == Result::ok) return true;
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      attempt(kExclusive, kRetryBusyMs, nullptr) == Result::ok && writable_)
+    return true;
+  close();
+  return false;
+}
+
+bool StoreFile::flush() {
+  if (!mayWrite_) return false;
+  if (!writable_ && !openForWriting()) return false;
+  sqlite3_busy_timeout(db_, failing_ ? kRetryBusyMs : kStartBusyMs);
+  int rc = exec(db_, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK && pendingAll_) rc = pendingAll_(db_) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+  for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it)
+    if (it->second(db_) != SQLITE_DONE) rc = SQLITE_ERROR;
+  if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
+  if (rc != SQLITE_OK) {
+    lastError_ = why(sqlite3_extended_errcode(db_), path_);
+    exec(db_, "ROLLBACK");
+    // Opened anew for the next change: a connection that met an I/O error is
+    // not trusted to go on.
+    close();
+    return false;
+  }
+  pendingAll_ = nullptr;
+  pending_.clear();
+  return true;
+}
+
+bool StoreFile::settle() {
+  const bool wasFailing = failing_;
+  const bool done = flush();
+  // SQLite makes a new -wal with the database's mode; an older -shm may be looser.
+  if (done && shape_.privateFile) restrictMode(path_);
+  if (done && wasFailing) {
+    failing_ = false;
+    note("the changes kept in memory are written");
+  } else if (!done && !wasFailing) {
+    failing_ = true;
+    note("a write failed (" + lastError_ +
+         "); changes are kept in memory and written with the next one that succeeds");
+  }
+  return done;
+}
+
+bool StoreFile::change(const std::string& key, Change write) {
+  pending_.insert_or_assign(key, std::move(write));
+  return settle();
+}
+
+bool StoreFile::changeAll(Change write) {
+  pending_.clear();
+  pendingAll_ = std::move(write);
+  return settle();
 }
 
 }  // namespace vortiga::sqlite_file

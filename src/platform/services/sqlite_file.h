@@ -1,8 +1,18 @@
 #pragma once
-// What the two SQLite stores share: opening a file in WAL mode with full sync
-// and checking it, and moving a damaged file aside with its side files.
+// What the two SQLite stores share: one database file in WAL mode with full
+// sync, opened as well as the disk allows, and the changes that could not be
+// written yet.
+//
+// A store keeps every entry in memory; the file is where changes go. Only a
+// file that really is damaged (not a database, a failed integrity check, a
+// database of another shape) is moved aside, and a fresh one made. A file that
+// cannot be opened, or only read (a full disk, a read-only folder, another
+// process holding the lock), stays where it is: the store runs on what it
+// could read, and a change that cannot be written is kept in memory and
+// written with the next change that can (or when the store closes).
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 struct sqlite3;
@@ -13,42 +23,79 @@ class Log;
 
 namespace vortiga::sqlite_file {
 
-enum class Open {
-  ok,       // open, checked, schema in place
-  damaged,  // not a database, corrupt, or cannot be opened at all
-  busy,     // another process holds the file locked; it may well be sound
+struct Shape {
+  const char* table;       // the store's one table
+  const char* schema;      // creates what is missing
+  const char* shapeCheck;  // a statement that fails on a table of another shape
+  bool privateFile;        // the file and its -wal/-shm are mode 0600
 };
 
-// Opens (or creates) the database at `path`, runs PRAGMA quick_check, then
-// `schema` and `shapeCheck` (a statement that fails on a database of another
-// shape), and only then sets WAL mode with FULL sync (a commit is on disk when
-// it returns), so a file found damaged is left as it was. With `privateFile`
-// the file and its -wal/-shm are made mode 0600 (a new file is created with
-// that mode before SQLite sees it). On failure `db` is null.
-Open open(const std::filesystem::path& path, const char* schema, const char* shapeCheck,
-          bool privateFile, sqlite3*& db);
+class StoreFile {
+ public:
+  // Reads every row of an open database into the store's memory; returns the
+  // SQLite result (SQLITE_DONE when every row was read).
+  using Load = std::function<int(sqlite3*)>;
+  // Writes one change on a database open for writing; returns the SQLite
+  // result of the statement (SQLITE_DONE when it was written).
+  using Change = std::function<int(sqlite3*)>;
+
+  // `what` names the store in the log ("preferences store").
+  StoreFile(std::filesystem::path path, Shape shape, std::string what, Log& log);
+  // Writes what is still waiting, if it now can, and closes the file.
+  ~StoreFile();
+  StoreFile(const StoreFile&) = delete;
+  StoreFile& operator=(const StoreFile&) = delete;
+
+  // Opens the file at start and reads it with `load`; `forget` empties the
+  // store's memory after a read that failed half-way. Anything but a clean
+  // open logs one line.
+  void open(const Load& load, const std::function<void()>& forget);
+
+  // Writes the change of `key`, with every change still waiting, in one
+  // transaction. When that fails the change waits (a later change of the same
+  // key replaces it). Returns whether everything is in the file now.
+  bool change(const std::string& key, Change write);
+  // A change of every entry (emptying the store): what waited is dropped.
+  bool changeAll(Change write);
+
+  // Where a damaged file was moved at open (empty when none was).
+  const std::filesystem::path& quarantined() const { return quarantined_; }
+  // How many changes wait to be written.
+  std::size_t waiting() const { return pending_.size() + (pendingAll_ ? 1 : 0); }
+  // Whether changes may reach the file in this launch at all (false when the
+  // file could not be read, or only as a frozen copy).
+  bool savesChanges() const { return mayWrite_; }
+
+ private:
+  enum class Result { ok, damaged, busy, unavailable };
+  Result attempt(int mode, int busyMs, const Load* load);
+  bool openForWriting();
+  bool flush();
+  bool settle();  // flush, and a line when writing stops or starts again
+  void close();
+  void note(const std::string& line);
+
+  std::filesystem::path path_;
+  Shape shape_;
+  std::string what_;
+  Log& log_;
+  sqlite3* db_ = nullptr;
+  bool writable_ = false;  // db_ is open for writing, schema in place
+  bool mayWrite_ = true;
+  bool failing_ = false;  // the last write failed; its failure was logged
+  std::string lastError_;
+  std::filesystem::path quarantined_;
+  Change pendingAll_;
+  std::map<std::string, Change> pending_;
+};
 
 // Renames the file and its -wal, -shm and -journal to a new name beside it
 // ("<name>.damaged-<seconds>[-n]"). Returns the new name, or an empty path when
 // the file could not be moved.
 std::filesystem::path moveAside(const std::filesystem::path& path);
 
-// How a store opens at start. `tryOpen` opens the file and readies the store;
-// `reset` undoes what a failed try left behind. A sound file opens as it is; a
-// busy one is left alone; a damaged one is moved aside (kept, never deleted)
-// and a new one made in its place. Anything but a clean open logs one line,
-// naming the store as `what` and ending with `busyNote` or `freshNote`.
-// Returns the name the damaged file was moved aside as (empty when it was not).
-struct StoreText {
-  std::string what;       // "preferences store"
-  std::string busyNote;   // "this launch keeps its entries in memory only"
-  std::string freshNote;  // "started with defaults"
-};
-std::filesystem::path openStore(const std::filesystem::path& path, const StoreText& text,
-                                const std::function<Open()>& tryOpen,
-                                const std::function<void()>& reset, Log& log);
-
-// Makes the file and its -wal and -shm, where they exist, mode 0600.
+// Makes the file and its -wal and -shm mode 0600 where they really live (a
+// symbolic link is followed to its target, beside which SQLite keeps them).
 void restrictMode(const std::filesystem::path& path);
 
 }  // namespace vortiga::sqlite_file

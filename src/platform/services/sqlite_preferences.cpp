@@ -2,121 +2,102 @@
 
 #include <sqlite3.h>
 
+#include <cfloat>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/services/log.h"
-#include "platform/services/sqlite_file.h"
 
 namespace vortiga {
 
 namespace {
-constexpr const char* kSchema =
+constexpr sqlite_file::Shape kShape{
+    "prefs",
     "CREATE TABLE IF NOT EXISTS prefs("
     " key TEXT PRIMARY KEY NOT NULL,"
     " kind INTEGER NOT NULL CHECK(kind IN (0, 1, 2)),"
-    " value)";
-constexpr const char* kShape = "SELECT key, kind, value FROM prefs LIMIT 0";
+    " value)",
+    "SELECT key, kind, value FROM prefs LIMIT 0", false};
+
+// One row as the store keeps it. A number this store cannot hold as its type
+// (an integer beyond 32 bits, a float beyond a float's range, a text or a null
+// in a number's place) is kept as a key whose reads give the default.
+Preferences::Entry entryOf(sqlite3_stmt* q) {
+  Preferences::Entry e;
+  const unsigned char* k = sqlite3_column_text(q, 0);
+  e.key.assign(reinterpret_cast<const char*>(k),
+               static_cast<std::size_t>(sqlite3_column_bytes(q, 0)));
+  const int type = sqlite3_column_type(q, 2);
+  switch (sqlite3_column_int(q, 1)) {
+    case 0: {
+      e.kind = Preferences::Kind::Int;
+      const sqlite3_int64 v = sqlite3_column_int64(q, 2);
+      e.fits = type == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() &&
+               v <= std::numeric_limits<int>::max();
+      if (e.fits) e.intValue = static_cast<int>(v);
+      break;
+    }
+    case 1: {
+      e.kind = Preferences::Kind::Float;
+      const double v = sqlite3_column_double(q, 2);
+      e.fits = (type == SQLITE_FLOAT || type == SQLITE_INTEGER) &&
+               (!std::isfinite(v) || std::fabs(v) <= static_cast<double>(FLT_MAX));
+      if (e.fits) e.floatValue = static_cast<float>(v);
+      break;
+    }
+    default: {
+      e.kind = Preferences::Kind::String;
+      const unsigned char* v = sqlite3_column_text(q, 2);
+      if (v)
+        e.stringValue.assign(reinterpret_cast<const char*>(v),
+                             static_cast<std::size_t>(sqlite3_column_bytes(q, 2)));
+    }
+  }
+  return e;
+}
 }  // namespace
 
 SqlitePreferences::SqlitePreferences(std::filesystem::path path, Log& log)
-    : path_(std::move(path)), log_(log) {
-  // A damaged file is kept aside with its side files; never delete what the player had.
-  quarantined_ = sqlite_file::openStore(
-      path_,
-      {"preferences store", "this launch keeps its entries in memory only",
-       "started with defaults"},
-      [this] { return open(); },
-      [this] {
-        close();
-        map_.clear();
+    : path_(std::move(path)), file_(path_, kShape, "preferences store", log) {
+  file_.open(
+      [this](sqlite3* db) {
+        sqlite3_stmt* q = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &q, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        while ((rc = sqlite3_step(q)) == SQLITE_ROW)
+          if (sqlite3_column_text(q, 0)) put(entryOf(q));
+        sqlite3_finalize(q);
+        return rc;
       },
-      log_);
-}
-
-SqlitePreferences::~SqlitePreferences() {
-  close();
-}
-
-void SqlitePreferences::close() {
-  if (upsert_) sqlite3_finalize(upsert_);
-  if (erase_) sqlite3_finalize(erase_);
-  if (db_) sqlite3_close(db_);
-  upsert_ = erase_ = nullptr;
-  db_ = nullptr;
-}
-
-void SqlitePreferences::exec(const char* sql, std::string_view what) {
-  if (db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-    log_.info("preferences store: " + std::string(what) + " failed: " + sqlite3_errmsg(db_));
-}
-
-sqlite_file::Open SqlitePreferences::open() {
-  if (const auto opened = sqlite_file::open(path_, kSchema, kShape, false, db_);
-      opened != sqlite_file::Open::ok)
-    return opened;
-  // A database of another shape (a table without these columns) fails here.
-  if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)", -1,
-                         &upsert_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?", -1, &erase_, nullptr) != SQLITE_OK)
-    return sqlite_file::Open::damaged;
-  return loadAll() ? sqlite_file::Open::ok : sqlite_file::Open::damaged;
-}
-
-bool SqlitePreferences::loadAll() {
-  sqlite3_stmt* q = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &q, nullptr) != SQLITE_OK)
-    return false;
-  int rc;
-  while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
-    Entry e;
-    const unsigned char* k = sqlite3_column_text(q, 0);
-    if (!k) continue;
-    e.key.assign(reinterpret_cast<const char*>(k),
-                 static_cast<std::size_t>(sqlite3_column_bytes(q, 0)));
-    switch (sqlite3_column_int(q, 1)) {
-      case 0:
-        e.kind = Kind::Int;
-        e.intValue = static_cast<int>(sqlite3_column_int64(q, 2));
-        break;
-      case 1:
-        e.kind = Kind::Float;
-        e.floatValue = static_cast<float>(sqlite3_column_double(q, 2));
-        break;
-      default: {
-        e.kind = Kind::String;
-        const unsigned char* v = sqlite3_column_text(q, 2);
-        e.stringValue = v ? std::string(reinterpret_cast<const char*>(v),
-                                        static_cast<std::size_t>(sqlite3_column_bytes(q, 2)))
-                          : std::string();
-      }
-    }
-    put(std::move(e));
-  }
-  sqlite3_finalize(q);
-  return rc == SQLITE_DONE;
+      [this] { map_.clear(); });
 }
 
 void SqlitePreferences::write(const Entry& e) {
   put(e);
-  if (!upsert_) return;
-  sqlite3_reset(upsert_);
-  sqlite3_bind_text(upsert_, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_int(upsert_, 2, static_cast<int>(e.kind));
-  switch (e.kind) {
-    case Kind::Int:
-      sqlite3_bind_int64(upsert_, 3, e.intValue);
-      break;
-    case Kind::Float:
-      sqlite3_bind_double(upsert_, 3, static_cast<double>(e.floatValue));
-      break;
-    case Kind::String:
-      sqlite3_bind_text(upsert_, 3, e.stringValue.data(), static_cast<int>(e.stringValue.size()),
-                        SQLITE_TRANSIENT);
-      break;
-  }
-  if (sqlite3_step(upsert_) != SQLITE_DONE)
-    log_.info("preferences store: a write of \"" + e.key + "\" failed: " + sqlite3_errmsg(db_));
-  sqlite3_reset(upsert_);
+  file_.change(e.key, [e](sqlite3* db) {
+    sqlite3_stmt* q = nullptr;
+    int rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)",
+                                -1, &q, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_bind_text(q, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(q, 2, static_cast<int>(e.kind));
+    switch (e.kind) {
+      case Kind::Int:
+        sqlite3_bind_int64(q, 3, e.intValue);
+        break;
+      case Kind::Float:
+        sqlite3_bind_double(q, 3, static_cast<double>(e.floatValue));
+        break;
+      case Kind::String:
+        sqlite3_bind_text(q, 3, e.stringValue.data(), static_cast<int>(e.stringValue.size()),
+                          SQLITE_STATIC);
+        break;
+    }
+    rc = sqlite3_step(q);
+    sqlite3_finalize(q);
+    return rc;
+  });
 }
 
 void SqlitePreferences::setInt(std::string_view key, int value) {
@@ -133,18 +114,23 @@ void SqlitePreferences::setString(std::string_view key, std::string_view value) 
 
 void SqlitePreferences::deleteKey(std::string_view key) {
   MemoryPreferences::deleteKey(key);
-  if (!erase_) return;
-  sqlite3_reset(erase_);
-  sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(erase_) != SQLITE_DONE)
-    log_.info("preferences store: a delete of \"" + std::string(key) +
-              "\" failed: " + sqlite3_errmsg(db_));
-  sqlite3_reset(erase_);
+  file_.change(std::string(key), [k = std::string(key)](sqlite3* db) {
+    sqlite3_stmt* q = nullptr;
+    int rc = sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?", -1, &q, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_bind_text(q, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
+    rc = sqlite3_step(q);
+    sqlite3_finalize(q);
+    return rc;
+  });
 }
 
 void SqlitePreferences::deleteAll() {
   MemoryPreferences::deleteAll();
-  exec("DELETE FROM prefs", "deleting every entry");
+  file_.changeAll([](sqlite3* db) {
+    const int rc = sqlite3_exec(db, "DELETE FROM prefs", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? SQLITE_DONE : rc;
+  });
 }
 
 }  // namespace vortiga

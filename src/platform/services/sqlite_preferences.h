@@ -1,15 +1,13 @@
 #pragma once
 // The preferences store on SQLite. Entries are cached in memory for reads;
 // every write is committed with a full sync before it returns, so it survives
-// a crash or a power cut the moment the call is back.
+// a crash or a power cut the moment the call is back. A write the disk does not
+// take (full, read-only, locked) is kept in memory and written with the next
+// one that it takes.
 #include <filesystem>
-#include <memory>
 
 #include "platform/services/memory_preferences.h"
 #include "platform/services/sqlite_file.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace vortiga {
 
@@ -17,12 +15,11 @@ class Log;
 
 class SqlitePreferences : public MemoryPreferences {
  public:
-  // Opens (or creates) the store at `path`. A file that cannot be opened or is
-  // corrupt is moved aside under a new name (never deleted), one line is logged,
-  // and the store starts empty. A file that another process holds locked is
-  // left alone: one line is logged and this store keeps its entries in memory.
+  // Opens (or creates) the store at `path`. A damaged file is moved aside under
+  // a new name (never deleted), one line is logged, and the store starts empty.
+  // A file that cannot be opened, or only read, stays where it is: one line is
+  // logged and the store runs on what it could read.
   SqlitePreferences(std::filesystem::path path, Log& log);
-  ~SqlitePreferences() override;
   SqlitePreferences(const SqlitePreferences&) = delete;
   SqlitePreferences& operator=(const SqlitePreferences&) = delete;
 
@@ -35,21 +32,15 @@ class SqlitePreferences : public MemoryPreferences {
 
   const std::filesystem::path& path() const { return path_; }
   // Where a damaged file was moved, if one was found at open.
-  const std::filesystem::path& quarantined() const { return quarantined_; }
+  const std::filesystem::path& quarantined() const { return file_.quarantined(); }
+  // How many changes wait for the disk to take them.
+  std::size_t waiting() const { return file_.waiting(); }
 
  private:
-  sqlite_file::Open open();
-  void close();
-  bool loadAll();
   void write(const Entry& e);
-  void exec(const char* sql, std::string_view what);
 
   std::filesystem::path path_;
-  std::filesystem::path quarantined_;
-  Log& log_;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
-  sqlite3_stmt* erase_ = nullptr;
+  sqlite_file::StoreFile file_;
 };
 
 }  // namespace vortiga

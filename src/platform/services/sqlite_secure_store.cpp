@@ -3,80 +3,57 @@
 #include <sqlite3.h>
 
 #include "platform/services/log.h"
-#include "platform/services/sqlite_file.h"
 
 namespace vortiga {
 
 namespace {
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS secure("
-    " key TEXT PRIMARY KEY NOT NULL,"
-    " value TEXT NOT NULL)";
-constexpr const char* kShape = "SELECT key, value FROM secure LIMIT 0";
+constexpr sqlite_file::Shape kShape{"secure",
+                                    "CREATE TABLE IF NOT EXISTS secure("
+                                    " key TEXT PRIMARY KEY NOT NULL,"
+                                    " value TEXT NOT NULL)",
+                                    "SELECT key, value FROM secure LIMIT 0", true};
+
+std::string textOf(sqlite3_stmt* q, int column) {
+  const unsigned char* v = sqlite3_column_text(q, column);
+  return v ? std::string(reinterpret_cast<const char*>(v),
+                         static_cast<std::size_t>(sqlite3_column_bytes(q, column)))
+           : std::string();
+}
 }  // namespace
 
 SqliteSecureStore::SqliteSecureStore(std::filesystem::path path, Log& log)
-    : path_(std::move(path)), log_(log) {
-  quarantined_ = sqlite_file::openStore(
-      path_, {"secure store", "nothing is kept", "started empty"},
-      [this] {
-        const auto opened = sqlite_file::open(path_, kSchema, kShape, true, db_);
-        if (opened != sqlite_file::Open::ok) return opened;
-        return open() ? sqlite_file::Open::ok : sqlite_file::Open::damaged;
+    : path_(std::move(path)), file_(path_, kShape, "secure store", log) {
+  file_.open(
+      [this](sqlite3* db) {
+        sqlite3_stmt* q = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM secure", -1, &q, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        while ((rc = sqlite3_step(q)) == SQLITE_ROW)
+          values_.insert_or_assign(textOf(q, 0), textOf(q, 1));
+        sqlite3_finalize(q);
+        return rc;
       },
-      [this] { close(); }, log_);
-}
-
-SqliteSecureStore::~SqliteSecureStore() {
-  close();
-}
-
-bool SqliteSecureStore::open() {
-  return sqlite3_prepare_v2(db_, "SELECT value FROM secure WHERE key = ?", -1, &select_, nullptr) ==
-             SQLITE_OK &&
-         sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO secure(key, value) VALUES(?, ?)", -1,
-                            &upsert_, nullptr) == SQLITE_OK;
-}
-
-void SqliteSecureStore::close() {
-  if (select_) sqlite3_finalize(select_);
-  if (upsert_) sqlite3_finalize(upsert_);
-  if (db_) sqlite3_close(db_);
-  select_ = upsert_ = nullptr;
-  db_ = nullptr;
+      [this] { values_.clear(); });
 }
 
 std::string SqliteSecureStore::get(std::string_view key) {
-  if (!select_) return {};
-  sqlite3_reset(select_);
-  sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  std::string out;
-  const int rc = sqlite3_step(select_);
-  if (rc == SQLITE_ROW) {
-    if (const unsigned char* v = sqlite3_column_text(select_, 0))
-      out.assign(reinterpret_cast<const char*>(v),
-                 static_cast<std::size_t>(sqlite3_column_bytes(select_, 0)));
-  } else if (rc != SQLITE_DONE) {
-    log_.info("secure store: a read failed: " + std::string(sqlite3_errmsg(db_)));
-  }
-  sqlite3_reset(select_);
-  return out;
+  auto it = values_.find(key);
+  return it == values_.end() ? std::string() : it->second;
 }
 
 void SqliteSecureStore::set(std::string_view key, std::string_view value) {
-  if (!upsert_) {
-    log_.info("secure store: not open; a write was dropped");
-    return;
-  }
-  sqlite3_reset(upsert_);
-  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(upsert_) != SQLITE_DONE)
-    log_.info("secure store: a write failed: " + std::string(sqlite3_errmsg(db_)));
-  sqlite3_reset(upsert_);
-  // SQLite made the -wal and -shm with the database's mode; keep it so if an
-  // older file was looser.
-  sqlite_file::restrictMode(path_);
+  values_.insert_or_assign(std::string(key), std::string(value));
+  file_.change(std::string(key), [k = std::string(key), v = std::string(value)](sqlite3* db) {
+    sqlite3_stmt* q = nullptr;
+    int rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO secure(key, value) VALUES(?, ?)", -1,
+                                &q, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_bind_text(q, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
+    sqlite3_bind_text(q, 2, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+    rc = sqlite3_step(q);
+    sqlite3_finalize(q);
+    return rc;
+  });
 }
 
 }  // namespace vortiga

@@ -1,15 +1,16 @@
 #pragma once
 // The secure store on SQLite: its own file (mode 0600, and so its -wal and
-// -shm), apart from the preferences. Every set is committed with a full sync
-// before it returns. Errors go to the log only: a failed read returns "".
+// -shm, wherever a link leads), apart from the preferences. Every set is
+// committed with a full sync before it returns; one the disk does not take is
+// kept in memory and written with the next one it takes. Errors go to the log
+// only: a read of a missing entry returns "".
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "platform/services/secure_store.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "platform/services/sqlite_file.h"
 
 namespace vortiga {
 
@@ -19,10 +20,9 @@ class SqliteSecureStore : public SecureStore {
  public:
   // Opens (or creates) the store at `path`. A damaged file is moved aside under
   // a new name (never deleted), one line is logged and the store starts empty.
-  // A file that another process holds locked is left alone and this store
-  // keeps nothing (one line logged).
+  // A file that cannot be opened, or only read, stays where it is: one line is
+  // logged and the store runs on what it could read.
   SqliteSecureStore(std::filesystem::path path, Log& log);
-  ~SqliteSecureStore() override;
   SqliteSecureStore(const SqliteSecureStore&) = delete;
   SqliteSecureStore& operator=(const SqliteSecureStore&) = delete;
 
@@ -31,18 +31,14 @@ class SqliteSecureStore : public SecureStore {
 
   const std::filesystem::path& path() const { return path_; }
   // Where a damaged file was moved, if one was found at open.
-  const std::filesystem::path& quarantined() const { return quarantined_; }
+  const std::filesystem::path& quarantined() const { return file_.quarantined(); }
+  // How many changes wait for the disk to take them.
+  std::size_t waiting() const { return file_.waiting(); }
 
  private:
-  bool open();
-  void close();
-
   std::filesystem::path path_;
-  std::filesystem::path quarantined_;
-  Log& log_;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* select_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
+  std::map<std::string, std::string, std::less<>> values_;
+  sqlite_file::StoreFile file_;
 };
 
 }  // namespace vortiga
