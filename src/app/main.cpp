@@ -1,6 +1,8 @@
 // vortiga: the game window, or the same game headless (see --help).
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,9 +13,11 @@
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
+#include "platform/services/output_file.h"
 #include "scenes/boot.h"
 #include "scenes/scenes.h"
 #if VORTIGA_HAS_SDL
+#include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_app.h"
 #endif
 
@@ -30,10 +34,9 @@ int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
       o.frames ? *o.frames : static_cast<long long>(std::llround(o.seconds.value_or(10.0) * 60.0));
   backend.run(frames);
   if (!o.dumpState.empty()) {
-    std::ofstream out(o.dumpState, std::ios::binary | std::ios::trunc);
-    out << dumpState(engine, dumpGlobals);
-    if (!out) {
-      std::fprintf(stderr, "vortiga: cannot write %s\n", o.dumpState.c_str());
+    if (const std::string problem = writeOutputFile(o.dumpState, dumpState(engine, dumpGlobals));
+        !problem.empty()) {
+      std::fprintf(stderr, "vortiga: cannot write %s: %s\n", o.dumpState.c_str(), problem.c_str());
       return 1;
     }
   }
@@ -47,23 +50,31 @@ int main(int argc, char** argv) {
   try {
     o = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (o.help) {
-      std::fputs(usageText(), stdout);
+      // A help text that does not arrive is an error like any other output.
+      if (std::fputs(usageText(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "vortiga: cannot write the help text: %s\n", std::strerror(errno));
+        return 1;
+      }
       return 0;
     }
     // Everything is checked before anything is opened or written.
+    for (const auto& [flag, file] : {std::pair{"--dump-state", &o.dumpState},
+                                     std::pair{"--screenshot", &o.screenshot}})
+      if (!file->empty())
+        if (const std::string problem = outputPathProblem(*file); !problem.empty())
+          throw UsageError(std::string(flag) + " " + *file + " " + problem);
+#if VORTIGA_HAS_SDL
+    if (!o.screenshot.empty() && !OffscreenView::pictureFits(o.width, o.height))
+      throw UsageError("a picture of " + std::to_string(o.width) + "x" +
+                       std::to_string(o.height) + " pixels is too large to make");
+#endif
     if (!o.dataDir.empty()) {
       std::error_code ec;
       const auto status = std::filesystem::status(o.dataDir, ec);
       if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
         throw UsageError("--data-dir " + o.dataDir + " is not a directory");
     }
-    if (!o.script.empty()) {
-      std::ifstream in(o.script, std::ios::binary);
-      if (!in) throw UsageError("cannot read the script " + o.script);
-      std::stringstream text;
-      text << in.rdbuf();
-      script = parseScript(text.str());
-    }
+    if (!o.script.empty()) script = parseScript(readScriptFile(o.script));
   } catch (const UsageError& e) {
     std::fprintf(stderr, "vortiga: %s\n", e.what());
     return 2;

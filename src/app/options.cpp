@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/headless/script.h"
+
 namespace vortiga {
 
 const char* usageText() {
@@ -39,6 +41,23 @@ T number(const std::string& flag, const std::string& v) {
   }
   return out;
 }
+
+// Seconds of game time at 60 frames a second, whose frame count must fit.
+double seconds(const std::string& flag, const std::string& v) {
+  const double s = number<double>(flag, v);
+  if (!frameNumber(std::round(s * 60.0)))
+    throw UsageError("option " + flag + " is too large: its frame count does not fit");
+  return s;
+}
+
+// A path: never empty (an empty one would quietly mean something else).
+const std::string& path(const std::string& flag, const std::string& v) {
+  if (v.empty()) throw UsageError("option " + flag + " needs a path, not an empty text");
+  return v;
+}
+
+// The largest side of a window or a picture.
+constexpr int kMaxSide = 8192;
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
@@ -54,7 +73,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--seconds") {
-      o.seconds = number<double>(a, value());
+      o.seconds = seconds(a, value());
     } else if (a == "--frames") {
       const auto n = number<long long>(a, value());
       if (n < 0) throw UsageError("option --frames needs a whole number from 0");
@@ -62,15 +81,15 @@ Options parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--seed") {
       o.seed = number<unsigned long long>(a, value());
     } else if (a == "--data-dir") {
-      o.dataDir = value();
+      o.dataDir = path(a, value());
     } else if (a == "--script") {
-      o.script = value();
+      o.script = path(a, value());
     } else if (a == "--dump-state") {
-      o.dumpState = value();
+      o.dumpState = path(a, value());
     } else if (a == "--screenshot") {
-      o.screenshot = value();
+      o.screenshot = path(a, value());
     } else if (a == "--after") {
-      o.after = number<double>(a, value());
+      o.after = seconds(a, value());
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--size") {
@@ -81,6 +100,9 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.width = number<int>(a, v.substr(0, x));
       o.height = number<int>(a, v.substr(x + 1));
       if (o.width < 160 || o.height < 90) throw UsageError("option --size is at least 160x90");
+      if (o.width > kMaxSide || o.height > kMaxSide)
+        throw UsageError("option --size is at most " + std::to_string(kMaxSide) + "x" +
+                         std::to_string(kMaxSide));
     } else {
       throw UsageError("unknown option \"" + a + "\" (see --help)");
     }

@@ -1,5 +1,7 @@
 #include "player/controller_character.h"
 
+#include <cmath>
+
 #include "core/event_manager.h"
 #include "hazards/boss_hp_slider.h"
 #include "platform/engine/scene.h"
@@ -80,15 +82,17 @@ void ControllerCharacter::place(float y) {
 void ControllerCharacter::MoveToY(float toY) {
   isControl = true;
   const float dt = scene().time().deltaTime;
-  const float y = lerp(cachedPosition().position().y, toY, dt * speedTouch * 3.0f);
-  place(std::clamp(y, -3.3f, 3.1f));
+  const float current = cachedPosition().position().y;
+  const float y = lerp(current, toY, dt * speedTouch * 3.0f);
+  // A step that is not a number (an infinite touch point at a standstill) leaves the cloud be.
+  place(clampHeld(std::isnan(y) ? current : y, -3.3f, 3.1f));
 }
 
 void ControllerCharacter::MoveToYAdd(float add) {
   const float dt = scene().time().deltaTime;
   const float current = cachedPosition().position().y;
   const float y = lerp(current, current + add, dt * speedTouch * 5.0f);
-  place(std::clamp(y, -3.0f, 2.8f));
+  place(clampHeld(std::isnan(y) ? current : y, -3.0f, 2.8f));
 }
 
 void ControllerCharacter::Accelometer() {

@@ -114,11 +114,21 @@ TEST(Screenshot, TheMenuThePlayFieldAndTheDeathButtonsAreDrawn) {
   EXPECT_EQ(hashes.size(), std::size(cases));  // three different pictures
 }
 
-TEST(Screenshot, AnUnwritablePathFailsWithStatusOne) {
+TEST(Screenshot, APathThatCannotTakeThePictureIsRefusedBeforeTheRun) {
   test::TempDir tmp;
-  EXPECT_EQ(run("--screenshot /nonexistent/dir/shot.png --after 0.1 --data-dir '" +
-                tmp.path().string() + "'"),
-            1);
+  const auto data = tmp.path() / "data";
+  for (const std::string& shot : {std::string("/nonexistent/dir/shot.png"), tmp.path().string()}) {
+    EXPECT_EQ(run("--screenshot '" + shot + "' --after 0.1 --data-dir '" + data.string() + "'"), 2)
+        << shot;
+    EXPECT_FALSE(std::filesystem::exists(data)) << shot;
+  }
+  // A picture too large to make is refused before the run as well.
+  EXPECT_EQ(run("--screenshot '" + (tmp.path() / "big.png").string() +
+                "' --size 100000x100000 --after 0.1 --data-dir '" + data.string() + "'"),
+            2);
+  EXPECT_FALSE(std::filesystem::exists(data));
+  // A write that fails after the run is an error.
+  EXPECT_EQ(run("--screenshot /dev/full --after 0.1 --data-dir '" + data.string() + "'"), 1);
 }
 
 }  // namespace

@@ -43,6 +43,12 @@ inline float clamp01(float t) {
   if (!(t > 0.0f)) return 0.0f;
   return t < 1.0f ? t : 1.0f;
 }
+// v held in [lo, hi] whatever v is: not a number gives lo (std::clamp would
+// let it through).
+inline float clampHeld(float v, float lo, float hi) {
+  if (!(v >= lo)) return lo;
+  return v > hi ? hi : v;
+}
 // a + (b - a) * t with t clamped to [0, 1].
 inline float lerp(float a, float b, float t) {
   return a + (b - a) * clamp01(t);

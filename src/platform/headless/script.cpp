@@ -1,8 +1,15 @@
 #include "platform/headless/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 #include "platform/engine/input.h"
@@ -24,6 +31,14 @@ bool toInteger(const std::string& s, long long& out) {
   return r.ec == std::errc() && r.ptr == end;
 }
 
+// A number the game keeps as a float: finite as a float too.
+bool toFloat(const std::string& s, float& out) {
+  double d;
+  if (!toNumber(s, d) || std::fabs(d) > static_cast<double>(FLT_MAX)) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 std::string restOf(std::istringstream& in) {
   std::string rest;
   std::getline(in, rest);
@@ -34,6 +49,63 @@ std::string restOf(std::istringstream& in) {
 }
 }  // namespace
 
+std::optional<long long> frameNumber(double frames) {
+  // 2^63, exactly as a double: every double below it converts to a long long.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (!(frames >= 0) || !(frames < kLimit)) return std::nullopt;
+  return static_cast<long long>(frames);
+}
+
+std::string excerpt(std::string_view text, std::size_t max) {
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && i < max; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f && c != '\\' && c != '"') {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  if (text.size() > max) out += "...";
+  return out;
+}
+
+std::string readScriptFile(const std::filesystem::path& file) {
+  // Non-blocking, so a FIFO fails here instead of holding the start.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    throw ScriptError(std::string("cannot be read: ") + std::strerror(errno));
+  struct stat st {};
+  std::string problem;
+  std::string text;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    problem = "not a regular file";
+  } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxScriptBytes) {
+    problem = "larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+  } else {
+    // Read to the end whatever the size said (it may grow, or be a file whose
+    // size the kernel does not know), and no further than one chunk past the cap.
+    char chunk[1 << 16];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) problem = std::string("cannot be read: ") + std::strerror(errno);
+      if (n <= 0) break;
+      text.append(chunk, static_cast<std::size_t>(n));
+      if (text.size() > kMaxScriptBytes) {
+        problem = "larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  if (!problem.empty()) throw ScriptError(problem);
+  return text;
+}
+
 std::vector<ScriptCommand> parseScript(const std::string& text, double frameRate) {
   std::vector<ScriptCommand> out;
   std::istringstream lines(text);
@@ -42,11 +114,14 @@ std::vector<ScriptCommand> parseScript(const std::string& text, double frameRate
   while (std::getline(lines, raw)) {
     ++lineNo;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    auto fail = [&](const std::string& why) {
+      throw ScriptError("script line " + std::to_string(lineNo) + ": " + why + ": \"" +
+                        excerpt(raw) + "\"");
+    };
+    if (raw.size() > kMaxScriptLine)
+      fail("a line is at most " + std::to_string(kMaxScriptLine) + " characters");
     const auto first = raw.find_first_not_of(" \t");
     if (first == std::string::npos || raw[first] == '#') continue;
-    auto fail = [&](const std::string& why) {
-      throw ScriptError("script line " + std::to_string(lineNo) + ": " + why + ": \"" + raw + "\"");
-    };
     std::istringstream in(raw);
     std::string when, at, action;
     in >> when >> at >> action;
@@ -59,7 +134,9 @@ std::vector<ScriptCommand> parseScript(const std::string& text, double frameRate
     } else if (when == "time") {
       double t;
       if (!toNumber(at, t) || t < 0) fail("a time is a number of seconds from 0");
-      c.frame = static_cast<long long>(std::ceil(t * frameRate - 1e-9));
+      const auto f = frameNumber(std::ceil(t * frameRate - 1e-9));
+      if (!f) fail("a time is too large: its frame number does not fit");
+      c.frame = *f;
     } else {
       fail("a line starts with \"frame N\" or \"time SECONDS\"");
     }
@@ -71,9 +148,9 @@ std::vector<ScriptCommand> parseScript(const std::string& text, double frameRate
       if (it == std::end(phases)) fail("touch takes began, moved, stationary or ended");
       c.kind = ScriptCommand::Kind::Touch;
       c.phase = static_cast<int>(it - std::begin(phases));
-      double x, y;
-      if (!toNumber(xs, x) || !toNumber(ys, y)) fail("touch needs a screen point X Y");
-      c.value = {static_cast<float>(x), static_cast<float>(y), 0};
+      float x, y;
+      if (!toFloat(xs, x) || !toFloat(ys, y)) fail("touch needs a screen point X Y");
+      c.value = {x, y, 0};
       if (!fs.empty()) {
         long long f;
         if (!toInteger(fs, f) || f < 0 || f > 9) fail("a finger is a number from 0 to 9");
@@ -84,11 +161,11 @@ std::vector<ScriptCommand> parseScript(const std::string& text, double frameRate
     } else if (action == "tilt") {
       std::string v[3];
       in >> v[0] >> v[1] >> v[2];
-      double d[3] = {0, 0, 0};
+      float d[3] = {0, 0, 0};
       for (int i = 0; i < 3; ++i)
-        if ((i == 0 || !v[i].empty()) && !toNumber(v[i], d[i])) fail("tilt takes X [Y [Z]] in g");
+        if ((i == 0 || !v[i].empty()) && !toFloat(v[i], d[i])) fail("tilt takes X [Y [Z]] in g");
       c.kind = ScriptCommand::Kind::Tilt;
-      c.value = {static_cast<float>(d[0]), static_cast<float>(d[1]), static_cast<float>(d[2])};
+      c.value = {d[0], d[1], d[2]};
       std::string extra;
       if (in >> extra) fail("too many values");
     } else if (action == "press") {

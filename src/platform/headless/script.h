@@ -12,6 +12,10 @@
 //
 // Screen points are pixels from the bottom-left corner. `time S` means the
 // first frame that begins at or after S seconds of real time (frame = ceil(S * 60)).
+// Every number must be finite as the game keeps it (points and tilts as
+// floats), and every frame number must fit a long long.
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,7 +40,25 @@ class ScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Parses the whole script; throws ScriptError naming the line on the first bad one.
+// Limits of a script: the file's size, and one line's length.
+inline constexpr std::size_t kMaxScriptBytes = 64u << 20;
+inline constexpr std::size_t kMaxScriptLine = 4096;
+
+// Parses the whole script; throws ScriptError naming the line on the first bad
+// one, with a short excerpt of it (bytes outside printable ASCII escaped).
 std::vector<ScriptCommand> parseScript(const std::string& text, double frameRate = 60.0);
+
+// The text of a script file: a regular file of at most kMaxScriptBytes.
+// Throws ScriptError saying what is wrong for anything else at the path, or a
+// read that fails (the caller names the file).
+std::string readScriptFile(const std::filesystem::path& file);
+
+// A whole frame number given in frames (rounded or not already): nothing when
+// it is not a number, negative, or too large for a long long.
+std::optional<long long> frameNumber(double frames);
+
+// At most `max` bytes of `text` for a message, bytes outside printable ASCII
+// (and backslash and double quote) written as \xNN, "..." when cut.
+std::string excerpt(std::string_view text, std::size_t max = 60);
 
 }  // namespace vortiga

@@ -7,6 +7,7 @@
 
 #include "platform/sdl/painter.h"
 #include "platform/sdl/scene_view.h"
+#include "platform/services/output_file.h"
 #include "platform/services/settings.h"
 
 namespace vortiga {
@@ -20,6 +21,34 @@ std::filesystem::path gameFontFile() {
 
 std::filesystem::path gameArtDir() {
   return Settings::assetDir() / "art";
+}
+
+namespace {
+// An SDL stream that appends what is written to a string, so the PNG is made in
+// memory and written to its file with every error seen.
+size_t appendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  auto* out = static_cast<std::string*>(rw->hidden.unknown.data1);
+  out->append(static_cast<const char*>(data), size * count);
+  return count;
+}
+Sint64 noSize(SDL_RWops*) {
+  return -1;
+}
+Sint64 noSeek(SDL_RWops*, Sint64, int) {
+  return -1;
+}
+size_t noRead(SDL_RWops*, void*, size_t, size_t) {
+  return 0;
+}
+int closeStream(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+}  // namespace
+
+bool OffscreenView::pictureFits(int width, int height) {
+  SurfacePtr probe(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+  return probe != nullptr;
 }
 
 struct OffscreenView::Impl {
@@ -102,8 +131,25 @@ bool OffscreenView::savePng(const std::string& path) const {
     return false;
   }
   SDL_RenderFlush(impl_->renderer);
-  if (IMG_SavePNG(impl_->target.get(), path.c_str()) != 0) {
-    std::fprintf(stderr, "vortiga: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+  std::string png;
+  SDL_RWops* stream = SDL_AllocRW();
+  if (!stream) {
+    std::fprintf(stderr, "vortiga: cannot make the picture: %s\n", SDL_GetError());
+    return false;
+  }
+  stream->type = SDL_RWOPS_UNKNOWN;
+  stream->size = noSize;
+  stream->seek = noSeek;
+  stream->read = noRead;
+  stream->write = appendToString;
+  stream->close = closeStream;
+  stream->hidden.unknown.data1 = &png;
+  if (IMG_SavePNG_RW(impl_->target.get(), stream, 1) != 0) {
+    std::fprintf(stderr, "vortiga: cannot make the picture: %s\n", IMG_GetError());
+    return false;
+  }
+  if (const std::string problem = writeOutputFile(path, png); !problem.empty()) {
+    std::fprintf(stderr, "vortiga: cannot write %s: %s\n", path.c_str(), problem.c_str());
     return false;
   }
   return true;

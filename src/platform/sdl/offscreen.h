@@ -28,6 +28,8 @@ class OffscreenView {
   OffscreenView& operator=(const OffscreenView&) = delete;
 
   bool ok() const;
+  // Whether a picture of width x height pixels can be had at all (its memory).
+  static bool pictureFits(int width, int height);
   // Drops the caches of one scene; hook it to Engine::onSceneLoaded.
   void sceneLoaded();
   // Once a frame, after Engine::frame: follows the animation flags.

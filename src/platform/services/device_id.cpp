@@ -4,7 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -14,6 +19,8 @@
 namespace vortiga {
 
 namespace {
+constexpr std::size_t kMaxIdBytes = 256;
+
 std::string trimmed(std::string s) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
   while (!s.empty() && isSpace(s.back())) s.pop_back();
@@ -25,9 +32,16 @@ std::string trimmed(std::string s) {
 // The trimmed text of a small file; nothing when it cannot be read (missing,
 // not a file, no permission, an I/O error).
 std::optional<std::string> readSmallFile(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so a FIFO at the path does not hold the start; only a regular file is read.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::string text(256, '\0');
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  // One byte more than an id file ever holds tells a longer file apart.
+  std::string text(kMaxIdBytes + 1, '\0');
   std::size_t got = 0;
   bool ok = true;
   while (got < text.size()) {
@@ -39,8 +53,40 @@ std::optional<std::string> readSmallFile(const std::filesystem::path& file) {
   }
   ::close(fd);
   if (!ok) return std::nullopt;
-  text.resize(got);
+  text.resize(std::min(got, kMaxIdBytes));  // what earlier launches read too
   return trimmed(std::move(text));
+}
+
+// The ids the game writes: 64 lower-case hex digits (a machine id's hash) or 32
+// (a generated one).
+bool isGameId(const std::string& id) {
+  if (id.size() != 64 && id.size() != 32) return false;
+  for (char c : id)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+// A temporary id file ("device-id.tmp-<pid>") is left behind only when its
+// launch was killed between writing it and linking it into place; one whose
+// launch still runs may be in use and is left alone.
+void removeStaleTemporaries(const std::filesystem::path& dataDir) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dataDir, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::string prefix = "device-id.tmp-";
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    long long pid = 0;
+    const char* digits = name.data() + prefix.size();
+    const auto r = std::from_chars(digits, name.data() + name.size(), pid);
+    const bool named = r.ec == std::errc() && r.ptr == name.data() + name.size() && pid > 0 &&
+                       pid <= std::numeric_limits<pid_t>::max();
+    const bool running = named && pid != ::getpid() &&
+                         (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    std::error_code type;
+    if (!running && !std::filesystem::is_directory(std::filesystem::symlink_status(it->path(), type)))
+      ::unlink(it->path().c_str());
+  }
 }
 
 std::string randomId() {
@@ -93,10 +139,17 @@ std::string deviceId(const std::filesystem::path& dataDir, Log& log,
   // Once chosen, the id is the one kept in the data directory, whatever the
   // machine id does later, so protected entries never lose their names.
   const auto file = dataDir / "device-id";
+  removeStaleTemporaries(dataDir);
   std::error_code ec;
   const bool present = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
   const auto stored = present ? readSmallFile(file) : std::nullopt;
-  if (stored && !stored->empty()) return *stored;
+  if (stored && !stored->empty()) {
+    // Kept in use whatever it holds: the entries written under it stay readable.
+    if (!isGameId(*stored))
+      log.info("device id file " + file.string() +
+               " does not hold an id of the form this game writes; it is used as it is");
+    return *stored;
+  }
 
   const auto machine = readSmallFile(machineIdFile);
   const std::string id =
