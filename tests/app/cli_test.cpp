@@ -1,5 +1,6 @@
 // The command line, run as a player or a script would run it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -58,6 +59,69 @@ TEST(CommandLine, BadInputEndsWithStatusTwoAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(data)) << c.args;
   }
   EXPECT_EQ(run("--help", tmp.path()).status, 0);
+}
+
+// Hostile or mistaken command lines and scripts: each is refused with status 2
+// before the data directory is touched, with a message naming the trouble.
+TEST(CommandLine, ValuesThatCannotBeRunAreRefusedBeforeTheRun) {
+  test::TempDir tmp;
+  const auto data = tmp.path() / "data";
+  const std::string dd = " --data-dir '" + data.string() + "'";
+  auto script = [&](const std::string& name, const std::string& text) {
+    std::ofstream(tmp.path() / name, std::ios::binary) << text;
+    return " --script '" + (tmp.path() / name).string() + "'";
+  };
+  const auto fifo = tmp.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string control = std::string("frame 1 press \x01\"") + std::string(200, 'A') + "\n";
+  struct Case {
+    std::string args, mention;
+  } cases[] = {
+      // Frame numbers that do not fit.
+      {"--headless --seconds 2e17" + dd, "--seconds"},
+      {"--headless --seconds 1e300" + dd, "--seconds"},
+      {"--headless --frames 99999999999999999999" + dd, "--frames"},
+      {"--screenshot x.png --after 1e300" + dd, "--after"},
+      {"--headless" + script("t.txt", "time 1e300 quit\n") + dd, "line 1"},
+      {"--headless" + script("f.txt", "frame 9223372036854775808 quit\n") + dd, "line 1"},
+      // Numbers finite as doubles but not as the floats the game keeps.
+      {"--headless" + script("y.txt", "frame 1 touch began 300 1e39\n") + dd, "line 1"},
+      {"--headless" + script("z.txt", "frame 1 tilt 0 -1e39\n") + dd, "line 1"},
+      // Scripts that are not regular files of a bounded size and line length.
+      {"--headless --script '" + tmp.path().string() + "'" + dd, "regular file"},
+      {"--headless --script /dev/zero" + dd, "regular file"},
+      {"--headless --script '" + fifo.string() + "'" + dd, "regular file"},
+      {"--headless" + script("long.txt", "frame 1 press " + std::string(5000, 'x') + "\n") + dd,
+       "at most 4096"},
+      // Outputs that cannot be written, and empty paths.
+      {"--headless --dump-state '" + tmp.path().string() + "'" + dd, "folder"},
+      {"--headless --dump-state /nonexistent/d.json" + dd, "does not exist"},
+      {"--headless --data-dir ''", "--data-dir"},
+      {"--headless --dump-state ''" + dd, "--dump-state"},
+  };
+  for (auto& c : cases) {
+    const Result r = run(c.args, tmp.path());
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_NE(r.err.find(c.mention), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_FALSE(std::filesystem::exists(data)) << c.args;
+  }
+
+  // A bad line is quoted short and escaped: no control byte reaches the terminal.
+  const Result bad = run("--headless" + script("c.txt", "frame x" + control) + dd, tmp.path());
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("\\x01\\x22AAA"), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.err.find('\x01'), std::string::npos);
+  EXPECT_LT(bad.err.size(), 300u) << bad.err;
+}
+
+TEST(CommandLine, AnOutputThatFailsToWriteIsAnError) {
+  test::TempDir tmp;
+  const std::string dd = " --data-dir '" + (tmp.path() / "data").string() + "'";
+  const Result dump = run("--headless --frames 2 --dump-state /dev/full" + dd, tmp.path());
+  EXPECT_EQ(dump.status, 1);
+  EXPECT_NE(dump.err.find("/dev/full"), std::string::npos) << dump.err;
+  const int help = std::system((std::string(VORTIGA_BINARY) + " --help > /dev/full 2>/dev/null").c_str());
+  EXPECT_TRUE(WIFEXITED(help) && WEXITSTATUS(help) == 1);
 }
 
 TEST(CommandLine, TheFirstLaunchPlaysTheTutorialAndTheSecondShowsTheMenu) {

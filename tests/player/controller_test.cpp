@@ -2,6 +2,8 @@
 // the freeze, the boss tap and Again.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/event_manager.h"
 #include "hazards/boss_hp_slider.h"
 #include "player/controller_character.h"
@@ -103,6 +105,31 @@ TEST_F(Controller, NothingMovesWhileTimeStands) {
   h.time().timeScale = 0;
   h.step(30);
   EXPECT_EQ(y(), 0.0f);
+}
+
+TEST_F(Controller, TheClampsHoldForTouchesAndTiltsThatAreNotFinite) {
+  // An infinite point at a standstill (dt 0) makes the step 0 * infinity: not a number.
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (int settingsId : {0, 1}) {
+    for (float bad : {inf, -inf, nan}) {
+      for (float scale : {0.0f, 1.0f}) {
+        test::Harness fresh;
+        fresh.prefs->setInt("settingsId", settingsId);
+        fresh.start(2);
+        fresh.step();
+        auto* cc = fresh.behaviour<ControllerCharacter>();
+        fresh.time().timeScale = scale;
+        fresh.tilt(bad);
+        fresh.touchBegin(300, bad);
+        fresh.step();
+        fresh.touchMove(300, bad);
+        fresh.step(3);
+        const float y = cc->transform().position().y;
+        EXPECT_TRUE(y >= -3.3f && y <= 3.1f) << settingsId << " " << bad << " " << scale << ": " << y;
+      }
+    }
+  }
 }
 
 TEST_F(Controller, RainWoundsTwiceThenKills) {
