@@ -263,7 +263,8 @@ void StoreFile::open(const Load& load, const std::function<void()>& forget) {
   if (regular && attempt(kExclusive, kRetryBusyMs, &load) == Result::ok) {
     if (writable_) {
       failing_ = false;
-      note("cannot be shared (" + reason + "); this launch holds it alone");
+      note("cannot be opened as usual (" + reason +
+           "); this launch holds it alone, and keeps in memory what the disk does not take");
     } else {
       note("cannot take changes now (" + reason +
            "); they are kept in memory and written once it can");
