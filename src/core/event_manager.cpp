@@ -4,7 +4,7 @@
 #include "platform/engine/engine.h"
 #include "platform/services/analytics.h"
 #include "platform/services/preferences.h"
-#include "presentation/language.h"
+#include "core/scene_language.h"
 
 namespace vortiga {
 
@@ -61,7 +61,7 @@ void EventManager::onCreate() {
 }
 
 void EventManager::onStart() {
-  Language::ChangeLanguage(scene());
+  SceneLanguage::apply(scene());
   subscribe<&EventManager::StartDeath>(DeathEvent);
   subscribe<&EventManager::StartAgain>(AgainEvent);
   subscribe<&EventManager::KeyUse>(KeyEvent);

@@ -2,12 +2,12 @@
 
 #include "platform/engine/engine.h"
 #include "platform/services/preferences.h"
-#include "presentation/language.h"
+#include "core/scene_language.h"
 
 namespace vortiga {
 
 void startlogo::onStart() {
-  Language::ChangeLanguage(scene());
+  SceneLanguage::apply(scene());
   scene().engine().setTargetFrameRate(60);
   startRoutine(Pause());
 }

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "core/event_manager.h"
-#include "hazards/boss_hp_slider.h"
+#include "presentation/boss_hp_slider.h"
 #include "platform/engine/scene.h"
 #include "platform/services/preferences.h"
 #include "presentation/audio_manager.h"
-#include "skills/progress_bar.h"
+#include "presentation/progress_bar.h"
 
 namespace vortiga {
 
