@@ -1,7 +1,15 @@
 // Writes that have returned survive the process being killed at any moment.
-// A child process writes entries in a loop and reports each key on a pipe once
-// its set has returned; the parent kills it with SIGKILL at a random moment,
-// then checks the file and that every reported write is there.
+// A child process writes in a loop and reports each write on a pipe once it
+// has returned; the parent kills it with SIGKILL at a random moment, then
+// checks the files and that every reported write is there, and that nothing
+// was set aside or logged. Four targets: the preferences store, the secure
+// store, the backup record in it, and the device id's first creation.
+//
+// The kill moments are spread over the time the child takes to open its store
+// and make its first writes, measured once per target, so a slower build (the
+// sanitizers) still kills amid writes. The normal build makes 1,050 kills in
+// all; the sanitizer build a tenth of that. VORTIGA_CRASH_KILLS=N sets each
+// target's count (for a long run).
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,12 +19,21 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <random>
+#include <regex>
 #include <string>
 
+#include "persistence/icloud.h"
+#include "persistence/safe.h"
+#include "persistence/stored_keys.h"
+#include "platform/services/device_id.h"
 #include "platform/services/log.h"
+#include "platform/services/memory_preferences.h"
+#include "platform/services/random.h"
+#include "platform/services/settings.h"
 #include "platform/services/sqlite_preferences.h"
 #include "platform/services/sqlite_secure_store.h"
 #include "support/harness.h"
@@ -25,17 +42,61 @@ namespace vortiga {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-// Keys are reused, so a crash in the middle of replacing a value is covered too.
-constexpr int kKeys = 40;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDivisor = 10;
+#else
+constexpr int kDivisor = 1;
+#endif
 
-std::string keyOf(int i) {
-  return "k" + std::to_string(i % kKeys);
+// The kills fall between the child's start and its sixth write.
+constexpr std::size_t kTrialWrites = 6;
+
+int killsFor(int normal) {
+  if (const char* n = std::getenv("VORTIGA_CRASH_KILLS"); n && std::atoi(n) > 0)
+    return std::atoi(n);
+  return std::max(1, normal / kDivisor);
 }
-std::string valueOf(int run, int i) {
-  // Values of varying length so that rows move between pages.
-  return "run" + std::to_string(run) + "-write" + std::to_string(i) +
-         std::string(i * 37 % 500, 'x');
+
+// One reported write: its number and what the child saw (the device id).
+struct Report {
+  int index;
+  std::string payload;
+};
+
+// Reads whole lines ("<index> [payload]") from the pipe until `deadline` (or
+// end of file), or until `enough` reports are in.
+void readReports(int fd, std::string& pending, std::vector<Report>& done, Clock::time_point deadline,
+                 bool untilEof, std::size_t enough = SIZE_MAX) {
+  char buffer[4096];
+  while (done.size() < enough) {
+    int waitMs = -1;
+    if (!untilEof) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return;
+      waitMs = static_cast<int>(left.count());
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, waitMs) <= 0) return;
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return;
+    pending.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      const std::string line = pending.substr(0, end);
+      const auto space = line.find(' ');
+      done.push_back({std::stoi(line.substr(0, space)),
+                      space == std::string::npos ? "" : line.substr(space + 1)});
+      pending.erase(0, end + 1);
+    }
+  }
+}
+
+// One short write to a pipe is atomic: the parent never sees half a line.
+bool report(int out, int i, const std::string& payload = {}) {
+  const std::string line = std::to_string(i) + (payload.empty() ? "" : " " + payload) + "\n";
+  return ::write(out, line.data(), line.size()) == static_cast<ssize_t>(line.size());
 }
 
 // Opened read-write, as the game opens it, so that a -wal left by the child is recovered.
@@ -57,156 +118,295 @@ std::string integrity(const fs::path& path) {
   return verdict;
 }
 
+std::vector<std::string> setAside(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.path().filename().string().find(".damaged-") != std::string::npos)
+      out.push_back(e.path().string());
+  return out;
+}
+
+// A target: the child's loop, and the parent's check after each kill. The
+// check gets the writes reported in this run and says what is wrong (empty
+// when all is well).
 struct Target {
   const char* name;
   int kills;
-  // Opens the store at the path and returns a setter (the child's loop).
-  std::function<void(const fs::path&, int run, int out)> writeForever;
+  std::function<void(const fs::path& dir, int run, int out)> writeForever;
+  std::function<std::string(const fs::path& dir, int run, const std::vector<Report>& done)> check;
+};
+
+// --- the stores of entries by key ------------------------------------------------
+
+// What each key must hold: the value of the last write that returned, or of the
+// one write that was under way when the child died.
+using Expected = std::map<std::string, std::pair<std::string, std::string>>;
+
+struct KeyedStore {
+  int keys;  // keys are reused, so a crash while replacing a value is covered too
+  std::function<std::string(int run, int i)> value;
+  std::function<void(const fs::path&, Log&, int out, int run, int keys,
+                     const std::function<std::string(int, int)>& value)>
+      loop;
   // Opens the store once and reads every key ("<missing>" for an absent one).
   std::function<std::map<std::string, std::string>(const fs::path&, Log&,
                                                    const std::vector<std::string>&)>
       readAll;
+  // Whatever a key holds must also be this (a backup record that parses).
+  std::function<bool(const std::string&)> wellFormed = [](const std::string&) { return true; };
 };
+
+std::string keyOf(int i, int keys) {
+  return "k" + std::to_string(i % keys);
+}
+
+Target keyedTarget(const char* name, int kills, KeyedStore s) {
+  auto expected = std::make_shared<Expected>();
+  const auto path = [](const fs::path& dir) { return dir / "store.sqlite"; };
+  return {name, kills,
+          [s, path](const fs::path& dir, int run, int out) {
+            Log log;
+            log.setQuiet(true);
+            s.loop(path(dir), log, out, run, s.keys, s.value);
+          },
+          [s, path, expected](const fs::path& dir, int run, const std::vector<Report>& done) {
+            const int next = done.empty() ? 0 : done.back().index + 1;
+            for (const Report& r : done) {
+              const std::string v = s.value(run, r.index);
+              (*expected)[keyOf(r.index, s.keys)] = {v, v};
+            }
+            const std::string under = s.value(run, next);
+            if (auto it = expected->find(keyOf(next, s.keys)); it != expected->end())
+              it->second.second = under;
+            else
+              (*expected)[keyOf(next, s.keys)] = {"<missing>", under};
+            // A child killed before it made the file has written nothing.
+            if (!fs::exists(path(dir)))
+              return done.empty() ? std::string() : std::string("the file is gone");
+            if (const std::string v = integrity(path(dir)); v != "ok") return "integrity: " + v;
+            Log log;
+            std::vector<std::string> lines;
+            log.setSink([&](std::string_view l) { lines.emplace_back(l); });
+            std::vector<std::string> keys;
+            for (auto& entry : *expected) keys.push_back(entry.first);
+            const auto held = s.readAll(path(dir), log, keys);
+            for (auto& [key, allowed] : *expected) {
+              const std::string& got = held.at(key);
+              if (got != allowed.first && got != allowed.second)
+                return key + " holds " + got.substr(0, 40);
+              if (got != "<missing>" && !s.wellFormed(got)) return key + " is not well formed";
+              allowed = {got, got};  // whatever it holds now is what later runs must keep
+            }
+            if (!lines.empty()) return "logged: " + lines.front();
+            return std::string();
+          }};
+}
 
 template <class Store, class Set>
-void writeLoop(const fs::path& path, int run, int out, Set set) {
-  Log log;
-  log.setQuiet(true);
+void writeLoop(const fs::path& path, Log& log, int out, int run, int keys,
+               const std::function<std::string(int, int)>& value, Set set) {
   Store store(path, log);
   for (int i = 0; i < 1000000; ++i) {
-    set(store, keyOf(i), valueOf(run, i));
-    const std::string line = std::to_string(i) + "\n";
-    // One short write to a pipe is atomic: the parent never sees half a line.
-    if (::write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
+    set(store, keyOf(i, keys), value(run, i));
+    if (!report(out, i)) break;
   }
 }
 
-const Target kTargets[] = {
-    {"preferences", 200,
-     [](const fs::path& p, int run, int out) {
-       writeLoop<SqlitePreferences>(
-           p, run, out, [](SqlitePreferences& s, const std::string& k, const std::string& v) {
-             s.setString(k, v);
-           });
-     },
-     [](const fs::path& p, Log& log, const std::vector<std::string>& keys) {
-       SqlitePreferences store(p, log);
-       std::map<std::string, std::string> out;
-       for (const auto& k : keys) out[k] = store.getString(k, "<missing>");
-       return out;
-     }},
-    {"secure", 100,
-     [](const fs::path& p, int run, int out) {
-       writeLoop<SqliteSecureStore>(
-           p, run, out,
-           [](SqliteSecureStore& s, const std::string& k, const std::string& v) { s.set(k, v); });
-     },
-     [](const fs::path& p, Log& log, const std::vector<std::string>& keys) {
-       SqliteSecureStore store(p, log);
-       std::map<std::string, std::string> out;
-       for (const auto& k : keys) {
-         const std::string v = store.get(k);
-         out[k] = v.empty() ? "<missing>" : v;
-       }
-       return out;
-     }},
-};
-
-// Reads whole lines from the pipe until `deadline` (or end of file), appending
-// each reported write number.
-void readLines(int fd, std::string& pending, std::vector<int>& done,
-               std::chrono::steady_clock::time_point deadline, bool untilEof) {
-  char buffer[4096];
-  for (;;) {
-    int waitMs = -1;
-    if (!untilEof) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return;
-      waitMs = static_cast<int>(left.count());
-    }
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, waitMs) <= 0) return;
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) return;
-    pending.append(buffer, static_cast<std::size_t>(n));
-    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-      done.push_back(std::stoi(pending.substr(0, end)));
-      pending.erase(0, end + 1);
-    }
-  }
+// Values of varying length so that rows move between pages.
+std::string plainValue(int run, int i) {
+  return "run" + std::to_string(run) + "-write" + std::to_string(i) +
+         std::string(i * 37 % 500, 'x');
 }
 
-class Crash : public ::testing::TestWithParam<Target> {};
+std::map<std::string, std::string> readSecure(const fs::path& p, Log& log,
+                                              const std::vector<std::string>& keys) {
+  SqliteSecureStore store(p, log);
+  std::map<std::string, std::string> out;
+  for (const auto& k : keys) {
+    const std::string v = store.get(k);
+    out[k] = v.empty() ? "<missing>" : v;
+  }
+  return out;
+}
+
+void secureLoop(const fs::path& p, Log& log, int out, int run, int keys,
+                const std::function<std::string(int, int)>& value) {
+  writeLoop<SqliteSecureStore>(
+      p, log, out, run, keys, value,
+      [](SqliteSecureStore& s, const std::string& k, const std::string& v) { s.set(k, v); });
+}
+
+// --- the device id's first creation --------------------------------------------------
+
+// Each write is the first launch in a fresh data directory, with no machine id:
+// a new random id is chosen and kept. After a kill, every reported id is the
+// one kept, and the launch under way left either its id or nothing (its
+// temporary file is gone at the next start, and a next launch keeps one id).
+Target deviceIdTarget(int kills) {
+  const auto dataOf = [](const fs::path& dir, int run, int i) {
+    return dir / ("run" + std::to_string(run)) / ("d" + std::to_string(i));
+  };
+  return {"deviceId", kills,
+          [dataOf](const fs::path& dir, int run, int out) {
+            Log log;
+            log.setQuiet(true);
+            for (int i = 0; i < 1000000; ++i)
+              if (!report(out, i, deviceId(dataOf(dir, run, i), log, dir / "no-machine-id")))
+                break;
+          },
+          [dataOf](const fs::path& dir, int run, const std::vector<Report>& done) {
+            Log log;
+            std::vector<std::string> lines;
+            log.setSink([&](std::string_view l) { lines.emplace_back(l); });
+            const std::regex form("[0-9a-f]{32}");
+            for (const Report& r : done)
+              if (deviceId(dataOf(dir, run, r.index), log, dir / "no-machine-id") != r.payload)
+                return "the id of launch " + std::to_string(r.index) + " changed";
+            const auto under = dataOf(dir, run, done.empty() ? 0 : done.back().index + 1);
+            if (fs::exists(under)) {
+              const std::string id = deviceId(under, log, dir / "no-machine-id");
+              if (!std::regex_match(id, form)) return "a malformed id: " + id;
+              if (deviceId(under, log, dir / "no-machine-id") != id) return std::string("the id is not kept");
+              for (const auto& e : fs::directory_iterator(under))
+                if (e.path().filename() != "device-id")
+                  return "left behind: " + e.path().filename().string();
+            }
+            if (!lines.empty()) return "logged: " + lines.front();
+            fs::remove_all(dir / ("run" + std::to_string(run)));
+            return std::string();
+          }};
+}
+
+std::vector<Target> targets() {
+  std::vector<Target> out;
+  out.push_back(keyedTarget(
+      "preferences", killsFor(400),
+      {40, plainValue,
+       [](const fs::path& p, Log& log, int o, int run, int keys,
+          const std::function<std::string(int, int)>& value) {
+         writeLoop<SqlitePreferences>(
+             p, log, o, run, keys, value,
+             [](SqlitePreferences& s, const std::string& k, const std::string& v) {
+               s.setString(k, v);
+             });
+       },
+       [](const fs::path& p, Log& log, const std::vector<std::string>& keys) {
+         SqlitePreferences store(p, log);
+         std::map<std::string, std::string> out;
+         for (const auto& k : keys) out[k] = store.getString(k, "<missing>");
+         return out;
+       }}));
+  out.push_back(keyedTarget("secure", killsFor(250), {40, plainValue, secureLoop, readSecure}));
+  // The backup record as iCloud.Save writes it: one JSON record under its key.
+  KeyedStore backup{1,
+                    [](int run, int i) {
+                      UserData d;
+                      d.score = std::to_string(run * 100000 + i);
+                      d.keyscount = std::to_string(i % 7);
+                      return d.toJson();
+                    },
+                    [](const fs::path& p, Log& log, int o, int run, int,
+                       const std::function<std::string(int, int)>& value) {
+                      SqliteSecureStore store(p, log);
+                      for (int i = 0; i < 1000000; ++i) {
+                        store.set(stored_keys::backupRecord, value(run, i));
+                        if (!report(o, i)) break;
+                      }
+                    },
+                    [](const fs::path& p, Log& log, const std::vector<std::string>&) {
+                      const std::string v = SqliteSecureStore(p, log).get(stored_keys::backupRecord);
+                      return std::map<std::string, std::string>{
+                          {keyOf(0, 1), v.empty() ? "<missing>" : v}};
+                    },
+                    [](const std::string& v) {
+                      // A record that a restore would take (its flag strings must be storable).
+                      MemoryPreferences prefs;
+                      Random random(1);
+                      Settings settings;
+                      settings.setUseEnvironment(false);
+                      Log log;
+                      SPlayerPrefs::Scope scope(prefs, random, settings, "crash-test", log);
+                      return UserData::fromJson(v).has_value();
+                    }};
+  out.push_back(keyedTarget("backup", killsFor(200), backup));
+  out.push_back(deviceIdTarget(killsFor(200)));
+  return out;
+}
+
+pid_t spawn(const Target& target, const fs::path& dir, int run, int& readEnd) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    target.writeForever(dir, run, fds[1]);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  readEnd = fds[0];
+  return pid;
+}
+
+class Crash : public ::testing::TestWithParam<int> {};
 
 TEST_P(Crash, EveryReturnedWriteSurvivesSigkill) {
-  const Target& target = GetParam();
+  const Target target = targets()[static_cast<std::size_t>(GetParam())];
   test::TempDir dir;
-  const fs::path path = dir.path() / "store.sqlite";
+
+  // How long the child takes to open its store and make its first writes: the kills
+  // fall in that span.
+  Clock::duration span;
+  {
+    test::TempDir trial;
+    int fd = -1;
+    const auto begun = Clock::now();
+    const pid_t pid = spawn(target, trial.path(), 0, fd);
+    ASSERT_GE(pid, 0);
+    std::string pending;
+    std::vector<Report> done;
+    readReports(fd, pending, done, begun + std::chrono::seconds(20), false, kTrialWrites);
+    span = Clock::now() - begun;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(fd);
+    ASSERT_EQ(done.size(), kTrialWrites) << "the child made too few writes to measure";
+  }
+  const auto spanUs = std::chrono::duration_cast<std::chrono::microseconds>(span).count();
+  std::printf("[ crash    ] %s: opening and %zu writes take %lld us\n", target.name,
+              kTrialWrites, static_cast<long long>(spanUs));
+
   std::mt19937 rng(20240601);
-  // What each key must hold: the value of the last write that returned, or of
-  // the one write that was under way when the child died.
-  std::map<std::string, std::pair<std::string, std::string>> expected;
   int kills = 0, writes = 0;
   for (int run = 0; run < target.kills; ++run) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
+    int fd = -1;
+    const pid_t pid = spawn(target, dir.path(), run, fd);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      target.writeForever(path, run, fds[1]);
-      ::_exit(0);
-    }
-    ::close(fds[1]);
-    // Kill moments spread over opening the file (early) and over the writes.
-    const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 12000)(rng));
+    const auto delay = std::chrono::microseconds(
+        std::uniform_int_distribution<long long>(0, static_cast<long long>(spanUs))(rng));
     std::string pending;
-    std::vector<int> done;
-    readLines(fds[0], pending, done, std::chrono::steady_clock::now() + delay, false);
+    std::vector<Report> done;
+    readReports(fd, pending, done, Clock::now() + delay, false);
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    readLines(fds[0], pending, done, {}, true);
-    ::close(fds[0]);
+    readReports(fd, pending, done, {}, true);
+    ::close(fd);
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ++kills;
     writes += static_cast<int>(done.size());
-
-    const int next = done.empty() ? 0 : done.back() + 1;
-    for (int i : done) expected[keyOf(i)] = {valueOf(run, i), valueOf(run, i)};
-    if (auto it = expected.find(keyOf(next)); it != expected.end())
-      it->second.second = valueOf(run, next);
-    else
-      expected[keyOf(next)] = {"<missing>", valueOf(run, next)};
-
-    // A child killed before it made the file has written nothing.
-    if (fs::exists(path))
-      ASSERT_EQ(integrity(path), "ok") << "after kill " << run;
-    else
-      ASSERT_TRUE(done.empty());
-    Log log;
-    std::vector<std::string> lines;
-    log.setSink([&](std::string_view l) { lines.emplace_back(l); });
-    std::vector<std::string> keys;
-    for (auto& entry : expected) keys.push_back(entry.first);
-    const auto held = target.readAll(path, log, keys);
-    for (auto& [key, allowed] : expected) {
-      const std::string& got = held.at(key);
-      ASSERT_TRUE(got == allowed.first || got == allowed.second)
-          << "after kill " << run << ", " << key << " holds " << got.substr(0, 20);
-      allowed = {got, got};  // whatever it holds now is what later runs must keep
-    }
-    ASSERT_TRUE(lines.empty()) << lines.front();
+    const std::string wrong = target.check(dir.path(), run, done);
+    ASSERT_EQ(wrong, "") << "after kill " << run;
   }
+  EXPECT_EQ(setAside(dir.path()), std::vector<std::string>{});
   EXPECT_EQ(kills, target.kills);
   EXPECT_GT(writes, target.kills);  // the kills did land among the writes
-  std::printf("[ crash    ] %s: %d kills, %d writes that had returned, all present\n", target.name,
-              kills, writes);
+  std::printf("[ crash    ] %s: %d kills, %d writes that had returned, all present, none set aside\n",
+              target.name, kills, writes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Persistence, Crash, ::testing::ValuesIn(kTargets),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Persistence, Crash, ::testing::Range(0, 4), [](const auto& info) {
+  return std::string(targets()[static_cast<std::size_t>(info.param)].name);
+});
 
 }  // namespace
 }  // namespace vortiga
