@@ -59,9 +59,12 @@ std::optional<long long> frameNumber(double frames) {
 std::string excerpt(std::string_view text, std::size_t max) {
   static const char* hex = "0123456789abcdef";
   std::string out;
-  for (std::size_t i = 0; i < text.size() && i < max; ++i) {
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7f && c != '\\' && c != '"') {
+    const bool plain = c >= 0x20 && c < 0x7f && c != '\\' && c != '"';
+    if (out.size() + (plain ? 1 : 4) > max) break;
+    if (plain) {
       out += static_cast<char>(c);
     } else {
       out += "\\x";
@@ -69,7 +72,7 @@ std::string excerpt(std::string_view text, std::size_t max) {
       out += hex[c & 15];
     }
   }
-  if (text.size() > max) out += "...";
+  if (i < text.size()) out += "...";
   return out;
 }
 
@@ -148,7 +151,7 @@ std::vector<ScriptCommand> parseScript(const std::string& text, double frameRate
       if (it == std::end(phases)) fail("touch takes began, moved, stationary or ended");
       c.kind = ScriptCommand::Kind::Touch;
       c.phase = static_cast<int>(it - std::begin(phases));
-      float x, y;
+      float x = 0, y = 0;
       if (!toFloat(xs, x) || !toFloat(ys, y)) fail("touch needs a screen point X Y");
       c.value = {x, y, 0};
       if (!fs.empty()) {
@@ -180,7 +183,7 @@ std::vector<ScriptCommand> parseScript(const std::string& text, double frameRate
       c.kind = ScriptCommand::Kind::Quit;
       if (!restOf(in).empty()) fail("quit takes nothing");
     } else {
-      fail("unknown action \"" + action + "\" (touch, tilt, press, load, quit)");
+      fail("unknown action \"" + excerpt(action, 20) + "\" (touch, tilt, press, load, quit)");
     }
     out.push_back(std::move(c));
   }

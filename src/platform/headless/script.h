@@ -57,8 +57,8 @@ std::string readScriptFile(const std::filesystem::path& file);
 // it is not a number, negative, or too large for a long long.
 std::optional<long long> frameNumber(double frames);
 
-// At most `max` bytes of `text` for a message, bytes outside printable ASCII
-// (and backslash and double quote) written as \xNN, "..." when cut.
+// The start of `text` for a message, at most `max` characters, bytes outside
+// printable ASCII (and backslash and double quote) written as \xNN, "..." when cut.
 std::string excerpt(std::string_view text, std::size_t max = 60);
 
 }  // namespace vortiga
