@@ -1,5 +1,6 @@
 // The command line, run as a player or a script would run it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -112,6 +113,32 @@ TEST(CommandLine, ValuesThatCannotBeRunAreRefusedBeforeTheRun) {
   EXPECT_NE(bad.err.find("\\x01\\x22AAA"), std::string::npos) << bad.err;
   EXPECT_EQ(bad.err.find('\x01'), std::string::npos);
   EXPECT_LT(bad.err.size(), 300u) << bad.err;
+}
+
+TEST(CommandLine, AStoreHoldingValuesTheGameNeverWritesStillRunsAndDumps) {
+  test::TempDir tmp;
+  const auto data = tmp.path() / "data";
+  std::filesystem::create_directories(data);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL"
+                           " CHECK(kind IN (0, 1, 2)), value);"
+                           "INSERT INTO prefs VALUES ('is_first_run', 0, 4294967297),"
+                           " ('settingsId', 0, 99999999999999), ('language', 2, CAST(X'FFFE41' AS TEXT))",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const auto dump = tmp.path() / "d.json";
+  const Result r = run("--headless --seconds 1 --data-dir '" + data.string() + "' --dump-state '" +
+                           dump.string() + "'",
+                       tmp.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string text = slurp(dump);
+  EXPECT_NE(text.find("\"scene\": 1"), std::string::npos);  // launched before: the menu
+  EXPECT_NE(text.find("\"isFirstRun\": false"), std::string::npos);
 }
 
 TEST(CommandLine, AnOutputThatFailsToWriteIsAnError) {

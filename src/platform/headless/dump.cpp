@@ -89,7 +89,8 @@ std::string dumpState(Engine& engine, const std::function<void(FieldSink&)>& ext
     }
   }
   j["prefs"] = prefs;
-  return j.dump(2) + "\n";
+  // Texts read from the store may be any bytes: ones that are not UTF-8 are replaced, not thrown on.
+  return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace vortiga
