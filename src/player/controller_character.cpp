@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "core/event_manager.h"
-#include "presentation/boss_hp_slider.h"
+#include "persistence/stored_keys.h"
 #include "platform/engine/scene.h"
 #include "platform/services/preferences.h"
 #include "presentation/audio_manager.h"
+#include "presentation/boss_hp_slider.h"
 #include "presentation/progress_bar.h"
 
 namespace vortiga {
@@ -20,8 +21,9 @@ void ControllerCharacter::onStart() {
   const Vec3 p = scene().camera().viewportToWorld({0.13f, 0.5f, 1.0f}, scene().screen());
   cachedPosition().setPosition(p);
   positionX = cachedPosition().position().x;
-  controllerType = scene().prefs().getInt("settingsId") == 0 ? ControllerType::Swipe
-                                                             : ControllerType::Accelometer;
+  controllerType = scene().prefs().getInt(stored_keys::settingsId) == 0
+                       ? ControllerType::Swipe
+                       : ControllerType::Accelometer;
 }
 
 void ControllerCharacter::onUpdate() {
