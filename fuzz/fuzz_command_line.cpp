@@ -45,7 +45,8 @@ void commandLine(std::string_view input) {
   std::size_t start = 0;
   while (start <= input.size() && args.size() < 64) {
     const auto end = input.find('\n', start);
-    args.emplace_back(input.substr(start, end == std::string_view::npos ? input.npos : end - start));
+    args.emplace_back(
+        input.substr(start, end == std::string_view::npos ? input.npos : end - start));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
@@ -81,8 +82,9 @@ void run(std::vector<ScriptCommand> script) {
   game.prefs.deleteAll();
   game.offline.random.setSeed(1);
   for (auto& c : script) c.frame %= kRunFrames;
-  std::stable_sort(script.begin(), script.end(),
-                   [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; });
+  std::stable_sort(
+      script.begin(), script.end(),
+      [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; });
   Boot boot(game.services, "fuzz-device");
   Engine& engine = boot.engine();
   HeadlessBackend backend(engine, std::move(script));

@@ -58,15 +58,15 @@ int main(int argc, char** argv) {
       return 0;
     }
     // Everything is checked before anything is opened or written.
-    for (const auto& [flag, file] : {std::pair{"--dump-state", &o.dumpState},
-                                     std::pair{"--screenshot", &o.screenshot}})
+    for (const auto& [flag, file] :
+         {std::pair{"--dump-state", &o.dumpState}, std::pair{"--screenshot", &o.screenshot}})
       if (!file->empty())
         if (const std::string problem = outputPathProblem(*file); !problem.empty())
           throw UsageError(std::string(flag) + " " + *file + " " + problem);
 #if VORTIGA_HAS_SDL
     if (!o.screenshot.empty() && !OffscreenView::pictureFits(o.width, o.height))
-      throw UsageError("a picture of " + std::to_string(o.width) + "x" +
-                       std::to_string(o.height) + " pixels is too large to make");
+      throw UsageError("a picture of " + std::to_string(o.width) + "x" + std::to_string(o.height) +
+                       " pixels is too large to make");
 #endif
     if (!o.dataDir.empty()) {
       std::error_code ec;

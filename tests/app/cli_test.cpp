@@ -122,13 +122,14 @@ TEST(CommandLine, AStoreHoldingValuesTheGameNeverWritesStillRunsAndDumps) {
   {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((data / "prefs.sqlite").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL"
-                           " CHECK(kind IN (0, 1, 2)), value);"
-                           "INSERT INTO prefs VALUES ('is_first_run', 0, 4294967297),"
-                           " ('settingsId', 0, 99999999999999), ('language', 2, CAST(X'FFFE41' AS TEXT))",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL"
+                     " CHECK(kind IN (0, 1, 2)), value);"
+                     "INSERT INTO prefs VALUES ('is_first_run', 0, 4294967297),"
+                     " ('settingsId', 0, 99999999999999), ('language', 2, CAST(X'FFFE41' AS TEXT))",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
   }
   const auto dump = tmp.path() / "d.json";
@@ -147,7 +148,8 @@ TEST(CommandLine, AnOutputThatFailsToWriteIsAnError) {
   const Result dump = run("--headless --frames 2 --dump-state /dev/full" + dd, tmp.path());
   EXPECT_EQ(dump.status, 1);
   EXPECT_NE(dump.err.find("/dev/full"), std::string::npos) << dump.err;
-  const int help = std::system((std::string(VORTIGA_BINARY) + " --help > /dev/full 2>/dev/null").c_str());
+  const int help =
+      std::system((std::string(VORTIGA_BINARY) + " --help > /dev/full 2>/dev/null").c_str());
   EXPECT_TRUE(WIFEXITED(help) && WEXITSTATUS(help) == 1);
 }
 

@@ -67,8 +67,8 @@ struct Report {
 
 // Reads whole lines ("<index> [payload]") from the pipe until `deadline` (or
 // end of file), or until `enough` reports are in.
-void readReports(int fd, std::string& pending, std::vector<Report>& done, Clock::time_point deadline,
-                 bool untilEof, std::size_t enough = SIZE_MAX) {
+void readReports(int fd, std::string& pending, std::vector<Report>& done,
+                 Clock::time_point deadline, bool untilEof, std::size_t enough = SIZE_MAX) {
   char buffer[4096];
   while (done.size() < enough) {
     int waitMs = -1;
@@ -251,8 +251,7 @@ Target deviceIdTarget(int kills) {
             Log log;
             log.setQuiet(true);
             for (int i = 0; i < 1000000; ++i)
-              if (!report(out, i, deviceId(dataOf(dir, run, i), log, dir / "no-machine-id")))
-                break;
+              if (!report(out, i, deviceId(dataOf(dir, run, i), log, dir / "no-machine-id"))) break;
           },
           [dataOf](const fs::path& dir, int run, const std::vector<Report>& done) {
             Log log;
@@ -266,7 +265,8 @@ Target deviceIdTarget(int kills) {
             if (fs::exists(under)) {
               const std::string id = deviceId(under, log, dir / "no-machine-id");
               if (!std::regex_match(id, form)) return "a malformed id: " + id;
-              if (deviceId(under, log, dir / "no-machine-id") != id) return std::string("the id is not kept");
+              if (deviceId(under, log, dir / "no-machine-id") != id)
+                return std::string("the id is not kept");
               for (const auto& e : fs::directory_iterator(under))
                 if (e.path().filename() != "device-id")
                   return "left behind: " + e.path().filename().string();
@@ -279,55 +279,53 @@ Target deviceIdTarget(int kills) {
 
 std::vector<Target> targets() {
   std::vector<Target> out;
-  out.push_back(keyedTarget(
-      "preferences", killsFor(400),
-      {40, plainValue,
-       [](const fs::path& p, Log& log, int o, int run, int keys,
-          const std::function<std::string(int, int)>& value) {
-         writeLoop<SqlitePreferences>(
-             p, log, o, run, keys, value,
-             [](SqlitePreferences& s, const std::string& k, const std::string& v) {
-               s.setString(k, v);
-             });
-       },
-       [](const fs::path& p, Log& log, const std::vector<std::string>& keys) {
-         SqlitePreferences store(p, log);
-         std::map<std::string, std::string> out;
-         for (const auto& k : keys) out[k] = store.getString(k, "<missing>");
-         return out;
-       }}));
+  out.push_back(keyedTarget("preferences", killsFor(400),
+                            {40, plainValue,
+                             [](const fs::path& p, Log& log, int o, int run, int keys,
+                                const std::function<std::string(int, int)>& value) {
+                               writeLoop<SqlitePreferences>(
+                                   p, log, o, run, keys, value,
+                                   [](SqlitePreferences& s, const std::string& k,
+                                      const std::string& v) { s.setString(k, v); });
+                             },
+                             [](const fs::path& p, Log& log, const std::vector<std::string>& keys) {
+                               SqlitePreferences store(p, log);
+                               std::map<std::string, std::string> out;
+                               for (const auto& k : keys) out[k] = store.getString(k, "<missing>");
+                               return out;
+                             }}));
   out.push_back(keyedTarget("secure", killsFor(250), {40, plainValue, secureLoop, readSecure}));
   // The backup record as iCloud.Save writes it: one JSON record under its key.
-  KeyedStore backup{1,
-                    [](int run, int i) {
-                      UserData d;
-                      d.score = std::to_string(run * 100000 + i);
-                      d.keyscount = std::to_string(i % 7);
-                      return d.toJson();
-                    },
-                    [](const fs::path& p, Log& log, int o, int run, int,
-                       const std::function<std::string(int, int)>& value) {
-                      SqliteSecureStore store(p, log);
-                      for (int i = 0; i < 1000000; ++i) {
-                        store.set(stored_keys::backupRecord, value(run, i));
-                        if (!report(o, i)) break;
-                      }
-                    },
-                    [](const fs::path& p, Log& log, const std::vector<std::string>&) {
-                      const std::string v = SqliteSecureStore(p, log).get(stored_keys::backupRecord);
-                      return std::map<std::string, std::string>{
-                          {keyOf(0, 1), v.empty() ? "<missing>" : v}};
-                    },
-                    [](const std::string& v) {
-                      // A record that a restore would take (its flag strings must be storable).
-                      MemoryPreferences prefs;
-                      Random random(1);
-                      Settings settings;
-                      settings.setUseEnvironment(false);
-                      Log log;
-                      SPlayerPrefs::Scope scope(prefs, random, settings, "crash-test", log);
-                      return UserData::fromJson(v).has_value();
-                    }};
+  KeyedStore backup{
+      1,
+      [](int run, int i) {
+        UserData d;
+        d.score = std::to_string(run * 100000 + i);
+        d.keyscount = std::to_string(i % 7);
+        return d.toJson();
+      },
+      [](const fs::path& p, Log& log, int o, int run, int,
+         const std::function<std::string(int, int)>& value) {
+        SqliteSecureStore store(p, log);
+        for (int i = 0; i < 1000000; ++i) {
+          store.set(stored_keys::backupRecord, value(run, i));
+          if (!report(o, i)) break;
+        }
+      },
+      [](const fs::path& p, Log& log, const std::vector<std::string>&) {
+        const std::string v = SqliteSecureStore(p, log).get(stored_keys::backupRecord);
+        return std::map<std::string, std::string>{{keyOf(0, 1), v.empty() ? "<missing>" : v}};
+      },
+      [](const std::string& v) {
+        // A record that a restore would take (its flag strings must be storable).
+        MemoryPreferences prefs;
+        Random random(1);
+        Settings settings;
+        settings.setUseEnvironment(false);
+        Log log;
+        SPlayerPrefs::Scope scope(prefs, random, settings, "crash-test", log);
+        return UserData::fromJson(v).has_value();
+      }};
   out.push_back(keyedTarget("backup", killsFor(200), backup));
   out.push_back(deviceIdTarget(killsFor(200)));
   return out;
@@ -373,8 +371,8 @@ TEST_P(Crash, EveryReturnedWriteSurvivesSigkill) {
     ASSERT_EQ(done.size(), kTrialWrites) << "the child made too few writes to measure";
   }
   const auto spanUs = std::chrono::duration_cast<std::chrono::microseconds>(span).count();
-  std::printf("[ crash    ] %s: opening and %zu writes take %lld us\n", target.name,
-              kTrialWrites, static_cast<long long>(spanUs));
+  std::printf("[ crash    ] %s: opening and %zu writes take %lld us\n", target.name, kTrialWrites,
+              static_cast<long long>(spanUs));
 
   std::mt19937 rng(20240601);
   int kills = 0, writes = 0;
@@ -400,8 +398,9 @@ TEST_P(Crash, EveryReturnedWriteSurvivesSigkill) {
   EXPECT_EQ(setAside(dir.path()), std::vector<std::string>{});
   EXPECT_EQ(kills, target.kills);
   EXPECT_GT(writes, target.kills);  // the kills did land among the writes
-  std::printf("[ crash    ] %s: %d kills, %d writes that had returned, all present, none set aside\n",
-              target.name, kills, writes);
+  std::printf(
+      "[ crash    ] %s: %d kills, %d writes that had returned, all present, none set aside\n",
+      target.name, kills, writes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Persistence, Crash, ::testing::Range(0, 4), [](const auto& info) {

@@ -126,7 +126,8 @@ TEST_F(Controller, TheClampsHoldForTouchesAndTiltsThatAreNotFinite) {
         fresh.touchMove(300, bad);
         fresh.step(3);
         const float y = cc->transform().position().y;
-        EXPECT_TRUE(y >= -3.3f && y <= 3.1f) << settingsId << " " << bad << " " << scale << ": " << y;
+        EXPECT_TRUE(y >= -3.3f && y <= 3.1f)
+            << settingsId << " " << bad << " " << scale << ": " << y;
       }
     }
   }

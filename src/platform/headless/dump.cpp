@@ -77,10 +77,12 @@ std::string dumpState(Engine& engine, const std::function<void(FieldSink&)>& ext
     for (auto& e : p->entries()) {
       switch (e.kind) {
         case Preferences::Kind::Int:
-          prefs[e.key] = {{"type", "int"}, {"value", e.fits ? nlohmann::json(e.intValue) : nlohmann::json()}};
+          prefs[e.key] = {{"type", "int"},
+                          {"value", e.fits ? nlohmann::json(e.intValue) : nlohmann::json()}};
           break;
         case Preferences::Kind::Float:
-          prefs[e.key] = {{"type", "float"}, {"value", e.fits ? nlohmann::json(e.floatValue) : nlohmann::json()}};
+          prefs[e.key] = {{"type", "float"},
+                          {"value", e.fits ? nlohmann::json(e.floatValue) : nlohmann::json()}};
           break;
         case Preferences::Kind::String:
           prefs[e.key] = {{"type", "string"}, {"value", e.stringValue}};
@@ -89,7 +91,8 @@ std::string dumpState(Engine& engine, const std::function<void(FieldSink&)>& ext
     }
   }
   j["prefs"] = prefs;
-  // Texts read from the store may be any bytes: ones that are not UTF-8 are replaced, not thrown on.
+  // Texts read from the store may be any bytes: ones that are not UTF-8 are replaced, not thrown
+  // on.
   return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 

@@ -79,8 +79,7 @@ std::string excerpt(std::string_view text, std::size_t max) {
 std::string readScriptFile(const std::filesystem::path& file) {
   // Non-blocking, so a FIFO fails here instead of holding the start.
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    throw ScriptError(std::string("cannot be read: ") + std::strerror(errno));
+  if (fd < 0) throw ScriptError(std::string("cannot be read: ") + std::strerror(errno));
   struct stat st {};
   std::string problem;
   std::string text;

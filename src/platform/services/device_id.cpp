@@ -1,10 +1,9 @@
 #include "platform/services/device_id.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <signal.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -81,10 +80,11 @@ void removeStaleTemporaries(const std::filesystem::path& dataDir) {
     const auto r = std::from_chars(digits, name.data() + name.size(), pid);
     const bool named = r.ec == std::errc() && r.ptr == name.data() + name.size() && pid > 0 &&
                        pid <= std::numeric_limits<pid_t>::max();
-    const bool running = named && pid != ::getpid() &&
-                         (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    const bool running =
+        named && pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
     std::error_code type;
-    if (!running && !std::filesystem::is_directory(std::filesystem::symlink_status(it->path(), type)))
+    if (!running &&
+        !std::filesystem::is_directory(std::filesystem::symlink_status(it->path(), type)))
       ::unlink(it->path().c_str());
   }
 }

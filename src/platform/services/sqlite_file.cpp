@@ -164,8 +164,9 @@ StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
     return r;
   };
   auto failed = [&](int rc) {
-    return fail(rc, isDamage(rc) ? Result::damaged : isBusy(rc) ? Result::busy
-                                                                 : Result::unavailable);
+    return fail(rc, isDamage(rc) ? Result::damaged
+                    : isBusy(rc) ? Result::busy
+                                 : Result::unavailable);
   };
   if (shape_.privateFile && mode == kUsual) {
     // Created here with mode 0600 so the file is never readable by others, not
@@ -308,7 +309,8 @@ bool StoreFile::flush() {
   if (!writable_ && !openForWriting()) return false;
   sqlite3_busy_timeout(db_, failing_ ? kRetryBusyMs : kStartBusyMs);
   int rc = exec(db_, "BEGIN IMMEDIATE");
-  if (rc == SQLITE_OK && pendingAll_) rc = pendingAll_(db_) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+  if (rc == SQLITE_OK && pendingAll_)
+    rc = pendingAll_(db_) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
   for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it)
     if (it->second(db_) != SQLITE_DONE) rc = SQLITE_ERROR;
   if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");

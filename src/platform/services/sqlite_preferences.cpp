@@ -12,13 +12,12 @@
 namespace vortiga {
 
 namespace {
-constexpr sqlite_file::Shape kShape{
-    "prefs",
-    "CREATE TABLE IF NOT EXISTS prefs("
-    " key TEXT PRIMARY KEY NOT NULL,"
-    " kind INTEGER NOT NULL CHECK(kind IN (0, 1, 2)),"
-    " value)",
-    "SELECT key, kind, value FROM prefs LIMIT 0", false};
+constexpr sqlite_file::Shape kShape{"prefs",
+                                    "CREATE TABLE IF NOT EXISTS prefs("
+                                    " key TEXT PRIMARY KEY NOT NULL,"
+                                    " kind INTEGER NOT NULL CHECK(kind IN (0, 1, 2)),"
+                                    " value)",
+                                    "SELECT key, kind, value FROM prefs LIMIT 0", false};
 
 // One row as the store keeps it. A number this store cannot hold as its type
 // (an integer beyond 32 bits, a float beyond a float's range, a text or a null
@@ -77,8 +76,8 @@ void SqlitePreferences::write(const Entry& e) {
   put(e);
   file_.change(e.key, [e](sqlite3* db) {
     sqlite3_stmt* q = nullptr;
-    int rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)",
-                                -1, &q, nullptr);
+    int rc = sqlite3_prepare_v2(
+        db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)", -1, &q, nullptr);
     if (rc != SQLITE_OK) return rc;
     sqlite3_bind_text(q, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
     sqlite3_bind_int(q, 2, static_cast<int>(e.kind));

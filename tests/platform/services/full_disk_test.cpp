@@ -31,7 +31,8 @@ class SmallDisk : public ::testing::Test {
     if (::unshare(CLONE_NEWNS) != 0)
       GTEST_SKIP() << "cannot make a private mount namespace: " << std::strerror(errno);
     // Mounts made from here on are seen by this process (and its children) alone.
-    ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
+    ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0)
+        << std::strerror(errno);
     mnt = tmp.path() / "disk";
     fs::create_directory(mnt);
     ASSERT_EQ(::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=1m,mode=0755"), 0)
@@ -154,9 +155,10 @@ TEST_F(SmallDisk, AFullDiskLosesNothingAndSetsNothingAside) {
     EXPECT_EQ(damaged(data), std::vector<std::string>{});
     fs::remove_all(data);
   }
-  std::printf("[ disk     ] 17 levels from 0 to 64 KiB free: %zu changes waited for room, "
-              "none lost, nothing set aside\n",
-              waited);
+  std::printf(
+      "[ disk     ] 17 levels from 0 to 64 KiB free: %zu changes waited for room, "
+      "none lost, nothing set aside\n",
+      waited);
 }
 
 TEST_F(SmallDisk, WritesWaitingAtCloseAreWrittenIfTheDiskTakesThemThen) {

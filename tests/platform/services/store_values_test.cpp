@@ -62,9 +62,12 @@ TEST(StoredNumbers, ThoseTheStoreCannotHoldReadAsTheDefaultAndTheKeyStaysPresent
     int asInt;
     float asFloat;
   } cases[] = {
-      {"max", 2147483647, -1}, {"min", -2147483647 - 1, -1}, {"u32", 7, -1}, {"big", 7, -1},
-      {"below", 7, -1},        {"text", 7, -1},             {"real", 7, -1}, {"null", 7, -1},
-      {"huge", 7, -1},         {"float", 7, 0.25f},         {"whole", 7, 2},
+      {"max", 2147483647, -1}, {"min", -2147483647 - 1, -1},
+      {"u32", 7, -1},          {"big", 7, -1},
+      {"below", 7, -1},        {"text", 7, -1},
+      {"real", 7, -1},         {"null", 7, -1},
+      {"huge", 7, -1},         {"float", 7, 0.25f},
+      {"whole", 7, 2},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(prefs.hasKey(c.key)) << c.key;
@@ -90,7 +93,9 @@ TEST(SettingsFile, OnlyABoundedRegularFileIsReadAndValuesOfNoUseAreNamed) {
       [&] { fs::create_directory(file); },
       [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },  // must not hang the start
       [&] { fs::create_symlink("/dev/zero", file); },
-      [&] { writeFile(file, "{\"links.site\": \"x\", \"pad\": \"" + std::string(2 << 20, ' ') + "\"}"); },
+      [&] {
+        writeFile(file, "{\"links.site\": \"x\", \"pad\": \"" + std::string(2 << 20, ' ') + "\"}");
+      },
   };
   for (const auto& make : odd) {
     fs::remove_all(file);
@@ -128,8 +133,8 @@ TEST(DeviceIdFile, OneNotOfTheGamesFormIsKeptInUseAndNamedOnce) {
   // A FIFO in its place is not waited on.
   fs::remove(data / "device-id");
   ASSERT_EQ(::mkfifo((data / "device-id").c_str(), 0600), 0);
-  EXPECT_TRUE(std::regex_match(deviceId(data, l.log, dir.path() / "none"),
-                               std::regex("[0-9a-f]{32}")));
+  EXPECT_TRUE(
+      std::regex_match(deviceId(data, l.log, dir.path() / "none"), std::regex("[0-9a-f]{32}")));
 }
 
 TEST(DeviceIdFile, ATemporaryLeftByAKilledLaunchIsRemovedAtTheNextStart) {
