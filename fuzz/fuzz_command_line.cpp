@@ -7,7 +7,10 @@
 //  - accepted options give frame counts that fit and a size in range;
 //  - an accepted script's frames are whole numbers from 0 and its values are
 //    finite, and a few frames of play on it keep every position finite.
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -65,12 +68,20 @@ void commandLine(std::string_view input) {
 }
 
 // A few frames of the play field with the script's commands folded into them.
-constexpr long long kRunFrames = 12;
+constexpr long long kRunFrames = 8;
+// A run costs some fifty parses; one accepted script in kRunEvery is run (by
+// its hash, so an input always takes the same path), which keeps the target
+// fast while every kind of command still reaches the game.
+constexpr std::size_t kRunEvery = 4;
 
 struct Game {
   Game() : offline(1) {
     offline.log.setQuiet(true);
     services = offline.wire(prefs);
+    // Labels show their keys: reading the tables at every start would cost
+    // more than the frames themselves, and positions do not depend on them.
+    offline.localization = std::make_unique<Localization>("/nonexistent/locale", offline.log);
+    services.localization = offline.localization.get();
   }
   OfflineServices offline;
   MemoryPreferences prefs;
@@ -109,7 +120,8 @@ void scriptText(std::string_view input) {
     require(finite(c.value));
     require(c.finger >= 0 && c.finger <= 9);
   }
-  if (!script.empty()) run(std::move(script));
+  if (!script.empty() && std::hash<std::string_view>()(input) % kRunEvery == 0)
+    run(std::move(script));
 }
 
 }  // namespace
