@@ -368,7 +368,7 @@ TEST_P(Crash, EveryReturnedWriteSurvivesSigkill) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     ::close(fd);
-    ASSERT_EQ(done.size(), kTrialWrites) << "the child made too few writes to measure";
+    ASSERT_GE(done.size(), kTrialWrites) << "the child made too few writes to measure";
   }
   const auto spanUs = std::chrono::duration_cast<std::chrono::microseconds>(span).count();
   std::printf("[ crash    ] %s: opening and %zu writes take %lld us\n", target.name, kTrialWrites,
