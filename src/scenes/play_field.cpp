@@ -56,6 +56,7 @@ void buildPlayField(Scene& s) {
   bar.image()->filled = true;
   bar.image()->setFillAmount(0);
   auto& progress = bar.addBehaviour<ProgressBar>();
+  progress.image = bar;
   auto& bossBar = s.createObject("BossHpSlider");
   bossBar.setUiRect(ui::rect(0.5f, 1, 0, -40, 400, 20));
   bossBar.addSlider().setValueWithoutNotify(1);
@@ -145,7 +146,10 @@ void buildPlayField(Scene& s) {
   tutorial.addBehaviour<TutorialHelper>().characterHandHelper = hand;
 
   PlayField field{s, events, controller, audio, lvl, again, exit, keyButton};
+  field.progress = &progress;
+  field.cloud = &cloud;
   buildPlayFieldHazards(field);
+  buildPlayFieldSkills(field);
 }
 
 }  // namespace vortiga

@@ -9,6 +9,7 @@ class EventManager;
 class ControllerCharacter;
 class AudioManager;
 class level;
+class ProgressBar;
 
 struct PlayField {
   Scene& scene;
@@ -19,9 +20,15 @@ struct PlayField {
   GameObject& againButton;
   GameObject& exitButton;
   GameObject& keyButton;
+  ProgressBar* progress = nullptr;  // the skill charge bar
+  GameObject* cloud = nullptr;
+  GameObject* pausePanel = nullptr;  // set by the hazards' build
 };
 
 // Hazards, spawners, borders, the score and the pause menu.
 void buildPlayFieldHazards(PlayField& field);
+// The skill buttons of the four characters, their effects and allies, the
+// fast start, and the guard that keeps them still while the run is halted.
+void buildPlayFieldSkills(PlayField& field);
 
 }  // namespace vortiga

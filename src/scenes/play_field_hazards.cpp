@@ -226,6 +226,7 @@ void buildPlayFieldHazards(PlayField& field) {
       "button_small");
   ui::localized(pauseControl, "Pause");
   panel.setActive(false);
+  field.pausePanel = &panel;
 }
 
 }  // namespace vortiga

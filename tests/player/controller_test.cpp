@@ -206,7 +206,9 @@ TEST_F(Controller, AgainRestoresTheCloudAndStopsEveryPendingRoutine) {
   EXPECT_FALSE(h.find("Ice")->activeSelf());
   EXPECT_FALSE(c->anim->getBool("isDie"));
   EXPECT_FALSE(c->anim->getBool("isHit"));
-  EXPECT_TRUE(c->isImmunityCool);  // the immunity flags stay
+  // The immunity routines are stopped, so their flags go too; a new life may die again.
+  EXPECT_FALSE(c->isImmunityCool);
+  EXPECT_FALSE(c->deathStarted);
   const bool turn = h.find("Ice")->animator()->getBool("turn");
   h.stepSeconds(4);
   EXPECT_EQ(h.time().timeScale, 1.0f);  // the pending death never came
@@ -222,9 +224,12 @@ TEST_F(Controller, ImmunitiesLastTheirTime) {
   EXPECT_TRUE(c->isImmunity);
   h.stepSeconds(0.2);
   EXPECT_FALSE(c->isImmunity);
+  ProgressBar& bar = *h.behaviour<ProgressBar>();
+  bar.Reset();
+  bar.isLock = true;
   c->ImmunityCoolStart();  // the bar is not ready: ignored
   EXPECT_FALSE(c->isImmunityCool);
-  h.behaviour<ProgressBar>()->isReady = true;
+  bar.isReady = true;
   c->ImmunityCoolStart();
   EXPECT_TRUE(c->isImmunityCool);
   h.stepSeconds(5.1);
