@@ -22,6 +22,7 @@ using namespace vortiga;
 namespace {
 int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
   GameServices game(DataDirs::resolve(o.dataDir), o.seed.value_or(1));
+  if (o.debug) game.settings.set("debug.controls", "1");
   SceneRegistry scenes;
   registerScenes(scenes);
   Engine engine(game.services(), scenes);
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
                                  std::chrono::steady_clock::now().time_since_epoch().count())
                            : 1ULL);
   GameServices game(DataDirs::resolve(o.dataDir), seed);
+  if (o.debug) game.settings.set("debug.controls", "1");
   SceneRegistry scenes;
   registerScenes(scenes);
   Engine engine(game.services(), scenes);

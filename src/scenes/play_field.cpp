@@ -1,5 +1,7 @@
 #include "scenes/play_field.h"
 
+#include "platform/services/settings.h"
+
 #include "core/debug.h"
 #include "core/event_manager.h"
 #include "core/level.h"
@@ -7,10 +9,12 @@
 #include "player/controller_character.h"
 #include "presentation/audio_manager.h"
 #include "presentation/tutorial_helper.h"
+#include "scenes/guarded.h"
 #include "scenes/layers.h"
 #include "scenes/scenes.h"
 #include "scenes/ui.h"
 #include "skills/key.h"
+#include "skills/play_control_guard.h"
 #include "skills/progress_bar.h"
 
 namespace vortiga {
@@ -26,6 +30,11 @@ GameObject& audioPlayer(Scene& s, GameObject& parent, std::string name, std::str
   return o;
 }
 }  // namespace
+
+bool debugControlsEnabled(const Settings& settings) {
+  const std::string v = settings.get("debug.controls");
+  return v == "1" || v == "true" || v == "on" || v == "yes";
+}
 
 void buildPlayField(Scene& s) {
   ui::image(s, "Background", ui::rect(0.5f, 0.5f, 0, 0, 1280, 720, -10), "sky",
@@ -61,6 +70,7 @@ void buildPlayField(Scene& s) {
   bossBar.setUiRect(ui::rect(0.5f, 1, 0, -40, 400, 20));
   bossBar.addSlider().setValueWithoutNotify(1);
   auto& bossSlider = bossBar.addBehaviour<BossHpSlider>();
+  bossSlider.slider = bossBar;
   bossBar.setActive(false);
 
   // The cloud and its ice block.
@@ -123,15 +133,26 @@ void buildPlayField(Scene& s) {
   events.KeyButton = keyButton;
   events.levelScript = lvl;
 
-  // A diagnostic control that kills the run at once.
-  GameObject& debugControl = ui::button(
-      s, "Debug", ui::rect(1, 0, -70, 30, 120, 44), "Die", [] {}, "button_small");
+  // While a death is under way, the run is halted or paused, the skills, the
+  // fast start and the diagnostic death do nothing.
+  GameObject& guardObject = s.createObject("PlayControlGuard");
+  auto& guard = guardObject.addBehaviour<PlayControlGuard>();
+  guard.controller = controller;
+  guard.deathButton = again;
+
+  // A diagnostic control that kills the run at once: only with --debug (the
+  // setting "debug.controls"), never in a normal game.
+  GameObject& debugControl = ui::image(s, "Debug", ui::rect(1, 1, -70, -160, 110, 50), "button_small");
+  {
+    TextLabel l;
+    l.text = "Die";
+    l.fontSize = 22;
+    l.color = {0.1f, 0.15f, 0.3f, 1};
+    debugControl.addLabel(std::move(l));
+  }
   auto& dbg = debugControl.addBehaviour<debug>();
-  Ref<debug> dbgRef(dbg);
-  debugControl.button()->onClick.clear();
-  debugControl.button()->bind([dbgRef] {
-    if (dbgRef) dbgRef->Death();
-  });
+  debugControl.addButton().bind(ui::guarded(guard, {ui::callWhileAlive<&debug::Death>(dbg)}));
+  debugControl.setActive(debugControlsEnabled(s.settings()));
 
   // The tutorial hand: shows a swipe beside the cloud until the first touch.
   GameObject& hand =
@@ -148,8 +169,11 @@ void buildPlayField(Scene& s) {
   PlayField field{s, events, controller, audio, lvl, again, exit, keyButton};
   field.progress = &progress;
   field.cloud = &cloud;
+  field.bossSlider = &bossSlider;
+  field.guard = &guard;
   buildPlayFieldHazards(field);
   buildPlayFieldSkills(field);
+  buildPlayFieldBoss(field);
 }
 
 }  // namespace vortiga

@@ -10,6 +10,10 @@ class ControllerCharacter;
 class AudioManager;
 class level;
 class ProgressBar;
+class BossHpSlider;
+class SpawnManager;
+class PlayControlGuard;
+class Settings;
 
 struct PlayField {
   Scene& scene;
@@ -22,13 +26,22 @@ struct PlayField {
   GameObject& keyButton;
   ProgressBar* progress = nullptr;  // the skill charge bar
   GameObject* cloud = nullptr;
-  GameObject* pausePanel = nullptr;  // set by the hazards' build
+  BossHpSlider* bossSlider = nullptr;
+  PlayControlGuard* guard = nullptr;  // keeps the skill, fast-start and diagnostic controls still
+  GameObject* pausePanel = nullptr;     // set by the hazards' build
+  SpawnManager* hazardSpawner = nullptr;  // likewise
 };
+
+// Whether the diagnostic controls show: the setting "debug.controls" (--debug).
+bool debugControlsEnabled(const Settings& settings);
 
 // Hazards, spawners, borders, the score and the pause menu.
 void buildPlayFieldHazards(PlayField& field);
 // The skill buttons of the four characters, their effects and allies, the
 // fast start, and the guard that keeps them still while the run is halted.
 void buildPlayFieldSkills(PlayField& field);
+// The boss fight: the boss, its hand and health bar, the shield boss, their
+// bolts, the warning and the shaking camera.
+void buildPlayFieldBoss(PlayField& field);
 
 }  // namespace vortiga

@@ -14,6 +14,7 @@
 #include "hazards/spawn_manager.h"
 #include "hazards/toxic_enemy.h"
 #include "scenes/layers.h"
+#include "skills/play_control_guard.h"
 #include "scenes/play_field.h"
 #include "scenes/ui.h"
 
@@ -148,6 +149,7 @@ void buildPlayFieldHazards(PlayField& field) {
   // --- spawners -------------------------------------------------------------------------
   GameObject& hazardSpawner = s.createObject("SpawnManager");
   auto& hazards = hazardSpawner.addBehaviour<SpawnManager>();
+  field.hazardSpawner = &hazards;
   // The toxic drop comes first, so lightning follows a quarter of the spawns.
   hazards.mobTemplates = {toxic, rain, rain, snow};
   hazards.lighting = lightning;
@@ -227,6 +229,7 @@ void buildPlayFieldHazards(PlayField& field) {
   ui::localized(pauseControl, "Pause");
   panel.setActive(false);
   field.pausePanel = &panel;
+  field.guard->pausePanel = panel;
 }
 
 }  // namespace vortiga

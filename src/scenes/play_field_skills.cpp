@@ -6,6 +6,7 @@
 
 #include "player/controller_character.h"
 #include "presentation/audio_manager.h"
+#include "scenes/guarded.h"
 #include "scenes/play_field.h"
 #include "scenes/ui.h"
 #include "skills/beard_skill.h"
@@ -13,6 +14,7 @@
 #include "skills/evil_skill.h"
 #include "skills/play_control_guard.h"
 #include "skills/progress_bar.h"
+#include "skills/skill_fast_start.h"
 #include "skills/skill_button_view.h"
 #include "skills/skill_select.h"
 #include "skills/usual_skill.h"
@@ -29,24 +31,6 @@ constexpr Vec3 kVolleyOffsets[] = {{0.75f, 0, 0}, {0.4f, 1.45f, 0}, {0.4f, -1.45
 constexpr int kVolleyBatch = 3;
 constexpr float kVolleyWaitMin = 0.45f;
 constexpr float kVolleyWaitMax = 0.75f;
-
-// Calls `Method` of `b` while it lives.
-template <auto Method, class T>
-std::function<void()> call(T& b) {
-  Ref<T> r(b);
-  return [r] {
-    if (T* t = r.get()) (t->*Method)();
-  };
-}
-
-// The calls in order, only while the guard allows the play field's controls.
-std::function<void()> guarded(PlayControlGuard& guard, std::vector<std::function<void()>> calls) {
-  Ref<PlayControlGuard> g(guard);
-  return [g, calls = std::move(calls)] {
-    if (g && !g->allows()) return;
-    for (const auto& c : calls) c();
-  };
-}
 
 GameObject& skillButton(Scene& s, const char* name, const char* art, ProgressBar& progress) {
   GameObject& o = ui::image(s, name, ui::rect(1, 0, -110, 115, 150, 150, 2), art);
@@ -73,11 +57,7 @@ void buildPlayFieldSkills(PlayField& field) {
   GameObject& cloud = *field.cloud;
   ControllerCharacter& controller = field.controller;
 
-  GameObject& guardObject = s.createObject("PlayControlGuard");
-  auto& guard = guardObject.addBehaviour<PlayControlGuard>();
-  guard.controller = controller;
-  guard.deathButton = field.againButton;
-  guard.pausePanel = field.pausePanel;
+  PlayControlGuard& guard = *field.guard;
 
   // The characters ride on the cloud; each carries its own skill.
   GameObject* character[SkillSelect::characterCount];
@@ -133,20 +113,35 @@ void buildPlayFieldSkills(PlayField& field) {
   // The buttons, in character order. The shield's asks the controller for the
   // immunity first: the skill empties the bar that the controller tests.
   GameObject& shot = skillButton(s, "SkillShot", "skill_shot", progress);
-  shot.button()->bind(guarded(guard, {call<&UsualSkill::StartUsualSkill>(usual)}));
+  shot.button()->bind(ui::guarded(guard, {ui::callWhileAlive<&UsualSkill::StartUsualSkill>(usual)}));
   GameObject& shieldButton = skillButton(s, "SkillShield", "skill_shield", progress);
-  shieldButton.button()->bind(guarded(guard, {call<&ControllerCharacter::ImmunityCoolStart>(controller),
-                                              call<&CoolSkill::StartImmunity>(cool)}));
+  shieldButton.button()->bind(ui::guarded(guard, {ui::callWhileAlive<&ControllerCharacter::ImmunityCoolStart>(controller),
+                                              ui::callWhileAlive<&CoolSkill::StartImmunity>(cool)}));
   GameObject& speedButton = skillButton(s, "SkillSpeed", "skill_speed", progress);
-  speedButton.button()->bind(guarded(guard, {call<&EvilSkill::StartSpeed>(evil)}));
+  speedButton.button()->bind(ui::guarded(guard, {ui::callWhileAlive<&EvilSkill::StartSpeed>(evil)}));
   GameObject& alliesButton = skillButton(s, "SkillAllies", "skill_allies", progress);
-  alliesButton.button()->bind(guarded(guard, {call<&BeardSkill::StartBeardSkill>(beard)}));
+  alliesButton.button()->bind(ui::guarded(guard, {ui::callWhileAlive<&BeardSkill::StartBeardSkill>(beard)}));
 
   GameObject& select = s.createObject("SkillSelect");
   auto& choice = select.addBehaviour<SkillSelect>();
   for (GameObject* c : character) choice.characters.emplace_back(c);
   for (GameObject* b : {&shot, &shieldButton, &speedButton, &alliesButton})
     choice.buttonSkills.emplace_back(b);
+
+  // The fast start: its button shows for the first moments of a run while
+  // charges remain. Its behaviour stands apart, since hiding the button stops
+  // the routines of what it carries.
+  GameObject& fastButton =
+      ui::image(s, "FastStartButton", ui::rect(0, 0, 110, 115, 150, 150, 2), "fast_start");
+  fastButton.addButton();
+  GameObject& fastCount = ui::label(s, "FastStartCount", ui::rect(0, 0, 165, 60, 60, 44, 3), "0",
+                                    30, {1, 0.95f, 0.7f, 1});
+  fastCount.transform().setParent(&fastButton, false);
+  GameObject& fastObject = s.createObject("FastStart");
+  auto& fast = fastObject.addBehaviour<skillFastStart>();
+  fast.image = fastButton;
+  fast.label = fastCount;
+  fastButton.button()->bind(ui::guarded(guard, {ui::callWhileAlive<&skillFastStart::FastStart>(fast)}));
 }
 
 }  // namespace vortiga

@@ -94,7 +94,7 @@ TEST(Screenshot, TheMenuThePlayFieldAndTheDeathButtonsAreDrawn) {
        {cloud},
        {againButton}},
       {"death buttons",
-       "--after 3 --data-dir '" + (tmp.path() / "die").string() + "' --script '" +
+       "--after 3 --debug --data-dir '" + (tmp.path() / "die").string() + "' --script '" +
            (tmp.path() / "die.txt").string() + "'",
        {cloud, againButton, menuButton},
        {}},

@@ -38,6 +38,8 @@ Harness::Harness(std::uint64_t seed, std::filesystem::path d)
     dir = temp->path();
   }
   registerScenes(registry);
+  // Tests press the diagnostic death as a script run with --debug does.
+  settings.set("debug.controls", "1");
   log.setSink([this](std::string_view l) { logLines.emplace_back(l); });
   resetGlobals();
   open();
