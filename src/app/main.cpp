@@ -11,7 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
-#include "platform/services/synth.h"
+#include "scenes/boot.h"
 #include "scenes/scenes.h"
 #if VORTIGA_HAS_SDL
 #include "platform/sdl/sdl_app.h"
@@ -23,10 +23,8 @@ namespace {
 int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
   GameServices game(DataDirs::resolve(o.dataDir), o.seed.value_or(1));
   if (o.debug) game.settings.set("debug.controls", "1");
-  SceneRegistry scenes;
-  registerScenes(scenes);
-  Engine engine(game.services(), scenes);
-  registerClipLengths(engine);
+  Boot boot(game.services(), game.deviceId);
+  Engine& engine = boot.engine();
   HeadlessBackend backend(engine, std::move(script));
   engine.start(0);
   const long long frames =
@@ -88,11 +86,8 @@ int main(int argc, char** argv) {
                            : 1ULL);
   GameServices game(DataDirs::resolve(o.dataDir), seed);
   if (o.debug) game.settings.set("debug.controls", "1");
-  SceneRegistry scenes;
-  registerScenes(scenes);
-  Engine engine(game.services(), scenes);
-  registerClipLengths(engine);
-  return runSdl(engine, sdl, std::move(script));
+  Boot boot(game.services(), game.deviceId);
+  return runSdl(boot.engine(), sdl, std::move(script));
 #else
   std::fprintf(stderr, "vortiga: this build has no game window; run it with --headless\n");
   return 1;

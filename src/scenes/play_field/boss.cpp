@@ -13,7 +13,7 @@
 #include "presentation/audio_manager.h"
 #include "presentation/camera_shake.h"
 #include "scenes/layers.h"
-#include "scenes/play_field.h"
+#include "scenes/play_field/play_field.h"
 #include "scenes/ui.h"
 
 namespace vortiga {
@@ -63,7 +63,7 @@ GameObject& picture(Scene& s, const char* name, GameObject& parent, Vec3 at, Spr
 
 }  // namespace
 
-void buildPlayFieldBoss(PlayField& field) {
+void buildBoss(PlayField& field) {
   Scene& s = field.scene;
   // The boss's colliders only answer taps: nothing touches them, so no bolt of
   // the shot or the allies can take the boss off the field.
@@ -138,10 +138,7 @@ void buildPlayFieldBoss(PlayField& field) {
   for (GameObject* o : {&body, &shieldBoss, &warning}) o->setActive(false);
 
   // A new run starts on a quiet field: Again ends whatever form is on.
-  Ref<BossControl> fightRef(fight);
-  field.againButton.button()->bind([fightRef] {
-    if (BossControl* f = fightRef.get()) f->OffButton();
-  });
+  ui::bind(*field.againButton, ui::call<&BossControl::OffButton>(fight));
 }
 
 }  // namespace vortiga
