@@ -285,3 +285,46 @@ TEST(ControllerTouches, HaltedTheyStillHitTheBossAndEndTheTutorialFrozenTheyDoNo
 
 }  // namespace
 }  // namespace vortiga
+
+namespace vortiga {
+namespace {
+
+// Fault mended: two lethal contacts close together, or the diagnostic death
+// while one was pending, raised DeathEvent twice.
+TEST(ControllerDeath, ALifeEndsOnce) {
+  struct Case {
+    const char* label;
+    bool secondContact, diagnostic;
+  } cases[] = {{"two contacts 0.05 s apart", true, false},
+               {"diagnostic while pending", false, true},
+               {"both", true, true}};
+  for (const Case& k : cases) {
+    test::Harness h;
+    h.start(2);
+    h.step();
+    auto& deaths = h.countRaises(EventManager::DeathEvent);
+    auto* c = h.behaviour<ControllerCharacter>();
+    GameObject& toxic = h.scene().createObject("Toxic");
+    toxic.setTag("Toxic");
+    h.scene().finishBuild();
+    c->onContact(toxic);
+    h.step(3);
+    if (k.secondContact) c->onContact(toxic);
+    if (k.diagnostic) h.press("Debug");
+    h.stepSeconds(1);
+    EXPECT_EQ(deaths.count, 1) << k.label;
+    c->onContact(toxic);  // while halted
+    h.press("Debug");
+    h.stepSeconds(1);
+    EXPECT_EQ(deaths.count, 1) << k.label;
+    // Again starts a new life, which can end again.
+    ASSERT_TRUE(h.press("Again"));
+    h.step();
+    c->onContact(toxic);
+    h.stepSeconds(1);
+    EXPECT_EQ(deaths.count, 2) << k.label;
+  }
+}
+
+}  // namespace
+}  // namespace vortiga
