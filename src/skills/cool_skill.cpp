@@ -8,11 +8,7 @@
 namespace vortiga {
 
 void CoolSkill::onStart() {
-  EventManager::DeathEvent.subscribe(Handler::of<&CoolSkill::Reset>(this));
-}
-
-void CoolSkill::onDestroy() {
-  EventManager::DeathEvent.unsubscribe(Handler::of<&CoolSkill::Reset>(this));
+  subscribe<&CoolSkill::Reset>(EventManager::DeathEvent);
 }
 
 void CoolSkill::onUpdate() {

@@ -30,7 +30,6 @@ class CoolSkill : public Behaviour {
   void onStart() override;
   // While the shield is up it moves onto the object that carries this skill.
   void onUpdate() override;
-  void onDestroy() override;
   void fields(FieldSink& sink) const override;
 
   // Bound to the shield's button, after the controller's ImmunityCoolStart.

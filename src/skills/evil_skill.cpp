@@ -8,11 +8,7 @@
 namespace vortiga {
 
 void EvilSkill::onStart() {
-  EventManager::DeathEvent.subscribe(Handler::of<&EvilSkill::Reset>(this));
-}
-
-void EvilSkill::onDestroy() {
-  EventManager::DeathEvent.unsubscribe(Handler::of<&EvilSkill::Reset>(this));
+  subscribe<&EvilSkill::Reset>(EventManager::DeathEvent);
 }
 
 void EvilSkill::onUpdate() {

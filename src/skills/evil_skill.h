@@ -32,7 +32,6 @@ class EvilSkill : public Behaviour {
 
   void onStart() override;
   void onUpdate() override;
-  void onDestroy() override;
   void fields(FieldSink& sink) const override;
 
   // Bound to the speed's button.

@@ -28,18 +28,11 @@ void skillFastStart::onStart() {
     if (countOfItems <= 0) {
       setImage(false);
     } else {
-      EventManager::AgainEvent.subscribe(Handler::of<&skillFastStart::UnLock>(this));
-      unlockSubscribed = true;
+      subscribe<&skillFastStart::UnLock>(EventManager::AgainEvent);
       startRoutine(LockSkill());
     }
   }
   show();
-}
-
-void skillFastStart::onDestroy() {
-  if (unlockSubscribed)
-    EventManager::AgainEvent.unsubscribe(Handler::of<&skillFastStart::UnLock>(this));
-  unlockSubscribed = false;
 }
 
 void skillFastStart::show() {

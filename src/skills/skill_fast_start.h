@@ -25,10 +25,8 @@ class skillFastStart : public Behaviour {
 
   // --- code-set -----------------------------------------------------------------------
   RoutineHandle fastStartRoutine;  // the running AfterFastStart, if any
-  bool unlockSubscribed = false;
 
   void onStart() override;
-  void onDestroy() override;
   void fields(FieldSink& sink) const override;
 
   // Adds `count` (the shop adds 1 a charge), then Save(). A sum past the range
