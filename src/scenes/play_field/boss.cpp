@@ -139,6 +139,15 @@ void buildBoss(PlayField& field) {
 
   // A new run starts on a quiet field: Again ends whatever form is on.
   ui::bind(*field.againButton, ui::call<&BossControl::OffButton>(fight));
+
+  // Diagnostic controls (with --debug only): bring either form on at once.
+  GameObject& debugBoss =
+      ui::button(s, "DebugBoss", ui::rect(1, 1, -70, -220, 110, 50), "Boss", "button_small");
+  ui::bind(debugBoss, ui::call<&BossControl::On>(fight));
+  GameObject& debugShield =
+      ui::button(s, "DebugShieldBoss", ui::rect(1, 1, -70, -280, 110, 50), "Shield", "button_small");
+  ui::bind(debugShield, ui::call<&BossControl::OnShieldBoss>(fight));
+  for (GameObject* o : {&debugBoss, &debugShield}) o->setActive(debugControlsEnabled(s.settings()));
 }
 
 }  // namespace vortiga
