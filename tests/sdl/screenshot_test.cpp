@@ -94,8 +94,10 @@ TEST(Screenshot, TheMenuThePlayFieldAndTheDeathButtonsAreDrawn) {
                                              "time 0.7 touch ended 300 360\n"
                                              "time 1.5 press Debug\n";
   }
+  // Without keys the death screen centres Again and Menu side by side and dims the field.
   const Box playButton{560, 330, 720, 390}, cloud{140, 340, 190, 380},
-      againButton{290, 325, 390, 395}, menuButton{560, 330, 720, 390};
+      againButton{400, 330, 560, 390}, menuButton{720, 330, 880, 390},
+      leftOfTheText{290, 325, 390, 395};
   struct Case {
     const char* name;
     std::string args;
@@ -105,12 +107,12 @@ TEST(Screenshot, TheMenuThePlayFieldAndTheDeathButtonsAreDrawn) {
       {"play field",
        "--after 2 --data-dir '" + (tmp.path() / "play").string() + "'",
        {cloud},
-       {againButton}},
+       {leftOfTheText}},
       {"death buttons",
        "--after 3 --debug --data-dir '" + (tmp.path() / "die").string() + "' --script '" +
            (tmp.path() / "die.txt").string() + "'",
-       {cloud, againButton, menuButton},
-       {}},
+       {againButton, menuButton},
+       {cloud}},
   };
   std::set<std::uint64_t> hashes;
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 // The bus of the play field and the three buttons of a halted run: Again,
-// Menu (named Exit) and Key, hidden while a run goes on.
+// Menu (named Exit) and Key, hidden while a run goes on; drawn over the dim
+// cover of the death screen.
 #include "core/event_manager.h"
 #include "core/level.h"
 #include "core/score.h"
@@ -13,10 +14,10 @@ void buildDeathButtons(PlayField& field) {
   Scene& s = field.scene;
   GameObject& busObject = s.createObject("EventManager");
   auto& events = busObject.addBehaviour<EventManager>();
-  GameObject& again = ui::button(s, "Again", ui::rect(0.5f, 0.5f, -320, 0, 260, 90), "Again");
-  GameObject& exit = ui::button(s, "Exit", ui::rect(0.5f, 0.5f, 0, 0, 260, 90), "Menu");
-  GameObject& keyButton = ui::button(s, "Key", ui::rect(0.5f, 0.5f, 320, 0, 260, 90), "Key");
-  auto& keyCount = ui::label(s, "KeyCount", ui::rect(0.5f, 0.5f, 430, 30, 60, 40), "0", 26,
+  GameObject& again = ui::button(s, "Again", ui::rect(0.5f, 0.5f, -320, 0, 260, 90, 31), "Again");
+  GameObject& exit = ui::button(s, "Exit", ui::rect(0.5f, 0.5f, 0, 0, 260, 90, 31), "Menu");
+  GameObject& keyButton = ui::button(s, "Key", ui::rect(0.5f, 0.5f, 320, 0, 260, 90, 31), "Key");
+  auto& keyCount = ui::label(s, "KeyCount", ui::rect(0.5f, 0.5f, 430, 30, 60, 40, 32), "0", 26,
                              {0.1f, 0.15f, 0.3f, 1});  // dark, as the button's own caption
   ui::under(keyButton, keyCount);
   auto& key = keyButton.addBehaviour<Key>();

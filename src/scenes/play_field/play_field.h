@@ -64,6 +64,7 @@ void buildSpawners(PlayField& field);      // spawners.cpp
 void buildBorders(PlayField& field);       // borders.cpp
 void buildScore(PlayField& field);         // score.cpp
 void buildPauseMenu(PlayField& field);     // pause_menu.cpp
+void buildDeathScreen(PlayField& field);   // death_screen.cpp: the dim cover and the scores
 void buildSkills(PlayField& field);        // skills.cpp: characters, skill buttons, effects, allies
 void buildFastStart(PlayField& field);     // fast_start.cpp: the fast-start button and count
 void buildBoss(PlayField& field);          // boss.cpp: both forms, bolts, warning, camera
