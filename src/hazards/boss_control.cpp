@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "hazards/boss_enemy.h"
-#include "hazards/boss_hp_slider.h"
+#include "presentation/boss_hp_slider.h"
 #include "hazards/spawn_manager.h"
 #include "platform/engine/scene.h"
 #include "platform/services/random.h"

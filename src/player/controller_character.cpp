@@ -1,11 +1,12 @@
 #include "player/controller_character.h"
 
 #include "core/event_manager.h"
-#include "hazards/boss_hp_slider.h"
+#include "persistence/stored_keys.h"
 #include "platform/engine/scene.h"
 #include "platform/services/preferences.h"
 #include "presentation/audio_manager.h"
-#include "skills/progress_bar.h"
+#include "presentation/boss_hp_slider.h"
+#include "presentation/progress_bar.h"
 
 namespace vortiga {
 
@@ -19,8 +20,9 @@ void ControllerCharacter::onStart() {
   const Vec3 p = scene().camera().viewportToWorld({0.13f, 0.5f, 1.0f}, scene().screen());
   cachedPosition().setPosition(p);
   positionX = cachedPosition().position().x;
-  controllerType = scene().prefs().getInt("settingsId") == 0 ? ControllerType::Swipe
-                                                             : ControllerType::Accelometer;
+  controllerType = scene().prefs().getInt(stored_keys::settingsId) == 0
+                       ? ControllerType::Swipe
+                       : ControllerType::Accelometer;
 }
 
 void ControllerCharacter::onUpdate() {

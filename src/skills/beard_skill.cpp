@@ -2,7 +2,7 @@
 
 #include "platform/engine/scene.h"
 #include "platform/services/random.h"
-#include "skills/progress_bar.h"
+#include "presentation/progress_bar.h"
 
 namespace vortiga {
 

@@ -3,7 +3,7 @@
 #include "core/event_manager.h"
 #include "platform/engine/scene.h"
 #include "presentation/audio_manager.h"
-#include "skills/progress_bar.h"
+#include "presentation/progress_bar.h"
 
 namespace vortiga {
 

@@ -1,6 +1,6 @@
 #include "skills/skill_button_view.h"
 
-#include "skills/progress_bar.h"
+#include "presentation/progress_bar.h"
 
 namespace vortiga {
 

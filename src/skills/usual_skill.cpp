@@ -1,7 +1,7 @@
 #include "skills/usual_skill.h"
 
 #include "platform/engine/scene.h"
-#include "skills/progress_bar.h"
+#include "presentation/progress_bar.h"
 
 namespace vortiga {
 

@@ -8,7 +8,7 @@
 
 #include "core/event_manager.h"
 #include "hazards/boss_control.h"
-#include "hazards/boss_hp_slider.h"
+#include "presentation/boss_hp_slider.h"
 #include "hazards/spawn_manager.h"
 #include "player/controller_character.h"
 #include "presentation/camera_shake.h"

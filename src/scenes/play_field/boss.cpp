@@ -6,7 +6,7 @@
 
 #include "hazards/boss_control.h"
 #include "hazards/boss_enemy.h"
-#include "hazards/boss_hp_slider.h"
+#include "presentation/boss_hp_slider.h"
 #include "hazards/lighting.h"
 #include "hazards/shield_enemy.h"
 #include "hazards/spawn_manager.h"
@@ -133,7 +133,7 @@ void buildBoss(PlayField& field) {
   fight.yieldTimeMax = kAttackWaitMax;
   fight.cameraAnimator = camera;
   fight.warning = warning;
-  field.bossSlider->bossControl = fight;
+  field.bossSlider->bossControl = ui::call<&BossControl::Off>(fight);
 
   for (GameObject* o : {&body, &shieldBoss, &warning}) o->setActive(false);
 

@@ -1,12 +1,12 @@
 // The player's cloud, its ice block and its controller, and its health on screen.
-#include "hazards/boss_hp_slider.h"
+#include "presentation/boss_hp_slider.h"
 #include "player/controller_character.h"
 #include "player/health_view.h"
 #include "presentation/audio_manager.h"
 #include "scenes/layers.h"
 #include "scenes/play_field/play_field.h"
 #include "scenes/ui.h"
-#include "skills/progress_bar.h"
+#include "presentation/progress_bar.h"
 
 namespace vortiga {
 

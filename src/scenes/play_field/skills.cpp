@@ -13,7 +13,7 @@
 #include "skills/cool_skill.h"
 #include "skills/evil_skill.h"
 #include "skills/play_controls.h"
-#include "skills/progress_bar.h"
+#include "presentation/progress_bar.h"
 #include "skills/skill_button_view.h"
 #include "skills/skill_select.h"
 #include "skills/usual_skill.h"

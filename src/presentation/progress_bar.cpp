@@ -1,4 +1,4 @@
-#include "skills/progress_bar.h"
+#include "presentation/progress_bar.h"
 
 #include "platform/engine/scene.h"
 
