@@ -190,6 +190,14 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer) {
     const auto ui = uiDrawOrder(*scene);
     auto firstOver = std::find_if(ui.begin(), ui.end(),
                                   [](const GameObject* o) { return o->uiRect()->order >= 0; });
+    // The lowest picture that covers the whole screen is the sky: it fills the
+    // bars of a window that is not 16:9 as well.
+    for (auto it = ui.begin(); it != firstOver; ++it)
+      if (const UiImage* img = (*it)->image();
+          img && (*it)->uiRect()->size.x >= 1280 && (*it)->uiRect()->size.y >= 720) {
+        painter_.backdrop(img->art, img->color);
+        break;
+      }
     for (auto it = ui.begin(); it != firstOver; ++it) drawUi(engine, **it, pointer, now);
 
     std::vector<const GameObject*> world;

@@ -162,6 +162,25 @@ TEST(Screenshot, ABossFightAndAReadySkillButtonAreDrawn) {
   }
 }
 
+TEST(Screenshot, TheSkyFillsAWindowWiderOrTallerThanTheGame) {
+  test::TempDir tmp;
+  auto black = [](int r, int g, int b) { return r < 8 && g < 8 && b < 8; };
+  auto sky = [](int r, int, int b) { return b > 150 && b > r + 40; };
+  struct Case {
+    const char* size;
+    Box bar;  // where a letterbox would put black
+  } cases[] = {{"1600x600", {0, 0, 200, 600}}, {"800x800", {0, 0, 800, 150}}};
+  for (const Case& c : cases) {
+    const auto png = tmp.path() / (std::string(c.size) + ".png");
+    ASSERT_EQ(run("--screenshot '" + png.string() + "' --size " + c.size + " --after 1 --data-dir '" +
+                  (tmp.path() / c.size).string() + "'"),
+              0);
+    const Picture p = inspect(png);
+    EXPECT_LT(p.share(c.bar, black), 0.01) << c.size;
+    EXPECT_GT(p.share(c.bar, sky), 0.9) << c.size;
+  }
+}
+
 TEST(Screenshot, AnUnwritablePathFailsWithStatusOne) {
   test::TempDir tmp;
   EXPECT_EQ(run("--screenshot /nonexistent/dir/shot.png --after 0.1 --data-dir '" +
