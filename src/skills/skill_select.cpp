@@ -18,8 +18,8 @@ int SkillSelect::chosenCharacter(const Scene& scene) {
   if (auto text = scene.settings().find("play.character")) {
     int i = -1;
     const char* end = text->data() + text->size();
-    if (auto [p, ec] = std::from_chars(text->data(), end, i); ec == std::errc() && p == end &&
-                                                              inRange(i))
+    if (auto [p, ec] = std::from_chars(text->data(), end, i);
+        ec == std::errc() && p == end && inRange(i))
       return i;
   }
   const auto stored = flag_strings::chosen(kCharacterFlags, flag_strings::read(kCharacterFlags));

@@ -28,7 +28,8 @@ class SkillSelect : public Behaviour {
   void onCreate() override;
   void fields(FieldSink& sink) const override;
 
-  // Keeps character `index` and its button and deactivates the others; any other index changes nothing.
+  // Keeps character `index` and its button and deactivates the others; any other index changes
+  // nothing.
   void Select(int index);
   // The character in play, as described above.
   static int chosenCharacter(const Scene& scene);

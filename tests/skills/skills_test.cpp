@@ -6,16 +6,16 @@
 #include "core/event_manager.h"
 #include "hazards/lighting_friendly.h"
 #include "hazards/rain_enemy.h"
+#include "persistence/safe.h"
 #include "player/controller_character.h"
+#include "presentation/progress_bar.h"
 #include "skills/beard_skill.h"
 #include "skills/cool_skill.h"
 #include "skills/evil_skill.h"
 #include "skills/play_controls.h"
-#include "presentation/progress_bar.h"
 #include "skills/skill_fast_start.h"
 #include "skills/skill_select.h"
 #include "skills/usual_skill.h"
-#include "persistence/safe.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -102,7 +102,7 @@ TEST_F(Skills, TheChosenCharacterShowsItsOwnButtonOnly) {
     const char* setting;  // null: none
     const char* stored;   // null: none
     int shown;
-  } cases[] = {{nullptr, nullptr, 0}, {"2", nullptr, 2}, {"3", "1100.1", 3},
+  } cases[] = {{nullptr, nullptr, 0},  {"2", nullptr, 2},  {"3", "1100.1", 3},
                {nullptr, "1100.1", 1}, {"7", "1001.3", 3}, {"x", nullptr, 0},
                {nullptr, "1000.9", 0}};
   for (const Case& k : cases) {
@@ -113,7 +113,8 @@ TEST_F(Skills, TheChosenCharacterShowsItsOwnButtonOnly) {
     fresh.step();
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(fresh.find(buttons[i])->activeInHierarchy(), i == k.shown)
-          << (k.setting ? k.setting : "-") << "/" << (k.stored ? k.stored : "-") << " " << buttons[i];
+          << (k.setting ? k.setting : "-") << "/" << (k.stored ? k.stored : "-") << " "
+          << buttons[i];
       EXPECT_EQ(fresh.find("Character" + std::to_string(i))->activeInHierarchy(), i == k.shown);
     }
   }
@@ -216,8 +217,10 @@ TEST_F(Skills, ControlsDoNothingWhileDyingHaltedOrPaused) {
     const char* label;
     int character;
     const char* control;
-  } controls[] = {{"speed", 2, "SkillSpeed"}, {"shield", 1, "SkillShield"},
-                  {"allies", 3, "SkillAllies"}, {"shot", 0, "SkillShot"}};
+  } controls[] = {{"speed", 2, "SkillSpeed"},
+                  {"shield", 1, "SkillShield"},
+                  {"allies", 3, "SkillAllies"},
+                  {"shot", 0, "SkillShot"}};
   for (const Case& k : controls) {
     for (const char* when : {"dying", "halted", "paused"}) {
       test::Harness fresh;

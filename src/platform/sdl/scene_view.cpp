@@ -83,7 +83,8 @@ SceneView::Effect SceneView::effectOf(const GameObject& o, double now) const {
   else if (a.shieldFading)
     e.tint.a *= std::fmod(now, 0.2) < 0.1 ? 0.35f : 0.9f;
   // Speed streaks stretch back and forth behind the cloud.
-  if (a.speed >= 0) e.offset.x -= 0.12f * static_cast<float>(std::sin((now - a.speed) * kTau * 3.0));
+  if (a.speed >= 0)
+    e.offset.x -= 0.12f * static_cast<float>(std::sin((now - a.speed) * kTau * 3.0));
   if (a.blink >= 0 && std::fmod(now - a.blink, 0.5) >= 0.3) e.tint.a *= 0.25f;
   if (a.defeated) e.tint = {e.tint.r * 0.55f, e.tint.g * 0.55f, e.tint.b * 0.62f, e.tint.a * 0.85f};
   return e;

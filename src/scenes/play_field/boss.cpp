@@ -6,11 +6,11 @@
 
 #include "hazards/boss_control.h"
 #include "hazards/boss_enemy.h"
-#include "presentation/boss_hp_slider.h"
 #include "hazards/lighting.h"
 #include "hazards/shield_enemy.h"
 #include "hazards/spawn_manager.h"
 #include "presentation/audio_manager.h"
+#include "presentation/boss_hp_slider.h"
 #include "presentation/camera_shake.h"
 #include "scenes/layers.h"
 #include "scenes/play_field/play_field.h"
@@ -67,7 +67,8 @@ void buildBoss(PlayField& field) {
   Scene& s = field.scene;
   // The boss's colliders only answer taps: nothing touches them, so no bolt of
   // the shot or the allies can take the boss off the field.
-  for (int layer = 0; layer < 16; ++layer) s.physics().setLayerCollision(layers::Boss, layer, false);
+  for (int layer = 0; layer < 16; ++layer)
+    s.physics().setLayerCollision(layers::Boss, layer, false);
 
   // The camera: its animation's "shake" trembles the view.
   GameObject& camera = s.createObject("MainCamera");
@@ -75,8 +76,8 @@ void buildBoss(PlayField& field) {
   camera.addBehaviour<CameraShake>();
 
   // Bolts: [0] flies straight; [1] is turned clockwise and climbs, [2] anticlockwise and falls.
-  const float slant = static_cast<float>(kBoltSpeed) *
-                      std::tan(kBoltTurnDegrees * 3.14159265f / 180.0f);
+  const float slant =
+      static_cast<float>(kBoltSpeed) * std::tan(kBoltTurnDegrees * 3.14159265f / 180.0f);
   const Prefab* straight = boltTemplate(s, "BossLightning", 0.0f);
   const Prefab* up = boltTemplate(s, "BossLightningUp", slant);
   const Prefab* down = boltTemplate(s, "BossLightningDown", -slant);
@@ -90,14 +91,14 @@ void buildBoss(PlayField& field) {
   c.layer = layers::Boss;
   body.addCollider(c);
   auto& bossEnemy = body.addBehaviour<BossEnemy>();
-  GameObject& look = picture(s, "BossBody", body, kBossBodyOffset,
-                             Sprite{"boss", {1, 1, 1, 1}, kBossSize, 4});
+  GameObject& look =
+      picture(s, "BossBody", body, kBossBodyOffset, Sprite{"boss", {1, 1, 1, 1}, kBossSize, 4});
   look.animator()->setBool("active", false);
   bossEnemy.anim = look;
   GameObject& attackPoint = s.createObject("BossAttackPoint", &body);
   attackPoint.transform().setLocalPosition(kAttackPointOffset);
-  GameObject& hand = picture(s, "BossHand", body, kHandOffset,
-                             Sprite{"hand", {1, 1, 1, 1}, {1.3f, 1.3f}, 13});
+  GameObject& hand =
+      picture(s, "BossHand", body, kHandOffset, Sprite{"hand", {1, 1, 1, 1}, {1.3f, 1.3f}, 13});
   hand.animator()->setBool("move", true);
 
   // The shield boss bobs at the right edge and fires from its muzzle.
@@ -144,8 +145,8 @@ void buildBoss(PlayField& field) {
   GameObject& debugBoss =
       ui::button(s, "DebugBoss", ui::rect(1, 1, -70, -220, 110, 50), "Boss", "button_small");
   ui::bind(debugBoss, ui::call<&BossControl::On>(fight));
-  GameObject& debugShield =
-      ui::button(s, "DebugShieldBoss", ui::rect(1, 1, -70, -280, 110, 50), "Shield", "button_small");
+  GameObject& debugShield = ui::button(s, "DebugShieldBoss", ui::rect(1, 1, -70, -280, 110, 50),
+                                       "Shield", "button_small");
   ui::bind(debugShield, ui::call<&BossControl::OnShieldBoss>(fight));
   for (GameObject* o : {&debugBoss, &debugShield}) o->setActive(debugControlsEnabled(s.settings()));
 }

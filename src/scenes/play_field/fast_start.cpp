@@ -13,9 +13,9 @@ void buildFastStart(PlayField& field) {
   GameObject& button =
       ui::image(s, "FastStartButton", ui::rect(0, 0, 110, 115, 150, 150, 2), "fast_start");
   button.addButton();
-  GameObject& count = ui::under(button, ui::label(s, "FastStartCount",
-                                                  ui::rect(0, 0, 168, 62, 60, 44, 3), "0", 30,
-                                                  {1, 0.95f, 0.7f, 1}));
+  GameObject& count =
+      ui::under(button, ui::label(s, "FastStartCount", ui::rect(0, 0, 168, 62, 60, 44, 3), "0", 30,
+                                  {1, 0.95f, 0.7f, 1}));
   auto& fast = s.createObject("FastStart").addBehaviour<skillFastStart>();
   fast.image = button;
   fast.label = count;

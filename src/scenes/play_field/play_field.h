@@ -37,7 +37,7 @@ struct PlayField {
   const Prefab* snow = nullptr;
   const Prefab* friendCloud = nullptr;
   const Prefab* lightning = nullptr;
-  score* points = nullptr;  // score
+  score* points = nullptr;                    // score
   GameObject* cloud = nullptr;                // cloud
   debug* diagnostic = nullptr;                // debug control
   const Prefab* friendlyLightning = nullptr;  // hazards

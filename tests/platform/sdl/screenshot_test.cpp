@@ -136,7 +136,8 @@ TEST(Screenshot, ABossFightAndAReadySkillButtonAreDrawn) {
   std::ofstream(tmp.path() / "boss.txt") << "time 0.7 touch began 300 360\n"
                                             "time 0.8 touch moved 300 640\n"
                                             "time 1.0 press DebugBoss\n";
-  const Box boss{1060, 300, 1240, 440}, skillButton{1120, 560, 1220, 650}, bossBar{460, 25, 820, 45};
+  const Box boss{1060, 300, 1240, 440}, skillButton{1120, 560, 1220, 650},
+      bossBar{460, 25, 820, 45};
   auto dark = [](int r, int g, int b) { return r < 110 && g < 110 && b < 150; };
   auto orange = [](int r, int g, int b) { return r > 200 && g > 100 && g < 220 && b < 90; };
   auto red = [](int r, int g, int b) { return r > 200 && g < 130 && b < 130; };
@@ -172,8 +173,8 @@ TEST(Screenshot, TheSkyFillsAWindowWiderOrTallerThanTheGame) {
   } cases[] = {{"1600x600", {0, 0, 200, 600}}, {"800x800", {0, 0, 800, 150}}};
   for (const Case& c : cases) {
     const auto png = tmp.path() / (std::string(c.size) + ".png");
-    ASSERT_EQ(run("--screenshot '" + png.string() + "' --size " + c.size + " --after 1 --data-dir '" +
-                  (tmp.path() / c.size).string() + "'"),
+    ASSERT_EQ(run("--screenshot '" + png.string() + "' --size " + c.size +
+                  " --after 1 --data-dir '" + (tmp.path() / c.size).string() + "'"),
               0);
     const Picture p = inspect(png);
     EXPECT_LT(p.share(c.bar, black), 0.01) << c.size;
