@@ -138,8 +138,7 @@ void buildBoss(PlayField& field) {
 
   for (GameObject* o : {&body, &shieldBoss, &warning}) o->setActive(false);
 
-  // A new run starts on a quiet field: Again ends whatever form is on.
-  ui::bind(*field.againButton, ui::call<&BossControl::OffButton>(fight));
+  field.boss = &fight;
 
   // Diagnostic controls (with --debug only): bring either form on at once.
   GameObject& debugBoss =

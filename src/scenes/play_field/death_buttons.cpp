@@ -4,6 +4,7 @@
 #include "core/event_manager.h"
 #include "core/level.h"
 #include "core/score.h"
+#include "hazards/boss_control.h"
 #include "scenes/play_field/play_field.h"
 #include "scenes/ui.h"
 #include "skills/key.h"
@@ -44,9 +45,11 @@ void bindDeathButtons(PlayField& field) {
   GameObject& exit = *field.exitButton;
   GameObject& keyButton = *field.keyButton;
   // Again raises AgainEvent and hides the three buttons itself (the bus hides
-  // them only on a key); then the score stores a new best and counts from 0.
+  // them only on a key); then the score stores a new best and counts from 0,
+  // and a boss that is on leaves, so the new run starts on a quiet field.
   ui::bind(again, ui::call<&EventManager::ButtonAgain>(events), ui::hide(again), ui::hide(exit),
-           ui::hide(keyButton), ui::call<&score::StartAgain>(*field.points));
+           ui::hide(keyButton), ui::call<&score::StartAgain>(*field.points),
+           ui::call<&BossControl::OffButton>(*field.boss));
   // Exit stores the best score before the menu loads.
   ui::bind(exit, ui::call<&score::SaveScore>(*field.points),
            ui::call<&EventManager::GoToMenu>(events));

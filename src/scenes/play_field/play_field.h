@@ -7,6 +7,7 @@
 namespace vortiga {
 
 class AudioManager;
+class BossControl;
 class BossHpSlider;
 class ControllerCharacter;
 class EventManager;
@@ -47,6 +48,7 @@ struct PlayField {
   GameObject* skillButtons[4] = {};           // skills, in character order
   GameObject* fastStartButton = nullptr;      // fast start
   skillFastStart* fastStart = nullptr;        // fast start
+  BossControl* boss = nullptr;                // boss
 };
 
 // Whether the diagnostic controls show: the setting "debug.controls" (--debug).
