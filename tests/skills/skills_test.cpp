@@ -173,6 +173,24 @@ TEST_F(Skills, TheSpeedRunsTenScaledSecondsAtTwiceTheRate) {
   EXPECT_FALSE(bar->isLock);
 }
 
+TEST_F(Skills, DuringTheSpeedTheRampRunsTwiceAsFastAndAPauseBringsOneBackButNotTheEnd) {
+  open(2);
+  fill();
+  press("SkillSpeed");
+  const float before = EventManager::speedEnemy;
+  h.stepSeconds(1);
+  EXPECT_NEAR(EventManager::speedEnemy - before, 2 * 0.02f, 1e-3f);  // 2 scaled seconds
+  press("Pause");
+  press("Resume");
+  EXPECT_EQ(h.time().timeScale, 1.0f);  // the resume sets 1, whatever set the scale
+  EXPECT_TRUE(active("SpeedEffect"));
+  h.stepSeconds(7.5);  // 2 + 7.5 scaled seconds: the routine's 10 have not passed
+  EXPECT_TRUE(active("SpeedEffect"));
+  h.stepSeconds(0.6);
+  EXPECT_FALSE(active("SpeedEffect"));
+  EXPECT_FALSE(bar->isLock);
+}
+
 TEST_F(Skills, TheAlliesComeForSixSecondsAndFireVolleysOfThree) {
   open(3);
   BeardSkill& beard = *h.behaviour<BeardSkill>();
