@@ -20,10 +20,10 @@ Panel panel(Scene& s, const std::string& name, const std::string& titleKey, floa
                              "panel", {0.12f, 0.18f, 0.36f, 0.96f});
   window.transform().setParent(&root, false);
   Panel p{root, window, behaviour};
-  p.adopt(localized(label(s, name + "Title",
-                          rect(0.5f, 0.5f, 0, h / 2 - 45, w - 200, 60, kPanelContent), titleKey,
-                          42),
-                    titleKey));
+  p.adopt(
+      localized(label(s, name + "Title",
+                      rect(0.5f, 0.5f, 0, h / 2 - 45, w - 200, 60, kPanelContent), titleKey, 42),
+                titleKey));
   Ref<MenuPanel> ref(behaviour);
   GameObject& close = button(
       s, name + "Close", rect(0.5f, 0.5f, w / 2 - 45, h / 2 - 45, 64, 64, kPanelControl), "X",

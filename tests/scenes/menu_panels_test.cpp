@@ -44,7 +44,9 @@ TEST_F(MenuPanels, OneOpensAtATimeAndItsCloseControlClosesIt) {
 #if VORTIGA_HAS_SDL
 TEST_F(MenuPanels, APanelShieldsTheMenuAndTheBackKeyClosesIt) {
   const Screen& screen = h.engine->screen();
-  auto centre = [&](const char* name) { return uiScreenRect(*h.find(name)->uiRect(), screen).centre(); };
+  auto centre = [&](const char* name) {
+    return uiScreenRect(*h.find(name)->uiRect(), screen).centre();
+  };
   const Vec2 play = centre("Play"), gallery = centre("Gallery");
   EXPECT_EQ(controlAt(h.scene(), screen, play), h.find("Play"));
   ASSERT_TRUE(h.press("Shop"));
