@@ -17,7 +17,7 @@ Panel panel(Scene& s, const std::string& name, const std::string& titleKey, floa
                            "panel", {0.02f, 0.04f, 0.1f, 0.6f});
   auto& behaviour = root.addBehaviour<MenuPanel>();
   GameObject& window = image(s, name + "Window", rect(0.5f, 0.5f, 0, 0, w, h, kPanelWindow),
-                             "panel", {0.12f, 0.18f, 0.36f, 0.96f});
+                             "panel", {0.12f, 0.18f, 0.36f, 1});
   window.transform().setParent(&root, false);
   Panel p{root, window, behaviour};
   p.adopt(

@@ -65,7 +65,6 @@ void buildPlayField(Scene& s) {
   // The cloud and its ice block.
   GameObject& cloud = s.createObject("Cloud");
   cloud.setTag("Player");
-  cloud.addSprite(Sprite{"cloud_player", {1, 1, 1, 1}, {1.3f, 0.9f}, 10});
   cloud.addAnimator();
   Collider body;
   body.shape = ShapeKind::Circle;
@@ -146,6 +145,8 @@ void buildPlayField(Scene& s) {
 
   PlayField field{s, events, controller, audio, lvl, again, exit, keyButton};
   buildPlayFieldHazards(field);
+  buildPlayFieldProgress(field);
+  buildPlayFieldCharacter(field);
 }
 
 }  // namespace vortiga
