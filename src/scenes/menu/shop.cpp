@@ -3,7 +3,8 @@
 #include <string>
 
 #include "economy/purchaser.h"
-#include "scenes/menu_panels.h"
+#include "scenes/menu/menu.h"
+#include "scenes/menu/panels.h"
 #include "scenes/ui.h"
 #include "skills/key.h"
 
@@ -47,6 +48,13 @@ const Item kItems[] = {
 };
 constexpr int kMarked = 16;
 
+// The card's purchase: its operation of the price list.
+ui::Binding buyBinding(Purchaser& shop, void (Purchaser::*buy)()) {
+  return [ref = Ref<Purchaser>(shop), buy] {
+    if (Purchaser* p = ref.get()) (p->*buy)();
+  };
+}
+
 UiRect cardRect(int i, float w = kCardW, float h = kCardH, float dx = 0, float dy = 0,
                 int order = ui::kPanelContent) {
   const int col = i % 6, row = i / 6;
@@ -57,10 +65,10 @@ UiRect cardRect(int i, float w = kCardW, float h = kCardH, float dx = 0, float d
 
 }  // namespace
 
-void buildShopPanel(Scene& s) {
+void buildShopPanel(Menu& menu) {
+  Scene& s = menu.scene;
   const ui::Panel p = ui::panel(s, "Shop", "Shop");
   auto& shop = p.root.addBehaviour<Purchaser>();
-  Ref<Purchaser> shopRef(shop);
   shop.color = kOwned;
 
   // The balance, top left of the window.
@@ -82,35 +90,27 @@ void buildShopPanel(Scene& s) {
     GameObject& card = p.adopt(ui::image(s, std::string("Buy") + item.name,
                                          cardRect(i, kCardW, kCardH, 0, 0, ui::kPanelControl - 1),
                                          "panel", kCard));
-    auto buy = item.buy;
-    card.addButton().bind([shopRef, buy] {
-      if (shopRef) (shopRef.get()->*buy)();
-    });
-    GameObject& picture = ui::image(s, std::string(item.name) + "Picture",
-                                    cardRect(i, 110, 76, 0, 18, ui::kPanelControl), item.art);
-    picture.transform().setParent(&card, false);
-    GameObject& price = ui::label(s, std::string(item.name) + "Price",
-                                  cardRect(i, 100, 34, 12, -46, ui::kPanelControl),
-                                  std::to_string(item.price), 26, {0.1f, 0.15f, 0.3f, 1});
-    price.transform().setParent(&card, false);
-    GameObject& coin = ui::image(s, std::string(item.name) + "PriceCoin",
-                                 cardRect(i, 26, 26, -46, -46, ui::kPanelControl), "coin");
-    coin.transform().setParent(&card, false);
+    ui::bind(card, buyBinding(shop, item.buy));
+    // The item's picture and its price: pieces of the card, so a press on them buys.
+    ui::under(card, ui::image(s, std::string(item.name) + "Picture",
+                              cardRect(i, 110, 76, 0, 18, ui::kPanelControl), item.art));
+    ui::under(card, ui::label(s, std::string(item.name) + "Price",
+                              cardRect(i, 100, 34, 12, -46, ui::kPanelControl),
+                              std::to_string(item.price), 26, {0.1f, 0.15f, 0.3f, 1}));
+    ui::under(card, ui::image(s, std::string(item.name) + "PriceCoin",
+                              cardRect(i, 26, 26, -46, -46, ui::kPanelControl), "coin"));
     if (i < kMarked) shop.itemsGameobject.emplace_back(card);
-    if (buy == &Purchaser::BuyLifeKey) {
+    if (item.buy == &Purchaser::BuyLifeKey) {
       GameObject& held =
           ui::label(s, "LifeKeyCount", cardRect(i, 60, 34, 52, 50, ui::kPanelControl), "0", 26,
                     {0.1f, 0.15f, 0.3f, 1});
-      held.transform().setParent(&card, false);
-      key.text = held;
+      key.text = ui::under(card, held);
     }
     ++i;
   }
 
   GameObject& open = ui::openControl(s, "Shop", ui::menuSlot(0), "Shop", p);
-  open.button()->bind([shopRef] {
-    if (shopRef) shopRef->ShowStore();
-  });
+  ui::bind(open, ui::call<&Purchaser::ShowStore>(shop));
 }
 
 }  // namespace vortiga

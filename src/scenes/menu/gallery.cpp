@@ -3,7 +3,8 @@
 #include <string>
 
 #include "economy/character_panel.h"
-#include "scenes/menu_panels.h"
+#include "scenes/menu/menu.h"
+#include "scenes/menu/panels.h"
 #include "scenes/ui.h"
 
 namespace vortiga {
@@ -13,27 +14,24 @@ constexpr const char* kCharacterArt[] = {"cloud_player", "cloud_storm", "cloud_s
 constexpr int kHats = 18;  // hat 0 is no hat
 constexpr float kCharacterX = -250, kHatX = 250, kShowY = 20;
 
-using Browse = void (CharacterPanel::*)();
-
-void arrows(Scene& s, const ui::Panel& p, Ref<CharacterPanel> gallery, const std::string& name,
-            float x, Browse left, Browse right) {
-  for (auto [suffix, dx, caption, call] :
-       {std::tuple{"Left", -190.0f, "<", left}, std::tuple{"Right", 190.0f, ">", right}}) {
-    const Browse browse = call;
-    p.adopt(ui::button(
-        s, name + suffix, ui::rect(0.5f, 0.5f, x + dx, kShowY, 80, 80, ui::kPanelControl), caption,
-        [gallery, browse] {
-          if (gallery) (gallery.get()->*browse)();
-        },
-        "button_small"));
-  }
+// The two arrows that leaf through one of the browsers.
+void arrows(Scene& s, const ui::Panel& p, const std::string& name, float x, ui::Binding left,
+            ui::Binding right) {
+  GameObject& l =
+      ui::button(s, name + "Left", ui::rect(0.5f, 0.5f, x - 190, kShowY, 80, 80, ui::kPanelControl),
+                 "<", "button_small");
+  ui::bind(p.adopt(l), std::move(left));
+  GameObject& r = ui::button(s, name + "Right",
+                             ui::rect(0.5f, 0.5f, x + 190, kShowY, 80, 80, ui::kPanelControl), ">",
+                             "button_small");
+  ui::bind(p.adopt(r), std::move(right));
 }
 }  // namespace
 
-void buildGalleryPanel(Scene& s) {
+void buildGalleryPanel(Menu& menu) {
+  Scene& s = menu.scene;
   const ui::Panel p = ui::panel(s, "Gallery", "Gallery");
   auto& gallery = p.root.addBehaviour<CharacterPanel>();
-  Ref<CharacterPanel> ref(gallery);
 
   for (auto [key, x] : {std::pair{"Character", kCharacterX}, std::pair{"Hat", kHatX}}) {
     p.adopt(ui::image(s, std::string(key) + "Stage",
@@ -63,14 +61,13 @@ void buildGalleryPanel(Scene& s) {
       s, "ClosedHat", ui::rect(0.5f, 0.5f, kHatX + 95, kShowY - 75, 70, 80, ui::kPanelControl),
       "closed"));
 
-  arrows(s, p, ref, "Character", kCharacterX, &CharacterPanel::Left, &CharacterPanel::Right);
-  arrows(s, p, ref, "Hat", kHatX, &CharacterPanel::LeftHat, &CharacterPanel::RightHat);
-  p.adopt(ui::localized(
-      ui::button(s, "Choose", ui::rect(0.5f, 0.5f, 0, -220, 300, 90, ui::kPanelControl), "Choose",
-                 [ref] {
-                   if (ref) ref->Save();
-                 }),
-      "Choose"));
+  arrows(s, p, "Character", kCharacterX, ui::call<&CharacterPanel::Left>(gallery),
+         ui::call<&CharacterPanel::Right>(gallery));
+  arrows(s, p, "Hat", kHatX, ui::call<&CharacterPanel::LeftHat>(gallery),
+         ui::call<&CharacterPanel::RightHat>(gallery));
+  GameObject& choose =
+      ui::button(s, "Choose", ui::rect(0.5f, 0.5f, 0, -220, 300, 90, ui::kPanelControl), "Choose");
+  ui::bind(p.adopt(ui::localized(choose, "Choose")), ui::call<&CharacterPanel::Save>(gallery));
 
   ui::openControl(s, "Gallery", ui::menuSlot(1), "Gallery", p);
 }

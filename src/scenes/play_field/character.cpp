@@ -6,7 +6,7 @@
 #include "player/character_select_in_game.h"
 #include "player/controller_character.h"
 #include "player/hat_spawn.h"
-#include "scenes/play_field.h"
+#include "scenes/play_field/play_field.h"
 
 namespace vortiga {
 
@@ -16,9 +16,9 @@ constexpr int kHats = 17;
 constexpr int kCharacterOrder = 9, kHatOrder = 10;  // the ice block (11) covers both
 }  // namespace
 
-void buildPlayFieldCharacter(PlayField& field) {
+void buildCharacter(PlayField& field) {
   Scene& s = field.scene;
-  GameObject& cloud = field.controller.gameObject();
+  GameObject& cloud = field.controller->gameObject();
 
   GameObject& select = s.createObject("CharacterSelectInGame");
   auto& chooser = select.addBehaviour<CharacterSelectInGame>();
@@ -28,7 +28,6 @@ void buildPlayFieldCharacter(PlayField& field) {
     c.addSprite(Sprite{art, {1, 1, 1, 1}, {1.3f, 0.9f}, kCharacterOrder});
     chooser.characters.emplace_back(c);
   }
-  chooser.buttonSkills = field.skillButtons;
 
   GameObject& anchor = s.createObject("HatAnchor", &cloud);
   anchor.transform().setLocalPosition({0.02f, 0.42f, 0});
