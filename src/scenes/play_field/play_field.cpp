@@ -22,7 +22,11 @@ void buildPlayField(Scene& s) {
   buildBorders(field);
   buildScore(field);
   buildPauseMenu(field);
+  buildSkills(field);
+  buildFastStart(field);
+  buildBoss(field);
   bindDeathButtons(field);
+  bindPlayControls(field);
 }
 
 }  // namespace vortiga
