@@ -134,7 +134,8 @@ TEST(Screenshot, ABossFightAndAReadySkillButtonAreDrawn) {
   std::ofstream(tmp.path() / "boss.txt") << "time 0.7 touch began 300 360\n"
                                             "time 0.8 touch moved 300 640\n"
                                             "time 1.0 press DebugBoss\n";
-  const Box boss{1060, 300, 1240, 440}, skillButton{1120, 560, 1220, 650}, bossBar{460, 25, 820, 45};
+  const Box boss{1060, 300, 1240, 440}, skillButton{1120, 560, 1220, 650},
+      bossBar{460, 25, 820, 45};
   auto dark = [](int r, int g, int b) { return r < 110 && g < 110 && b < 150; };
   auto orange = [](int r, int g, int b) { return r > 200 && g > 100 && g < 220 && b < 90; };
   auto red = [](int r, int g, int b) { return r > 200 && g < 130 && b < 130; };
@@ -158,6 +159,45 @@ TEST(Screenshot, ABossFightAndAReadySkillButtonAreDrawn) {
     else
       EXPECT_LT(p.share(skillButton, orange), 0.05) << c.name << ": the skill button";
   }
+}
+
+TEST(Screenshot, TheShopAndTheGalleryAreDrawnOverTheMenuInEachLanguage) {
+  test::TempDir tmp;
+  {
+    std::ofstream(tmp.path() / "shop.txt") << "time 1 press Shop\n";
+    std::ofstream(tmp.path() / "gallery.txt") << "time 1 press Gallery\n";
+  }
+  const Box firstCard{160, 180, 300, 300}, quitButton{560, 470, 720, 510},
+      character{300, 280, 480, 400}, shade{0, 690, 1280, 720};
+  std::set<std::uint64_t> hashes;
+  for (const char* language : {"English", "Russian", "Chinese"}) {
+    const auto dir = tmp.path() / language;
+    std::filesystem::create_directories(dir);
+    {
+      Log log;
+      SqlitePreferences prefs(dir / "prefs.sqlite", log);
+      prefs.setInt("is_first_run", 0);
+      prefs.setString("language", language);
+    }
+    for (const char* panel : {"shop", "gallery"}) {
+      SCOPED_TRACE(std::string(language) + " " + panel);
+      const auto png = tmp.path() / (std::string(language) + panel + ".png");
+      ASSERT_EQ(run("--screenshot '" + png.string() + "' --after 1.5 --data-dir '" + dir.string() +
+                    "' --script '" + (tmp.path() / (std::string(panel) + ".txt")).string() + "'"),
+                0);
+      const Picture p = inspect(png);
+      EXPECT_GE(p.colours, 32u);
+      EXPECT_LT(p.lightShare(shade), 0.01);  // the menu's clouds under the shade
+      if (std::string(panel) == "shop") {
+        EXPECT_GT(p.lightShare(firstCard), 0.15);  // the item cards
+      } else {
+        EXPECT_LT(p.lightShare(quitButton), 0.02);  // the menu is under the panel
+        EXPECT_GT(p.lightShare(character), 0.2);    // the character on show
+      }
+      hashes.insert(p.hash);
+    }
+  }
+  EXPECT_EQ(hashes.size(), 6u);  // each language reads differently
 }
 
 TEST(Screenshot, AnUnwritablePathFailsWithStatusOne) {
