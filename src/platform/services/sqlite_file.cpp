@@ -141,6 +141,7 @@ StoreFile::StoreFile(std::filesystem::path path, Shape shape, std::string what, 
     : path_(std::move(path)), shape_(shape), what_(std::move(what)), log_(log) {}
 
 StoreFile::~StoreFile() {
+  if (held_) drop();  // a group never released is not kept
   if (waiting() > 0) settle();
   close();
 }
@@ -345,13 +346,34 @@ bool StoreFile::settle() {
 
 bool StoreFile::change(const std::string& key, Change write) {
   pending_.insert_or_assign(key, std::move(write));
-  return settle();
+  return held_ || settle();
 }
 
 bool StoreFile::changeAll(Change write) {
   pending_.clear();
   pendingAll_ = std::move(write);
-  return settle();
+  return held_ || settle();
+}
+
+void StoreFile::hold() {
+  held_ = true;
+  heldAll_ = pendingAll_;
+  heldPending_ = pending_;
+}
+
+bool StoreFile::release() {
+  held_ = false;
+  heldAll_ = nullptr;
+  heldPending_.clear();
+  return waiting() == 0 || settle();
+}
+
+void StoreFile::drop() {
+  held_ = false;
+  pendingAll_ = std::move(heldAll_);
+  pending_ = std::move(heldPending_);
+  heldAll_ = nullptr;
+  heldPending_.clear();
 }
 
 }  // namespace vortiga::sqlite_file

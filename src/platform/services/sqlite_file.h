@@ -58,6 +58,15 @@ class StoreFile {
   // A change of every entry (emptying the store): what waited is dropped.
   bool changeAll(Change write);
 
+  // A group of changes that reach the file together or not at all: from
+  // hold() on, changes only wait; release() writes them, with whatever waited
+  // before, in one transaction (false when the disk did not take them: they
+  // wait on for the next write); drop() forgets the group's changes and keeps
+  // what waited before it.
+  void hold();
+  bool release();
+  void drop();
+
   // Where a damaged file was moved at open (empty when none was).
   const std::filesystem::path& quarantined() const { return quarantined_; }
   // How many changes wait to be written.
@@ -87,6 +96,9 @@ class StoreFile {
   std::filesystem::path quarantined_;
   Change pendingAll_;
   std::map<std::string, Change> pending_;
+  bool held_ = false;
+  Change heldAll_;  // what waited when the group began
+  std::map<std::string, Change> heldPending_;
 };
 
 // Renames the file and its -wal, -shm and -journal to a new name beside it

@@ -72,6 +72,29 @@ SqlitePreferences::SqlitePreferences(std::filesystem::path path, Log& log)
       [this] { map_.clear(); });
 }
 
+void SqlitePreferences::begin() {
+  MemoryPreferences::begin();
+  if (depth() == 1) file_.hold();
+}
+
+bool SqlitePreferences::commit() {
+  const bool outermost = depth() == 1;
+  const bool ok = MemoryPreferences::commit();
+  if (!outermost) return ok;
+  if (!ok) {
+    file_.drop();  // an inner scope rolled back: memory is as it was, and so is the file
+    return false;
+  }
+  file_.release();
+  return true;
+}
+
+void SqlitePreferences::rollback() {
+  const bool outermost = depth() == 1;
+  MemoryPreferences::rollback();
+  if (outermost) file_.drop();
+}
+
 void SqlitePreferences::write(const Entry& e) {
   put(e);
   file_.change(e.key, [e](sqlite3* db) {

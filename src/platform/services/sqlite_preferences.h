@@ -36,6 +36,14 @@ class SqlitePreferences : public MemoryPreferences {
   // How many changes wait for the disk to take them.
   std::size_t waiting() const { return file_.waiting(); }
 
+ protected:
+  // The outermost scope's writes reach the file in one SQLite transaction. A
+  // commit is kept when they are in the file, or, when the disk does not take
+  // them now, in memory until a later write does (all of them together then).
+  void begin() override;
+  bool commit() override;
+  void rollback() override;
+
  private:
   void write(const Entry& e);
 

@@ -227,3 +227,45 @@ TEST(LockedStore, AWriteItCannotMakeWaitsInMemoryAndGoesWithTheNextOneItCan) {
 
 }  // namespace
 }  // namespace vortiga
+
+namespace vortiga {
+namespace {
+
+TEST(LockedStore, ATransactionItCannotWriteWaitsWholeAndAnAbandonedOneLeavesWhatWaitedBefore) {
+  test::TempDir dir;
+  const auto path = dir.path() / "prefs.sqlite";
+  Logged l;
+  auto prefs = std::make_unique<SqlitePreferences>(path, l.log);
+  prefs->setInt("coins", 50);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  prefs->setInt("level", 2);  // waits
+  {
+    Preferences::Transaction t(*prefs);
+    prefs->setInt("coins", 10);
+    prefs->setString("hats", "110000000000000000.0");
+    EXPECT_TRUE(t.commit());  // kept, in memory for now
+  }
+  {
+    Preferences::Transaction t(*prefs);
+    prefs->setInt("coins", 0);
+    prefs->setInt("KeysCount", 9);
+  }  // abandoned: the group goes, what waited before stays
+  EXPECT_EQ(prefs->getInt("coins"), 10);
+  EXPECT_FALSE(prefs->hasKey("KeysCount"));
+  EXPECT_EQ(prefs->waiting(), 3u);
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  prefs->setInt("exp", 1);
+  EXPECT_EQ(prefs->waiting(), 0u);
+  prefs = std::make_unique<SqlitePreferences>(path, l.log);
+  EXPECT_EQ(prefs->getInt("coins"), 10);
+  EXPECT_EQ(prefs->getString("hats"), "110000000000000000.0");
+  EXPECT_EQ(prefs->getInt("level"), 2);
+  EXPECT_EQ(prefs->getInt("exp"), 1);
+  EXPECT_FALSE(prefs->hasKey("KeysCount"));
+}
+
+}  // namespace
+}  // namespace vortiga
