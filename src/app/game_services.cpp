@@ -5,6 +5,8 @@
 #include "persistence/safe.h"
 #include "platform/services/browser_system.h"
 #include "platform/services/device_id.h"
+#include "platform/services/local_ads.h"
+#include "platform/services/socket_network_time.h"
 #include "platform/services/sqlite_preferences.h"
 #include "platform/services/sqlite_secure_store.h"
 
@@ -32,7 +34,8 @@ GameServices::GameServices(const DataDirs& dirs, std::uint64_t seed) {
   SPlayerPrefs::configure(*prefs_, *random_, settings, deviceId(dirs.data, log), log);
   analytics_ = std::make_unique<FileAnalytics>(dirs.state / "analytics.jsonl");
   localization_ = std::make_unique<Localization>(Settings::assetDir() / "locale", log);
-  ads_ = std::make_unique<Ads>();
+  ads_ = std::make_unique<LocalAdNetwork>(settings);
+  networkTime_ = std::make_unique<SocketNetworkTime>(settings, &log);
   browser_ = std::make_unique<SystemBrowser>(log);
 }
 
@@ -52,6 +55,7 @@ Services GameServices::services() {
   s.log = &log;
   s.ads = ads_.get();
   s.browser = browser_.get();
+  s.networkTime = networkTime_.get();
   return s;
 }
 

@@ -22,6 +22,9 @@ using namespace vortiga;
 namespace {
 int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
   GameServices game(DataDirs::resolve(o.dataDir), o.seed.value_or(1));
+  // A headless run asks no public time server: only hosts named by a setting.
+  for (const char* key : {"network.ntpServers", "network.daytimeServer", "network.timePage"})
+    if (!game.settings.find(key)) game.settings.set(key, "");
   SceneRegistry scenes;
   registerScenes(scenes);
   Engine engine(game.services(), scenes);

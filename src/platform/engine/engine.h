@@ -5,7 +5,8 @@
 //
 // One frame, in this order:
 //   1. input snapshot (written by the backend before frame())
-//   2. the clock advances by the real frame time times the time scale
+//   2. the clock advances by the real frame time times the time scale, and the
+//      ads service delivers its notifications (loaded, reward, closed)
 //   3. starts due: onStart of behaviours that became active, in that order
 //   4. updates: onUpdate of every active started behaviour, in start order
 //   5. routines due: timed routines whose wait has ended
