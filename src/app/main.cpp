@@ -11,7 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
-#include "platform/services/synth.h"
+#include "scenes/boot.h"
 #include "scenes/scenes.h"
 #if VORTIGA_HAS_SDL
 #include "platform/sdl/sdl_app.h"
@@ -25,10 +25,8 @@ int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
   // A headless run asks no public time server: only hosts named by a setting.
   for (const char* key : {"network.ntpServers", "network.daytimeServer", "network.timePage"})
     if (!game.settings.find(key)) game.settings.set(key, "");
-  SceneRegistry scenes;
-  registerScenes(scenes);
-  Engine engine(game.services(), scenes);
-  registerClipLengths(engine);
+  Boot boot(game.services(), game.deviceId);
+  Engine& engine = boot.engine();
   HeadlessBackend backend(engine, std::move(script));
   engine.start(0);
   const long long frames =
@@ -89,11 +87,8 @@ int main(int argc, char** argv) {
                                  std::chrono::steady_clock::now().time_since_epoch().count())
                            : 1ULL);
   GameServices game(DataDirs::resolve(o.dataDir), seed);
-  SceneRegistry scenes;
-  registerScenes(scenes);
-  Engine engine(game.services(), scenes);
-  registerClipLengths(engine);
-  return runSdl(engine, sdl, std::move(script));
+  Boot boot(game.services(), game.deviceId);
+  return runSdl(boot.engine(), sdl, std::move(script));
 #else
   std::fprintf(stderr, "vortiga: this build has no game window; run it with --headless\n");
   return 1;
