@@ -40,9 +40,9 @@ class SocketNetworkTime : public NetworkTime {
   static constexpr std::chrono::milliseconds kSntpReceiveTimeout{3000};
   static constexpr std::chrono::milliseconds kStreamDeadline{5000};
 
-  static constexpr const char* kDefaultNtpServers = "pool.ntp.org,time.google.com,time.cloudflare.com";
-  static constexpr const char* kDefaultDaytimeServer = "time.nist.gov";
-  static constexpr const char* kDefaultTimePage = "nist.time.gov";
+  static constexpr const char* kDefaultNtpServers = net_time::kDefaultNtpServers;
+  static constexpr const char* kDefaultDaytimeServer = net_time::kDefaultDaytimeServer;
+  static constexpr const char* kDefaultTimePage = net_time::kDefaultTimePage;
 
   SocketNetworkTime(const Settings& settings, Log* log, Resolver resolver = systemResolver);
 
