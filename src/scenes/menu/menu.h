@@ -18,5 +18,7 @@ struct Menu {
 
 // In the order buildMenu runs them.
 void buildMainButtons(Menu& menu);  // main_buttons.cpp: Play and Quit
+void buildWheelPanel(Menu& menu);   // wheel_panel.cpp: the prize wheel and its advertisement
+void buildMenuAds(Menu& menu);      // wheel_panel.cpp: the menu's interstitial
 
 }  // namespace vortiga

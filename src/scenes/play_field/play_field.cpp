@@ -20,6 +20,7 @@ void buildPlayField(Scene& s) {
   buildBorders(field);
   buildScore(field);
   buildPauseMenu(field);
+  buildAds(field);
   bindDeathButtons(field);
 }
 

@@ -47,6 +47,7 @@ void buildSpawners(PlayField& field);      // spawners.cpp
 void buildBorders(PlayField& field);       // borders.cpp
 void buildScore(PlayField& field);         // score.cpp
 void buildPauseMenu(PlayField& field);     // pause_menu.cpp
+void buildAds(PlayField& field);           // ads.cpp: the interstitial at every third death
 // Binds the death buttons once everything they call exists (death_buttons.cpp).
 void bindDeathButtons(PlayField& field);
 
