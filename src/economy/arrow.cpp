@@ -67,6 +67,7 @@ int arrow::GiveCoins() {
   }
   const bool added = AddCoin(*p);
   SPlayerPrefs::SetInt(stored_keys::coins, coins.GetValue());
+  show();  // the balance as stored, also when the prize was refused
   return added ? *p : 0;
 }
 
