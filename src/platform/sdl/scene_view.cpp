@@ -1,5 +1,8 @@
 #include "platform/sdl/scene_view.h"
 
+#include "platform/services/ads.h"
+#include "platform/services/localization.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -167,6 +170,29 @@ void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* 
   if (fx.sparkle >= 0) drawSparkles(box, fx.sparkle);
 }
 
+void SceneView::drawAdCard(Engine& engine, const AdCard& card) {
+  const Screen& screen = engine.screen();
+  const float k = uiScale(screen);
+  const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+  ImageStyle back;
+  back.color = {0.06f, 0.08f, 0.16f, 1};
+  painter_.image("card", {0, 0, w, h}, back);
+  const Localization* words = engine.services().localization;
+  const std::string title = words ? words->text("Advertisement") : "Advertisement";
+  // Fixed keys: the card's labels are no scene's.
+  constexpr std::uint64_t kTitleKey = 0xAD00000000000001ULL, kCountKey = 0xAD00000000000002ULL,
+                          kCloseKey = 0xAD00000000000003ULL;
+  painter_.text(kTitleKey, title, 64 * k, {1, 1, 1, 1}, TextAlign::Center,
+                {0, h * 0.3f, w, 90 * k});
+  const int left = static_cast<int>(std::ceil(card.secondsLeft));
+  painter_.text(kCountKey, std::to_string(left), 96 * k, {1, 0.86f, 0.3f, 1}, TextAlign::Center,
+                {0, h * 0.5f, w, 130 * k});
+  const Box close = boxOf(uiScreenRect(adCardCloseRect(), screen), screen);
+  ImageStyle button;
+  painter_.image("button_small", close, button);
+  painter_.text(kCloseKey, "X", 36 * k, {0.1f, 0.15f, 0.3f, 1}, TextAlign::Center, close);
+}
+
 void SceneView::draw(Engine& engine, const PointerInput* pointer) {
   painter_.begin();
   const Scene* scene = engine.scene();
@@ -196,6 +222,8 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer) {
     }
     for (auto it = firstOver; it != ui.end(); ++it) drawUi(engine, **it, pointer, now);
   }
+  if (const Ads* ads = engine.services().ads)
+    if (const auto card = ads->card()) drawAdCard(engine, *card);
   painter_.end();
 }
 

@@ -13,6 +13,7 @@
 namespace vortiga {
 
 class PointerInput;
+struct AdCard;
 
 class SceneView {
  public:
@@ -39,6 +40,8 @@ class SceneView {
   void drawSprite(Engine& engine, const GameObject& o, double now);
   void drawUi(Engine& engine, const GameObject& o, const PointerInput* pointer, double now);
   void drawSparkles(const Box& box, double t);
+  // The advertisement showing now, over the whole picture.
+  void drawAdCard(Engine& engine, const AdCard& card);
 
   Painter& painter_;
   std::unordered_map<std::uint64_t, Anim> anims_;
