@@ -62,20 +62,14 @@ void EventManager::onCreate() {
 
 void EventManager::onStart() {
   Language::ChangeLanguage(scene());
-  DeathEvent.subscribe(Handler::of<&EventManager::StartDeath>(this));
-  AgainEvent.subscribe(Handler::of<&EventManager::StartAgain>(this));
-  KeyEvent.subscribe(Handler::of<&EventManager::KeyUse>(this));
+  subscribe<&EventManager::StartDeath>(DeathEvent);
+  subscribe<&EventManager::StartAgain>(AgainEvent);
+  subscribe<&EventManager::KeyUse>(KeyEvent);
 }
 
 void EventManager::onUpdate() {
   // The test comes before the addition, so the last step may pass 10 a little.
   if (speedEnemy < maxSpeed) speedEnemy += scene().time().deltaTime * 0.02f;
-}
-
-void EventManager::onDestroy() {
-  DeathEvent.unsubscribe(Handler::of<&EventManager::StartDeath>(this));
-  AgainEvent.unsubscribe(Handler::of<&EventManager::StartAgain>(this));
-  KeyEvent.unsubscribe(Handler::of<&EventManager::KeyUse>(this));
 }
 
 void EventManager::StartDeath() {

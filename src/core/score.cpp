@@ -14,15 +14,12 @@ void score::onStart() {
   Text = gameObject().label();
   // The tutorial run counts nothing until the first touch.
   isPaused = EventManager::isFirstRun;
-  EventManager::DeathEvent.subscribe(Handler::of<&score::Pause>(this));
-  EventManager::KeyEvent.subscribe(Handler::of<&score::AgainKey>(this));
-  EventManager::ResumeEvent.subscribe(Handler::of<&score::Resume>(this));
+  subscribe<&score::Pause>(EventManager::DeathEvent);
+  subscribe<&score::AgainKey>(EventManager::KeyEvent);
+  subscribe<&score::Resume>(EventManager::ResumeEvent);
 }
 
 void score::onDestroy() {
-  EventManager::DeathEvent.unsubscribe(Handler::of<&score::Pause>(this));
-  EventManager::KeyEvent.unsubscribe(Handler::of<&score::AgainKey>(this));
-  EventManager::ResumeEvent.unsubscribe(Handler::of<&score::Resume>(this));
   // Before its start the best was never loaded, so there is nothing to compare with.
   if (started()) SaveScore();
 }

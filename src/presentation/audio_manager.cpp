@@ -13,8 +13,8 @@ AudioSource* AudioManager::music() const {
 }
 
 void AudioManager::onStart() {
-  EventManager::TakeCloudEvent.subscribe(Handler::of<&AudioManager::PlayTakeItem>(this));
-  EventManager::LevelUpEvent.subscribe(Handler::of<&AudioManager::LevelUp>(this));
+  subscribe<&AudioManager::PlayTakeItem>(EventManager::TakeCloudEvent);
+  subscribe<&AudioManager::LevelUp>(EventManager::LevelUpEvent);
   AudioSource* m = music();
   if (!m || musicFiles.empty()) return;
   if (scene().prefs().hasKey("musicVolume")) m->volume = scene().prefs().getFloat("musicVolume");
@@ -26,11 +26,6 @@ void AudioManager::onStart() {
 
 void AudioManager::onUpdate() {
   ChangeMusic();
-}
-
-void AudioManager::onDestroy() {
-  EventManager::TakeCloudEvent.unsubscribe(Handler::of<&AudioManager::PlayTakeItem>(this));
-  EventManager::LevelUpEvent.unsubscribe(Handler::of<&AudioManager::LevelUp>(this));
 }
 
 void AudioManager::ChangeMusic() {
