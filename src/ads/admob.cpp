@@ -78,11 +78,7 @@ void admob::fields(FieldSink& sink) const {
 void admobInGame::onStart() {
   countDeath = 0;
   RequestInterstitial();
-  EventManager::DeathEvent.subscribe(Handler::of<&admobInGame::ShowInterstitial>(this));
-}
-
-void admobInGame::onDestroy() {
-  EventManager::DeathEvent.unsubscribe(Handler::of<&admobInGame::ShowInterstitial>(this));
+  subscribe<&admobInGame::ShowInterstitial>(EventManager::DeathEvent);
 }
 
 void admobInGame::RequestInterstitial() {

@@ -51,8 +51,8 @@ class admobInGame : public Behaviour {
   AdHandle interstitial;
   int countDeath = 0;
 
+  // Subscribes to DeathEvent for the life of the object.
   void onStart() override;
-  void onDestroy() override;
   void fields(FieldSink& sink) const override;
 
   void RequestInterstitial();
