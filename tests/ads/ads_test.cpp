@@ -110,7 +110,7 @@ class Rewarded : public ::testing::Test {
     h.start(kMenu);
     h.step();
     h.stepSeconds(1.1);  // the rewarded advertisement has loaded
-    EXPECT_TRUE(h.press("WheelOpen"));
+    EXPECT_TRUE(h.press("Wheel"));
     h.step();
   }
   void watch() {
@@ -186,7 +186,7 @@ TEST_F(Rewarded, ARewardThatComesAfterTheMenuWasLeftIsKept) {
   EXPECT_EQ(h.prefs->getString(stored_keys::timeRoulette), "01/01/2024 01:00:00");
   h.engine->loadScene(kMenu);
   h.step();
-  ASSERT_TRUE(h.press("WheelOpen"));
+  ASSERT_TRUE(h.press("Wheel"));
   h.step();
   EXPECT_TRUE(wheel().isAvaliable);
 }

@@ -19,7 +19,7 @@ class Wheel : public ::testing::Test {
   void SetUp() override {
     h.start(kMenu);
     h.step();
-    ASSERT_TRUE(h.press("WheelOpen"));
+    ASSERT_TRUE(h.press("Wheel"));
     h.step();
   }
   roulette& wheel() { return *h.behaviour<roulette>(); }
@@ -134,7 +134,7 @@ TEST_F(Wheel, AnEarnedSpinSurvivesLeavingTheMenuUntilItIsPaid) {
   h.relaunch();
   h.start(kMenu);
   h.step();
-  ASSERT_TRUE(h.press("WheelOpen"));
+  ASSERT_TRUE(h.press("Wheel"));
   h.step();
   EXPECT_TRUE(wheel().isAvaliable);
   SPlayerPrefs::SetInt(stored_keys::coins, 0);

@@ -10,6 +10,7 @@
 #include "economy/roulette.h"
 #include "economy/time.h"
 #include "scenes/menu/menu.h"
+#include "scenes/menu/panels.h"
 #include "scenes/ui.h"
 
 namespace vortiga {
@@ -18,17 +19,18 @@ namespace {
 // Prizes clockwise from the top; each segment is named by its prize.
 constexpr int kPrizes[] = {25, 50, 100, 25, 250, 50, 100, 75};
 constexpr int kSegments = static_cast<int>(std::size(kPrizes));
-constexpr Vec3 kWheelCentre{5.2f, 0.2f, 0};
+constexpr Vec3 kWheelCentre{-2.6f, -0.5f, 0};
 constexpr float kWheelRadius = 2.6f;
 constexpr float kSegmentRing = 1.9f;  // where the segments' colliders pass under the pointer
 }  // namespace
 
 void buildWheelPanel(Menu& menu) {
   Scene& s = menu.scene;
-  GameObject& panel = ui::panel(s, "WheelPanel", ui::rect(0.75f, 0.5f, 0, 0, 620, 700, -5));
+  const ui::Panel p = ui::panel(s, "Wheel", "Wheel");
 
-  // The wheel: a sprite that turns, its segments as children.
-  GameObject& wheel = ui::under(panel, s.createObject("Wheel"));
+  // The wheel: a picture in the world that turns, its segments as children.
+  // World pieces of a panel are drawn with the panel's window.
+  GameObject& wheel = p.adopt(s.createObject("Roulette"));
   wheel.transform().setLocalPosition(kWheelCentre);
   Sprite face;
   face.art = "wheel";
@@ -50,7 +52,7 @@ void buildWheelPanel(Menu& menu) {
   }
 
   // The pointer, fixed above the wheel, its tip over the segments' ring.
-  GameObject& pointer = ui::under(panel, s.createObject("Arrow"));
+  GameObject& pointer = p.adopt(s.createObject("Arrow"));
   pointer.transform().setLocalPosition(kWheelCentre + Vec3{0, kWheelRadius + 0.15f, 0});
   Sprite tip;
   tip.art = "pointer";
@@ -65,28 +67,25 @@ void buildWheelPanel(Menu& menu) {
   auto& arrowScript = pointer.addBehaviour<arrow>();
   arrowScript.wheel = wheel;
 
-  auto& cooldown = ui::under(panel, s.createObject("WheelTime")).addBehaviour<time>();
+  auto& cooldown = p.adopt(s.createObject("WheelTime")).addBehaviour<time>();
 
-  GameObject& title = ui::under(
-      panel, ui::label(s, "WheelTitle", ui::rect(0.75f, 0.92f, 0, 0, 400, 60, 1), "Wheel", 44));
-  ui::localized(title, "Wheel");
-  GameObject& countdown = ui::under(
-      panel, ui::label(s, "WheelCountdown", ui::rect(0.75f, 0.84f, 0, 0, 300, 40, 1), "", 30));
-  GameObject& balance = ui::under(
-      panel, ui::label(s, "WheelCoins", ui::rect(0.75f, 0.16f, 0, 0, 300, 40, 1), "0", 30,
-                       {1, 0.86f, 0.3f, 1}));
+  // The balance, the countdown and the two controls, right of the wheel.
+  constexpr float kSide = 300;
+  p.adopt(ui::image(s, "WheelCoin", ui::rect(0.5f, 0.5f, kSide - 70, 150, 44, 44, ui::kPanelContent),
+                    "coin"));
+  GameObject& balance = p.adopt(
+      ui::label(s, "WheelCoins", ui::rect(0.5f, 0.5f, kSide + 40, 150, 180, 50, ui::kPanelContent),
+                "0", 36, {1, 0.88f, 0.35f, 1}));
+  balance.label()->align = TextAlign::Left;
   arrowScript.text = balance;
-
-  GameObject& spin = ui::under(
-      panel, ui::button(s, "Spin", ui::rect(0.75f, 0.07f, -140, 0, 240, 70, 1), "Spin"));
+  GameObject& countdown = p.adopt(ui::label(
+      s, "WheelCountdown", ui::rect(0.5f, 0.5f, kSide, 70, 300, 44, ui::kPanelContent), "", 32));
+  GameObject& spin = p.adopt(ui::button(
+      s, "Spin", ui::rect(0.5f, 0.5f, kSide, -30, 260, 80, ui::kPanelControl), "Spin"));
   ui::localized(spin, "Spin");
-  GameObject& watch = ui::under(
-      panel, ui::button(s, "WatchAd", ui::rect(0.75f, 0.07f, 140, 0, 260, 70, 1), "Watch an ad"));
+  GameObject& watch = p.adopt(ui::button(
+      s, "WatchAd", ui::rect(0.5f, 0.5f, kSide, -140, 300, 80, ui::kPanelControl), "Watch an ad"));
   ui::localized(watch, "WatchAd");
-  GameObject& close = ui::under(
-      panel, ui::button(s, "WheelClose", ui::rect(0.75f, 0.92f, 250, 0, 90, 50, 1), "Close",
-                        "button_small"));
-  ui::localized(close, "Close");
 
   auto& wheelScript = wheel.addBehaviour<roulette>();
   wheelScript.arrowScript = arrowScript;
@@ -98,15 +97,10 @@ void buildWheelPanel(Menu& menu) {
   rewarded.rouletteScript = wheelScript;
   rewarded.timeScript = cooldown;
 
-  GameObject& opener =
-      ui::button(s, "WheelOpen", ui::rect(0.12f, 0.1f, 0, 0, 200, 70), "Wheel", "button_small");
-  ui::localized(opener, "Wheel");
-
-  ui::bind(opener, ui::show(panel), ui::call<&roulette::ShowRoulette>(wheelScript));
+  GameObject& open = ui::openControl(s, "Wheel", ui::menuSlot(2), "Wheel", p);
+  ui::bind(open, ui::call<&roulette::ShowRoulette>(wheelScript));
   ui::bind(spin, ui::call<&roulette::Roll>(wheelScript));
   ui::bind(watch, ui::call<&AdmobRewarded::ShowRewardedAd>(rewarded));
-  ui::bind(close, ui::hide(panel));
-  panel.setActive(false);
 }
 
 // The interstitial that shows once it has loaded, once per visit to the menu.

@@ -1,4 +1,5 @@
-// The player's cloud, its ice block and its controller.
+// The player's cloud, its ice block and its controller. The cloud's pictures
+// are its characters (character.cpp).
 #include "hazards/boss_hp_slider.h"
 #include "player/controller_character.h"
 #include "presentation/audio_manager.h"
@@ -12,7 +13,6 @@ void buildCloud(PlayField& field) {
   Scene& s = field.scene;
   GameObject& cloud = s.createObject("Cloud");
   cloud.setTag("Player");
-  cloud.addSprite(Sprite{"cloud_player", {1, 1, 1, 1}, {1.3f, 0.9f}, 10});
   cloud.addAnimator();
   Collider body;
   body.shape = ShapeKind::Circle;

@@ -1,8 +1,10 @@
 // The bus of the play field and the three buttons of a halted run: Again,
 // Menu (named Exit) and Key, hidden while a run goes on.
 #include "core/event_manager.h"
+#include "core/exp.h"
 #include "core/level.h"
 #include "core/score.h"
+#include "economy/coins.h"
 #include "scenes/play_field/play_field.h"
 #include "scenes/ui.h"
 #include "skills/key.h"
@@ -43,11 +45,16 @@ void bindDeathButtons(PlayField& field) {
   GameObject& exit = *field.exitButton;
   GameObject& keyButton = *field.keyButton;
   // Again raises AgainEvent and hides the three buttons itself (the bus hides
-  // them only on a key); then the score stores a new best and counts from 0.
+  // them only on a key); then the score stores a new best and counts from 0,
+  // and the run's experience, level and coins are stored.
   ui::bind(again, ui::call<&EventManager::ButtonAgain>(events), ui::hide(again), ui::hide(exit),
-           ui::hide(keyButton), ui::call<&score::StartAgain>(*field.points));
-  // Exit stores the best score before the menu loads.
+           ui::hide(keyButton), ui::call<&score::StartAgain>(*field.points),
+           ui::call<&exp::SaveExp>(*field.experience),
+           ui::call<&level::SaveLvl>(*field.levelScript), ui::call<&Coins::Save>(*field.coins));
+  // Exit stores the best score and the run's progress before the menu loads.
   ui::bind(exit, ui::call<&score::SaveScore>(*field.points),
+           ui::call<&exp::SaveExp>(*field.experience),
+           ui::call<&level::SaveLvl>(*field.levelScript), ui::call<&Coins::Save>(*field.coins),
            ui::call<&EventManager::GoToMenu>(events));
   ui::bind(keyButton, ui::call<&Key::KeyStart>(*field.key));
 }

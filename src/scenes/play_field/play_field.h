@@ -12,6 +12,8 @@ class ControllerCharacter;
 class EventManager;
 class Key;
 class ProgressBar;
+class Coins;
+class exp;
 class level;
 class score;
 
@@ -32,13 +34,17 @@ struct PlayField {
   const Prefab* snow = nullptr;
   const Prefab* friendCloud = nullptr;
   const Prefab* lightning = nullptr;
-  score* points = nullptr;  // score
+  score* points = nullptr;    // score
+  exp* experience = nullptr;  // progress
+  Coins* coins = nullptr;     // progress
 };
 
 // In the order buildPlayField runs them.
 void buildSound(PlayField& field);         // sound.cpp: the effect players and the music
 void buildHud(PlayField& field);           // hud.cpp: level, skill bar, boss bar
+void buildProgress(PlayField& field);      // progress.cpp: experience, run coins, level-up notice
 void buildCloud(PlayField& field);         // cloud.cpp: the player's cloud and its ice
+void buildCharacter(PlayField& field);     // character.cpp: the characters and the chosen hat
 void buildDeathButtons(PlayField& field);  // death_buttons.cpp: the bus, Again, Menu, Key
 void buildDebugControl(PlayField& field);  // debug_control.cpp
 void buildTutorial(PlayField& field);      // tutorial.cpp: the hand and its helper
