@@ -213,7 +213,11 @@ void Window::handle(const SDL_Event& e) {
           ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
         if (!e.key.repeat) toggleFullscreen();
       } else if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !e.key.repeat) {
-        pressBack(engine_);
+        // Back closes the advertisement card first, as its close control does.
+        if (Ads* ads = engine_.services().ads; ads && ads->card())
+          ads->closeCard();
+        else
+          pressBack(engine_);
       }
       break;
     }
