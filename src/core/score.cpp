@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/event_manager.h"
+#include "persistence/stored_keys.h"
 #include "platform/engine/scene.h"
 #include "platform/services/preferences.h"
 
@@ -10,7 +11,7 @@ namespace vortiga {
 
 void score::onStart() {
   count = 0;
-  bestscore = scene().prefs().getInt("score");
+  bestscore = scene().prefs().getInt(stored_keys::score);
   Text = gameObject().label();
   // The tutorial run counts nothing until the first touch.
   isPaused = EventManager::isFirstRun;
@@ -70,7 +71,7 @@ void score::StartAgain() {
 
 void score::SaveScore() {
   if (count <= bestscore) return;
-  scene().prefs().setInt("score", count);
+  scene().prefs().setInt(stored_keys::score, count);
   bestscore = count;
 }
 

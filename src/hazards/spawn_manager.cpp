@@ -53,7 +53,7 @@ Routine SpawnManager::Spawn() {
       co_await waitSeconds(random.range(yieldTimeMin, yieldTimeMax));
       // Without a template, or without two distinct points to choose between, the
       // redraw below could never end: such a field spawns nothing.
-      if (!isAvaliable || mobTemplates.empty() || !hasTwoPoints()) continue;
+      if (!spawning() || mobTemplates.empty() || !hasTwoPoints()) continue;
       obj = mobTemplates[static_cast<std::size_t>(
           random.range(0, static_cast<int>(mobTemplates.size())))];
       do {
@@ -100,6 +100,7 @@ void SpawnManager::fields(FieldSink& sink) const {
   sink.field("pos", pos.get());
   sink.field("lighting", lighting ? lighting->name : std::string());
   sink.field("isAvaliable", isAvaliable);
+  sink.field("bossHold", bossHold);
   sink.field("nullQ", nullQ);
 }
 

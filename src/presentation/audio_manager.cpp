@@ -1,6 +1,7 @@
 #include "presentation/audio_manager.h"
 
 #include "core/event_manager.h"
+#include "persistence/stored_keys.h"
 #include "platform/engine/scene.h"
 #include "platform/services/preferences.h"
 #include "platform/services/random.h"
@@ -17,7 +18,8 @@ void AudioManager::onStart() {
   subscribe<&AudioManager::LevelUp>(EventManager::LevelUpEvent);
   AudioSource* m = music();
   if (!m || musicFiles.empty()) return;
-  if (scene().prefs().hasKey("musicVolume")) m->volume = scene().prefs().getFloat("musicVolume");
+  if (scene().prefs().hasKey(stored_keys::musicVolume))
+    m->volume = scene().prefs().getFloat(stored_keys::musicVolume);
   // The first track is drawn once, with no comparison.
   m->clip = musicFiles[static_cast<std::size_t>(
       scene().random().range(0, static_cast<int>(musicFiles.size())))];

@@ -1,8 +1,11 @@
 #include "skills/key.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "core/event_manager.h"
+#include "persistence/stored_keys.h"
 #include "platform/engine/scene.h"
 #include "platform/services/preferences.h"
 
@@ -14,27 +17,30 @@ void Key::show() {
 }
 
 void Key::onCreate() {
-  countOfItems = scene().prefs().getInt("KeysCount");
+  countOfItems = scene().prefs().getInt(stored_keys::keysCount);
   show();
 }
 
 void Key::onActivate() {
-  // The key button is not offered without keys.
-  if (GameObject* b = btn.get(); b && countOfItems == 0) b->setActive(false);
+  // The key button is not offered without keys (a stored count below 0 is none too).
+  if (GameObject* b = btn.get(); b && countOfItems <= 0) b->setActive(false);
 }
 
 void Key::add(int count) {
-  countOfItems += count;
+  // A sum past the range of a 32-bit integer is refused whole.
+  const std::int64_t sum = std::int64_t{countOfItems} + count;
+  if (sum > std::numeric_limits<int>::max() || sum < std::numeric_limits<int>::min()) return;
+  countOfItems = static_cast<int>(sum);
   Save();
 }
 
 void Key::Save() {
   show();
-  scene().prefs().setInt("KeysCount", countOfItems);
+  scene().prefs().setInt(stored_keys::keysCount, countOfItems);
 }
 
 void Key::KeyStart() {
-  if (countOfItems == 0) return;
+  if (countOfItems <= 0) return;
   --countOfItems;
   show();
   Save();

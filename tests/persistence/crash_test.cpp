@@ -226,7 +226,7 @@ namespace {
 constexpr int kStartCoins = 1000000;
 
 struct Holdings {
-  int coins = 0, keys = 0, granted = 0;  // granted: the prices of what is owned
+  int coins = 0, keys = 0, fastStarts = 0, granted = 0;  // granted: the prices of what is held
   bool everythingOwned = true;
 };
 
@@ -236,7 +236,8 @@ Holdings holdings(test::Harness& h) {
   out.keys = h.prefs->getInt("KeysCount");
   const std::string hats = SPlayerPrefs::GetString("hats", "100000000000000000.0");
   const std::string characters = SPlayerPrefs::GetString("characters", "1000.0");
-  out.granted = out.keys * Purchaser::consumablePrice;
+  out.fastStarts = h.prefs->getInt("FastStartCount");
+  out.granted = (out.keys + out.fastStarts) * Purchaser::consumablePrice;
   for (int hat = Purchaser::firstHatForSale; hat <= Purchaser::lastHatForSale; ++hat) {
     if (flag_strings::owned(hats, hat))
       out.granted += Purchaser::hatPrice(hat);
@@ -256,6 +257,7 @@ void refill(test::Harness& h) {
   SPlayerPrefs::SetString("hats", "100000000000000000.0");
   SPlayerPrefs::SetString("characters", "1000.0");
   h.prefs->setInt("KeysCount", 0);
+  h.prefs->setInt("FastStartCount", 0);
   h.prefs->setInt("is_first_run", 0);
   ASSERT_TRUE(t.commit());
 }
@@ -271,8 +273,10 @@ void refill(test::Harness& h) {
   std::mt19937 pick(static_cast<std::uint32_t>(run));
   if (::write(out, "r\n", 2) != 2) ::_exit(1);
   for (;;) {
-    const int what = std::uniform_int_distribution<int>(0, 17)(pick);
-    if (what == 0)
+    const int what = std::uniform_int_distribution<int>(-1, 17)(pick);
+    if (what == -1)
+      shop->BuySkillFastStart();
+    else if (what == 0)
       shop->BuyLifeKey();
     else if (what == 1)
       shop->BuyCharacter();
@@ -332,7 +336,8 @@ TEST(Crash, APurchaseKilledAnywhereKeepsCoinsAndItemsTogether) {
     test::Harness h(1, dir.path());
     const Holdings held = holdings(h);
     ASSERT_EQ(kStartCoins - held.coins, held.granted)
-        << "after kill " << runs << ": " << held.coins << " coins, " << held.keys << " keys";
+        << "after kill " << runs << ": " << held.coins << " coins, " << held.keys << " keys, "
+        << held.fastStarts << " fast starts";
     ASSERT_TRUE(h.logLines.empty()) << h.logLines.front();
     if (held.everythingOwned || held.coins < 2000) refill(h);
   }

@@ -1,5 +1,5 @@
 #pragma once
-// The menu's panels. A panel is one builder (src/scenes/menu/<panel>.cpp,
+// The menu's panels. A panel is one builder (src/scenes/menu/<name>_panel.cpp,
 // declared in menu.h) that makes the panel with ui::panel, its open control
 // with ui::openControl, and its own pieces as children of the window.
 #include <string>

@@ -7,6 +7,7 @@
 #include "scenes/menu/panels.h"
 #include "scenes/ui.h"
 #include "skills/key.h"
+#include "skills/skill_fast_start.h"
 
 namespace vortiga {
 
@@ -45,6 +46,7 @@ const Item kItems[] = {
     {"RedCapReverse", "hat_16", 250, &Purchaser::BuyRedCapReverse},
     {"GreenCapReverse", "hat_17", 250, &Purchaser::BuyGreenCapReverse},
     {"LifeKey", "life_key", Purchaser::consumablePrice, &Purchaser::BuyLifeKey},
+    {"SkillFastStart", "fast_start", Purchaser::consumablePrice, &Purchaser::BuySkillFastStart},
 };
 constexpr int kMarked = 16;
 
@@ -80,10 +82,11 @@ void buildShopPanel(Menu& menu) {
   balance.label()->align = TextAlign::Left;
   shop.Text = balance;
 
-  // The life keys held, shown on their card.
-  GameObject& keys = s.createObject("ShopKeys");
-  auto& key = keys.addBehaviour<Key>();
+  // The life keys and the fast starts held, shown on their cards.
+  auto& key = s.createObject("ShopKeys").addBehaviour<Key>();
   shop.keyComponent = key;
+  auto& fastStart = s.createObject("ShopFastStarts").addBehaviour<skillFastStart>();
+  shop.skillFastStartComponent = fastStart;
 
   int i = 0;
   for (const Item& item : kItems) {
@@ -100,11 +103,14 @@ void buildShopPanel(Menu& menu) {
     ui::under(card, ui::image(s, std::string(item.name) + "PriceCoin",
                               cardRect(i, 26, 26, -46, -46, ui::kPanelControl), "coin"));
     if (i < kMarked) shop.itemsGameobject.emplace_back(card);
-    if (item.buy == &Purchaser::BuyLifeKey) {
-      GameObject& held =
-          ui::label(s, "LifeKeyCount", cardRect(i, 60, 34, 52, 50, ui::kPanelControl), "0", 26,
-                    {0.1f, 0.15f, 0.3f, 1});
-      key.text = ui::under(card, held);
+    if (item.buy == &Purchaser::BuyLifeKey || item.buy == &Purchaser::BuySkillFastStart) {
+      GameObject& held = ui::under(card, ui::label(s, std::string(item.name) + "Count",
+                                                   cardRect(i, 60, 34, 52, 50, ui::kPanelControl),
+                                                   "0", 26, {0.1f, 0.15f, 0.3f, 1}));
+      if (item.buy == &Purchaser::BuyLifeKey)
+        key.text = held;
+      else
+        fastStart.label = held;
     }
     ++i;
   }
