@@ -60,8 +60,7 @@ void admob::HandleInterstitialLoaded(Advertisement&, const AdEventArgs&) {
 
 void admob::ShowInterstitial() {
   if (!interstitial || !interstitial->isLoaded()) return;
-  interstitial->show();
-  adStarted(scene(), false);
+  if (interstitial->show()) adStarted(scene(), false);
 }
 
 Routine admob::ShowAd() {
@@ -89,8 +88,7 @@ void admobInGame::RequestInterstitial() {
 void admobInGame::ShowInterstitial() {
   ++countDeath;
   if (countDeath != MAX_COUNT_DEATH) return;
-  if (interstitial && interstitial->isLoaded()) {
-    interstitial->show();
+  if (interstitial && interstitial->isLoaded() && interstitial->show()) {
     RequestInterstitial();
     adStarted(scene(), false);
   }
@@ -99,8 +97,7 @@ void admobInGame::ShowInterstitial() {
 
 void admobInGame::ShowForcedInterstitial() {
   if (!interstitial || !interstitial->isLoaded()) return;
-  interstitial->show();
-  adStarted(scene(), false);
+  if (interstitial->show()) adStarted(scene(), false);
 }
 
 void admobInGame::fields(FieldSink& sink) const {
@@ -131,8 +128,7 @@ void AdmobRewarded::ShowRewardedAd() {
   // A network time that cannot be read shows nothing, like a running cooldown.
   const auto passed = cooldown->CanContinue();
   if (!passed || !*passed) return;
-  if (!rewardedAd || !rewardedAd->isLoaded()) return;
-  rewardedAd->show();
+  if (!rewardedAd || !rewardedAd->isLoaded() || !rewardedAd->show()) return;
   showing = true;
   adStarted(scene(), true);
 }

@@ -193,3 +193,23 @@ TEST_F(Rewarded, ARewardThatComesAfterTheMenuWasLeftIsKept) {
 
 }  // namespace
 }  // namespace vortiga
+
+namespace vortiga {
+namespace {
+
+TEST_F(Rewarded, OneCardAtATime) {
+  auto other = h.ads.createInterstitial("other");
+  other->loadAd({});
+  h.stepSeconds(1.1);
+  ASSERT_TRUE(other->show());
+  watch();
+  EXPECT_EQ(adStarts(h.analytics, 1), 0) << "nothing shown, nothing reported";
+  EXPECT_FALSE(h.behaviour<AdmobRewarded>()->showing);
+  ASSERT_TRUE(h.press("AdClose"));
+  h.step();
+  watch();
+  EXPECT_EQ(adStarts(h.analytics, 1), 1);
+}
+
+}  // namespace
+}  // namespace vortiga

@@ -53,8 +53,9 @@ class Advertisement {
 
   virtual void loadAd(const AdRequest& request) = 0;
   virtual bool isLoaded() const = 0;
-  // Shows a loaded advertisement full screen; nothing when it is not loaded.
-  virtual void show() = 0;
+  // Shows a loaded advertisement full screen. False, and nothing shown, when
+  // it is not loaded or another advertisement is on screen.
+  virtual bool show() = 0;
 
   AdNotification onAdLoaded;
   AdNotification onAdClosed;

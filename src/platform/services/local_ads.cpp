@@ -80,9 +80,7 @@ class LocalAdNetwork::LocalAd : public Advertisement,
     if (network_) network_->load(*this, request);
   }
   bool isLoaded() const override { return loaded; }
-  void show() override {
-    if (network_ && loaded) network_->show(*this);
-  }
+  bool show() override { return network_ && loaded && network_->show(*this); }
 
   LocalAdNetwork* network_;
   bool loaded = false;
@@ -144,14 +142,15 @@ void LocalAdNetwork::load(LocalAd& ad, const AdRequest& request) {
   ad.loadAt = now_ + delay;
 }
 
-void LocalAdNetwork::show(LocalAd& ad) {
-  if (showing_) return;  // one card at a time
+bool LocalAdNetwork::show(LocalAd& ad) {
+  if (showing_) return false;  // one card at a time
   for (auto& w : ads_)
     if (auto a = w.lock(); a.get() == &ad) showing_ = a;
-  if (!showing_) return;
+  if (!showing_) return false;
   ad.loaded = false;  // an advertisement is shown once
   cardEndsAt_ = now_ + seconds(settings_, "ads.watchSeconds", 5.0);
   ++shown;
+  return true;
 }
 
 void LocalAdNetwork::close(bool watched) {

@@ -43,7 +43,7 @@ class LocalAdNetwork : public Ads {
   friend class LocalAd;
   AdHandle make(Advertisement::Kind kind, std::string_view unitId);
   void load(LocalAd& ad, const AdRequest& request);
-  void show(LocalAd& ad);
+  bool show(LocalAd& ad);
   void close(bool watched);
 
   const Settings& settings_;
