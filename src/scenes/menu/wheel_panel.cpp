@@ -103,9 +103,4 @@ void buildWheelPanel(Menu& menu) {
   ui::bind(watch, ui::call<&AdmobRewarded::ShowRewardedAd>(rewarded));
 }
 
-// The interstitial that shows once it has loaded, once per visit to the menu.
-void buildMenuAds(Menu& menu) {
-  menu.scene.createObject("Admob").addBehaviour<admob>();
-}
-
 }  // namespace vortiga
