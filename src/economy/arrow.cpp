@@ -72,8 +72,9 @@ int arrow::GiveCoins() {
 }
 
 bool arrow::AddCoin(int count) {
-  if (kCoinLimit - count < coins.GetValue()) return false;
-  coins = SafeInt(coins.GetValue() + count);
+  const auto sum = coin_limit::add(coins.GetValue(), count);
+  if (!sum) return false;
+  coins = SafeInt(*sum);
   show();
   return true;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "economy/coin_limit.h"
 #include "persistence/safe.h"
 #include "platform/engine/behaviour.h"
 #include "platform/engine/ref.h"
@@ -13,8 +14,6 @@ namespace vortiga {
 class arrow : public Behaviour {
  public:
   VORTIGA_BEHAVIOUR(arrow)
-
-  static constexpr int kCoinLimit = 1000000000;
 
   // --- editor-set ---------------------------------------------------------------------
   ObjectRef text;   // shows the coin balance on the wheel panel
