@@ -271,7 +271,6 @@ void refill(test::Harness& h) {
   h.step();
   Purchaser* shop = h.behaviour<Purchaser>();
   std::mt19937 pick(static_cast<std::uint32_t>(run));
-  if (::write(out, "r\n", 2) != 2) ::_exit(1);
   for (;;) {
     const int what = std::uniform_int_distribution<int>(-1, 17)(pick);
     if (what == -1)
@@ -306,11 +305,11 @@ TEST(Crash, APurchaseKilledAnywhereKeepsCoinsAndItemsTogether) {
       shopForever(dir.path(), runs, fds[1]);
     }
     ::close(fds[1]);
-    // Wait for the shop to open, then kill at a random moment among the purchases.
+    // Wait for the shop's first purchase, then kill at a random moment among the next ones.
     std::string pending;
     std::string seen;
     const auto openBy = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (seen.find('r') == std::string::npos && std::chrono::steady_clock::now() < openBy) {
+    while (seen.find('p') == std::string::npos && std::chrono::steady_clock::now() < openBy) {
       char c[64];
       pollfd p{fds[0], POLLIN, 0};
       if (::poll(&p, 1, 100) <= 0) continue;
@@ -328,7 +327,7 @@ TEST(Crash, APurchaseKilledAnywhereKeepsCoinsAndItemsTogether) {
       seen.append(c, static_cast<std::size_t>(n));
     ::close(fds[0]);
     ++runs;
-    ASSERT_NE(seen.find('r'), std::string::npos) << "the shop did not open in run " << runs;
+    ASSERT_NE(seen.find('p'), std::string::npos) << "no purchase was made in run " << runs;
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     ++killsInPurchases;
     purchases += static_cast<int>(std::count(seen.begin(), seen.end(), 'p'));

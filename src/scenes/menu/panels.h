@@ -27,7 +27,7 @@ struct Panel {
 // "ShopTitle", the close control "ShopClose"), a window of `w` x `h`
 // reference pixels with the localized title `titleKey`.
 Panel panel(Scene& s, const std::string& name, const std::string& titleKey, float w = 1060,
-            float h = 620);
+            float h = 560);
 // Where the open control of the menu's panel number `slot` sits: a row of six
 // along the bottom of the menu (0 shop, 1 gallery, 2 wheel, 3 settings,
 // 4 achievements, 5 social).

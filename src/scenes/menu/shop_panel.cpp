@@ -17,7 +17,7 @@ namespace {
 constexpr Color kCard{0.82f, 0.88f, 1, 1};
 constexpr Color kOwned{0.45f, 0.9f, 0.55f, 1};
 
-constexpr float kCardW = 150, kCardH = 140, kGap = 14;
+constexpr float kCardW = 150, kCardH = 136, kGap = 12;
 
 struct Item {
   const char* name;  // the card's control is "Buy" + name
@@ -61,7 +61,7 @@ UiRect cardRect(int i, float w = kCardW, float h = kCardH, float dx = 0, float d
                 int order = ui::kPanelContent) {
   const int col = i % 6, row = i / 6;
   const float x = (static_cast<float>(col) - 2.5f) * (kCardW + kGap);
-  const float y = 150 - static_cast<float>(row) * (kCardH + kGap) - 10;
+  const float y = 120 - static_cast<float>(row) * (kCardH + kGap);
   return ui::rect(0.5f, 0.5f, x + dx, y + dy, w, h, order);
 }
 
@@ -75,9 +75,9 @@ void buildShopPanel(Menu& menu) {
 
   // The balance, top left of the window.
   p.adopt(
-      ui::image(s, "ShopCoin", ui::rect(0.5f, 0.5f, -490, 265, 44, 44, ui::kPanelContent), "coin"));
+      ui::image(s, "ShopCoin", ui::rect(0.5f, 0.5f, -490, 235, 44, 44, ui::kPanelContent), "coin"));
   GameObject& balance = p.adopt(
-      ui::label(s, "coinsCountText", ui::rect(0.5f, 0.5f, -370, 265, 200, 50, ui::kPanelContent),
+      ui::label(s, "coinsCountText", ui::rect(0.5f, 0.5f, -370, 235, 200, 50, ui::kPanelContent),
                 "0", 36, {1, 0.88f, 0.35f, 1}));
   balance.label()->align = TextAlign::Left;
   shop.Text = balance;

@@ -34,7 +34,7 @@ void buildCharacter(PlayField& field) {
   field.characterSelect = &chooser;  // the skills add each character's button
 
   GameObject& anchor = s.createObject("HatAnchor", &cloud);
-  anchor.transform().setLocalPosition({0.02f, 0.42f, 0});
+  anchor.transform().setLocalPosition({0.02f, 0.56f, 0});
   GameObject& hatObject = s.createObject("HatSpawn");
   auto& hats = hatObject.addBehaviour<HatSpawn>();
   hats.positionOfCharacter = &anchor.transform();

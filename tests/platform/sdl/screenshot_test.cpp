@@ -94,8 +94,10 @@ TEST(Screenshot, TheMenuThePlayFieldAndTheDeathButtonsAreDrawn) {
                                              "time 0.7 touch ended 300 360\n"
                                              "time 1.5 press Debug\n";
   }
+  // Without keys the death screen centres Again and Menu side by side and dims the field.
   const Box playButton{560, 330, 720, 390}, cloud{140, 340, 190, 380},
-      againButton{290, 325, 390, 395}, menuButton{560, 330, 720, 390};
+      againButton{400, 330, 560, 390}, menuButton{720, 330, 880, 390},
+      leftOfTheText{290, 325, 390, 395};
   struct Case {
     const char* name;
     std::string args;
@@ -105,12 +107,12 @@ TEST(Screenshot, TheMenuThePlayFieldAndTheDeathButtonsAreDrawn) {
       {"play field",
        "--after 2 --data-dir '" + (tmp.path() / "play").string() + "'",
        {cloud},
-       {againButton}},
+       {leftOfTheText}},
       {"death buttons",
        "--after 3 --debug --data-dir '" + (tmp.path() / "die").string() + "' --script '" +
            (tmp.path() / "die.txt").string() + "'",
-       {cloud, againButton, menuButton},
-       {}},
+       {againButton, menuButton},
+       {cloud}},
   };
   std::set<std::uint64_t> hashes;
   for (const Case& c : cases) {
@@ -134,7 +136,8 @@ TEST(Screenshot, ABossFightAndAReadySkillButtonAreDrawn) {
   std::ofstream(tmp.path() / "boss.txt") << "time 0.7 touch began 300 360\n"
                                             "time 0.8 touch moved 300 640\n"
                                             "time 1.0 press DebugBoss\n";
-  const Box boss{1060, 300, 1240, 440}, skillButton{1120, 560, 1220, 650}, bossBar{460, 25, 820, 45};
+  const Box boss{1060, 300, 1240, 440}, skillButton{1120, 560, 1220, 650},
+      bossBar{460, 25, 820, 45};
   auto dark = [](int r, int g, int b) { return r < 110 && g < 110 && b < 150; };
   auto orange = [](int r, int g, int b) { return r > 200 && g > 100 && g < 220 && b < 90; };
   auto red = [](int r, int g, int b) { return r > 200 && g < 130 && b < 130; };
@@ -157,6 +160,64 @@ TEST(Screenshot, ABossFightAndAReadySkillButtonAreDrawn) {
       EXPECT_GT(p.share(skillButton, orange), 0.4) << c.name << ": the skill button";
     else
       EXPECT_LT(p.share(skillButton, orange), 0.05) << c.name << ": the skill button";
+  }
+}
+
+TEST(Screenshot, TheShopAndTheGalleryAreDrawnOverTheMenuInEachLanguage) {
+  test::TempDir tmp;
+  {
+    std::ofstream(tmp.path() / "shop.txt") << "time 1 press Shop\n";
+    std::ofstream(tmp.path() / "gallery.txt") << "time 1 press Gallery\n";
+  }
+  const Box firstCard{160, 180, 300, 300}, quitButton{560, 470, 720, 510},
+      character{300, 280, 480, 400}, shade{0, 690, 1280, 720};
+  std::set<std::uint64_t> hashes;
+  for (const char* language : {"English", "Russian", "Chinese"}) {
+    const auto dir = tmp.path() / language;
+    std::filesystem::create_directories(dir);
+    {
+      Log log;
+      SqlitePreferences prefs(dir / "prefs.sqlite", log);
+      prefs.setInt("is_first_run", 0);
+      prefs.setString("language", language);
+    }
+    for (const char* panel : {"shop", "gallery"}) {
+      SCOPED_TRACE(std::string(language) + " " + panel);
+      const auto png = tmp.path() / (std::string(language) + panel + ".png");
+      ASSERT_EQ(run("--screenshot '" + png.string() + "' --after 1.5 --data-dir '" + dir.string() +
+                    "' --script '" + (tmp.path() / (std::string(panel) + ".txt")).string() + "'"),
+                0);
+      const Picture p = inspect(png);
+      EXPECT_GE(p.colours, 32u);
+      EXPECT_LT(p.lightShare(shade), 0.01);  // the menu's clouds under the shade
+      if (std::string(panel) == "shop") {
+        EXPECT_GT(p.lightShare(firstCard), 0.15);  // the item cards
+      } else {
+        EXPECT_LT(p.lightShare(quitButton), 0.02);  // the menu is under the panel
+        EXPECT_GT(p.lightShare(character), 0.2);    // the character on show
+      }
+      hashes.insert(p.hash);
+    }
+  }
+  EXPECT_EQ(hashes.size(), 6u);  // each language reads differently
+}
+
+TEST(Screenshot, TheSkyFillsAWindowWiderOrTallerThanTheGame) {
+  test::TempDir tmp;
+  auto black = [](int r, int g, int b) { return r < 8 && g < 8 && b < 8; };
+  auto sky = [](int r, int, int b) { return b > 150 && b > r + 40; };
+  struct Case {
+    const char* size;
+    Box bar;  // where a letterbox would put black
+  } cases[] = {{"1600x600", {0, 0, 200, 600}}, {"800x800", {0, 0, 800, 150}}};
+  for (const Case& c : cases) {
+    const auto png = tmp.path() / (std::string(c.size) + ".png");
+    ASSERT_EQ(run("--screenshot '" + png.string() + "' --size " + c.size +
+                  " --after 1 --data-dir '" + (tmp.path() / c.size).string() + "'"),
+              0);
+    const Picture p = inspect(png);
+    EXPECT_LT(p.share(c.bar, black), 0.01) << c.size;
+    EXPECT_GT(p.share(c.bar, sky), 0.9) << c.size;
   }
 }
 
