@@ -130,6 +130,9 @@ void AdmobRewarded::ShowRewardedAd() {
   if (!passed || !*passed) return;
   if (!rewardedAd || !rewardedAd->isLoaded() || !rewardedAd->show()) return;
   showing = true;
+  // The end the reward's cooldown will have, kept for a reward that comes late.
+  cooldownEnd_ =
+      date_time::formatInvariant(cooldown->serverTime.plusSeconds(time::kCooldownSeconds));
   adStarted(scene(), true);
 }
 
@@ -153,9 +156,7 @@ void AdmobRewarded::onDestroy() {
   if (!showing || !rewardedAd) return;
   // The card is still up: its reward, if it comes, is kept as a stored spin
   // and starts the cooldown from the network time that let it show.
-  std::string end;
-  if (auto* cooldown = timeScript.get(); cooldown && cooldown->serverTimeKnown)
-    end = date_time::formatInvariant(cooldown->serverTime.plusSeconds(time::kCooldownSeconds));
+  const std::string end = cooldownEnd_;
   Preferences* prefs = &scene().prefs();
   rewardedAd->onUserEarnedReward.subscribe([prefs, end](Advertisement&, const AdEventArgs&) {
     roulette::StorePendingSpin();

@@ -4,6 +4,7 @@
 // `AdmobRewarded` the rewarded advertisement that earns a wheel spin. Every
 // request is tagged for child-directed treatment and carries nothing else.
 #include <cstdint>
+#include <string>
 
 #include "platform/engine/behaviour.h"
 #include "platform/engine/ref.h"
@@ -87,6 +88,7 @@ class AdmobRewarded : public Behaviour {
  private:
   void unsubscribe();
   std::uint64_t reward_ = 0, closed_ = 0;
+  std::string cooldownEnd_;
 };
 
 }  // namespace vortiga
