@@ -38,8 +38,8 @@ void adStarted(Scene& s, bool rewarded) {
 
 void admob::onStart() {
   RequestInterstitial();
-  loaded_ = interstitial->onAdLoaded.subscribe(
-      [this](Advertisement& sender, const AdEventArgs& args) {
+  loaded_ =
+      interstitial->onAdLoaded.subscribe([this](Advertisement& sender, const AdEventArgs& args) {
         HandleInterstitialLoaded(sender, args);
       });
 }

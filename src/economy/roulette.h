@@ -16,9 +16,9 @@ class roulette : public Behaviour {
  public:
   VORTIGA_BEHAVIOUR(roulette)
 
-  static constexpr float kTopSpeed = 7;        // degrees per frame
-  static constexpr float kAcceleration = 3;    // degrees per frame, per second
-  static constexpr float kDeceleration = 2;    // degrees per frame, per second
+  static constexpr float kTopSpeed = 7;      // degrees per frame
+  static constexpr float kAcceleration = 3;  // degrees per frame, per second
+  static constexpr float kDeceleration = 2;  // degrees per frame, per second
   static constexpr float kSlowingSeconds = 2.5f;
   static constexpr float kAvailableAlpha = 1, kUnavailableAlpha = 0.4f;
 

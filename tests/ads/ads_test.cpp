@@ -1,12 +1,11 @@
 // The advertisements: the interstitial at every third death, the one that
 // shows once loaded, and the rewarded advertisement beside the wheel, against
 // the local ad network and a loopback time server.
-#include "ads/admob.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "ads/admob.h"
 #include "core/event_manager.h"
 #include "economy/roulette.h"
 #include "economy/time.h"
@@ -32,9 +31,8 @@ class Interstitials : public ::testing::Test {
   Interstitials() {
     h.settings.set("ads.loadSeconds", "1");
     h.settings.set("ads.watchSeconds", "2");
-    h.registry.add(kAdScene, "Ads", [](Scene& s) {
-      s.createObject("InGame").addBehaviour<admobInGame>();
-    });
+    h.registry.add(kAdScene, "Ads",
+                   [](Scene& s) { s.createObject("InGame").addBehaviour<admobInGame>(); });
     h.start(kAdScene);
     h.step();
   }

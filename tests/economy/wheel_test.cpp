@@ -81,8 +81,8 @@ TEST_F(Wheel, ThePrizeGoesOntoTheBalanceAsStoredNow) {
     std::optional<std::string> segment;
     int expected;
   } cases[] = {
-      {10, "100", 110},          // the loaded balance does not count, the stored one does
-      {0, "75", 75},             // any decimal name is a prize
+      {10, "100", 110},  // the loaded balance does not count, the stored one does
+      {0, "75", 75},     // any decimal name is a prize
       {999999950, "50", 1000000000},
       {999999951, "50", 999999951},  // past the limit: refused whole
   };

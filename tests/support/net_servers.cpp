@@ -27,8 +27,7 @@ void LoopbackServer::start(int type) {
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   a.sin_port = 0;
-  if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-    throw std::runtime_error("bind");
+  if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) throw std::runtime_error("bind");
   if (type == SOCK_STREAM && ::listen(fd_, 8) != 0) throw std::runtime_error("listen");
   socklen_t len = sizeof a;
   ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
@@ -69,7 +68,8 @@ std::uint64_t SntpServer::ntpOf(int year, int month, int day, int hour, int minu
   return (secs & 0xFFFFFFFFu) << 32 | fraction;
 }
 
-SntpServer::SntpServer(Reply reply) : reply_(reply), transmit_(ntpOf(2024, 1, 1, 0, 0, 0, 0x80000000u)) {
+SntpServer::SntpServer(Reply reply)
+    : reply_(reply), transmit_(ntpOf(2024, 1, 1, 0, 0, 0, 0x80000000u)) {
   start(SOCK_DGRAM);
 }
 
@@ -93,8 +93,8 @@ void SntpServer::serve(int fd) {
   }
   if (reply == Reply::Silence) return;
   std::uint8_t out[48] = {};
-  out[0] = 0x24;  // leap 0, version 4, server
-  out[1] = 2;     // stratum
+  out[0] = 0x24;                       // leap 0, version 4, server
+  out[1] = 2;                          // stratum
   std::memcpy(out + 24, req + 40, 8);  // originate = the client's transmit
   auto put = [&](int at, std::uint64_t v) {
     for (int i = 0; i < 8; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (56 - 8 * i));
@@ -103,15 +103,32 @@ void SntpServer::serve(int fd) {
   put(40, transmit);
   std::size_t size = sizeof out;
   switch (reply) {
-    case Reply::Short: size = 40; break;
-    case Reply::Mode3: out[0] = 0x23; break;
-    case Reply::Stratum0: out[1] = 0; break;
-    case Reply::Leap3: out[0] = 0xE4; break;
-    case Reply::Version2: out[0] = 0x14; break;
-    case Reply::ZeroTransmit: put(40, 0); break;
-    case Reply::WrongOriginate: out[31] ^= 1; break;
-    case Reply::Era1: put(40, std::uint64_t{16} << 32); break;  // 2036-02-07 06:28:32
-    default: break;
+    case Reply::Short:
+      size = 40;
+      break;
+    case Reply::Mode3:
+      out[0] = 0x23;
+      break;
+    case Reply::Stratum0:
+      out[1] = 0;
+      break;
+    case Reply::Leap3:
+      out[0] = 0xE4;
+      break;
+    case Reply::Version2:
+      out[0] = 0x14;
+      break;
+    case Reply::ZeroTransmit:
+      put(40, 0);
+      break;
+    case Reply::WrongOriginate:
+      out[31] ^= 1;
+      break;
+    case Reply::Era1:
+      put(40, std::uint64_t{16} << 32);
+      break;  // 2036-02-07 06:28:32
+    default:
+      break;
   }
   ::sendto(fd, out, size, 0, reinterpret_cast<sockaddr*>(&from), len);
 }

@@ -2,14 +2,14 @@
 // Loopback servers for the network-time tests, each on an ephemeral port of
 // 127.0.0.1 with a thread of its own, answering as scripted. No root and no
 // outside network needed.
+#include <sys/socket.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
-
-#include <sys/socket.h>
 
 namespace vortiga::test {
 
@@ -45,7 +45,18 @@ class LoopbackServer {
 
 class SntpServer : public LoopbackServer {
  public:
-  enum class Reply { Good, Short, Mode3, Stratum0, Leap3, ZeroTransmit, WrongOriginate, Era1, Version2, Silence };
+  enum class Reply {
+    Good,
+    Short,
+    Mode3,
+    Stratum0,
+    Leap3,
+    ZeroTransmit,
+    WrongOriginate,
+    Era1,
+    Version2,
+    Silence
+  };
   explicit SntpServer(Reply reply = Reply::Good);
   ~SntpServer() override;
   void setReply(Reply r) {

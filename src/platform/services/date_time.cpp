@@ -155,12 +155,11 @@ std::string formatInvariant(const DateTime& t) {
 
 std::optional<DateTime> parseInvariant(std::string_view s, DateTimeKind kind) {
   // MM/dd/yyyy HH:mm:ss
-  if (s.size() != 19 || s[2] != '/' || s[5] != '/' || s[10] != ' ' || s[13] != ':' ||
-      s[16] != ':')
+  if (s.size() != 19 || s[2] != '/' || s[5] != '/' || s[10] != ' ' || s[13] != ':' || s[16] != ':')
     return std::nullopt;
   int mo, d, y, h, mi, sec;
-  if (!digits(s, 0, 2, mo) || !digits(s, 3, 2, d) || !digits(s, 6, 4, y) ||
-      !digits(s, 11, 2, h) || !digits(s, 14, 2, mi) || !digits(s, 17, 2, sec))
+  if (!digits(s, 0, 2, mo) || !digits(s, 3, 2, d) || !digits(s, 6, 4, y) || !digits(s, 11, 2, h) ||
+      !digits(s, 14, 2, mi) || !digits(s, 17, 2, sec))
     return std::nullopt;
   return DateTime::fromCivil(y, mo, d, h, mi, sec, 0, kind);
 }
@@ -169,8 +168,7 @@ std::string iso8601(const DateTime& t) {
   const auto c = t.civil();
   char buf[40];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%s", c.year, c.month, c.day,
-                c.hour, c.minute, c.second, c.millisecond,
-                t.kind == DateTimeKind::Utc ? "Z" : "");
+                c.hour, c.minute, c.second, c.millisecond, t.kind == DateTimeKind::Utc ? "Z" : "");
   return buf;
 }
 

@@ -72,7 +72,7 @@ bool flag(const Settings& s, std::string_view key) {
 }  // namespace
 
 class LocalAdNetwork::LocalAd : public Advertisement,
-                                 public std::enable_shared_from_this<LocalAdNetwork::LocalAd> {
+                                public std::enable_shared_from_this<LocalAdNetwork::LocalAd> {
  public:
   LocalAd(LocalAdNetwork& network, Kind kind, std::string unitId)
       : Advertisement(kind, std::move(unitId)), network_(&network) {}

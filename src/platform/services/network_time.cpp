@@ -80,8 +80,7 @@ std::optional<DateTime> parseTimePage(std::string_view body) {
   if (!value.empty() && value.front() == '+') value.remove_prefix(1);
   std::int64_t us = 0;
   auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), us);
-  if (value.empty() || ec != std::errc() || end != value.data() + value.size())
-    return std::nullopt;
+  if (value.empty() || ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
   // To the nearest millisecond, halves away from zero, in whole numbers so a
   // huge value cannot overflow.
   const std::int64_t ms = us / 1000 + (us % 1000 >= 500 ? 1 : us % 1000 <= -500 ? -1 : 0);
@@ -118,7 +117,8 @@ std::optional<HostPort> parseHostPort(std::string_view text, std::uint16_t defau
   }
   if (hp.host.empty()) return std::nullopt;
   for (char c : hp.host)
-    if (c == ' ' || c == '/' || c == '?' || c == '#' || c == '@' || static_cast<unsigned char>(c) < 0x21)
+    if (c == ' ' || c == '/' || c == '?' || c == '#' || c == '@' ||
+        static_cast<unsigned char>(c) < 0x21)
       return std::nullopt;
   if (!port.empty()) {
     unsigned v = 0;

@@ -41,7 +41,8 @@ inline constexpr std::size_t kSntpPacket = 48;
 // At most this much of a daytime reply or a page body is read.
 inline constexpr std::size_t kMaxReply = 64 * 1024;
 // The public hosts the settings default to.
-inline constexpr const char* kDefaultNtpServers = "pool.ntp.org,time.google.com,time.cloudflare.com";
+inline constexpr const char* kDefaultNtpServers =
+    "pool.ntp.org,time.google.com,time.cloudflare.com";
 inline constexpr const char* kDefaultDaytimeServer = "time.nist.gov";
 inline constexpr const char* kDefaultTimePage = "nist.time.gov";
 inline constexpr std::string_view kPagePath = "/actualtime.cgi?wict=yjor8g";

@@ -162,8 +162,8 @@ std::optional<DateTime> SocketNetworkTime::sntp() {
     std::uint8_t buf[512];
     const ssize_t n = ::recv(s.fd, buf, sizeof buf, 0);
     if (n < 0) continue;  // refused: the next address may answer
-    auto t = net_time::parseSntpReply(std::span<const std::uint8_t>(buf, static_cast<size_t>(n)),
-                                      sent);
+    auto t =
+        net_time::parseSntpReply(std::span<const std::uint8_t>(buf, static_cast<size_t>(n)), sent);
     if (!t) note("refused a malformed reply from " + server->host);
     return t;
   }
@@ -173,8 +173,8 @@ std::optional<DateTime> SocketNetworkTime::sntp() {
 
 std::optional<DateTime> SocketNetworkTime::daytime() {
   const auto deadline = Clock::now() + kStreamDeadline;
-  const auto server = net_time::parseHostPort(
-      settings_.get("network.daytimeServer", kDefaultDaytimeServer), 13);
+  const auto server =
+      net_time::parseHostPort(settings_.get("network.daytimeServer", kDefaultDaytimeServer), 13);
   if (!server) return std::nullopt;
   const auto addresses = resolve(server->host, server->port, SOCK_STREAM, deadline);
   if (!addresses) return std::nullopt;
@@ -223,7 +223,7 @@ std::optional<DateTime> SocketNetworkTime::page() {
                         "Cache-Control: no-cache, no-store", "Pragma: no-cache"})
     headers = curl_slist_append(headers, h);
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers,
-                                                                          curl_slist_free_all);
+                                                                         curl_slist_free_all);
   std::string body;
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());

@@ -7,13 +7,13 @@
 // Name resolution runs on a helper thread so that the one deadline of an
 // exchange bounds it too: the system resolver may otherwise wait well over ten
 // seconds with the network down.
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <sys/socket.h>
 
 #include "platform/services/network_time.h"
 

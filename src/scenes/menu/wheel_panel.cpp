@@ -71,8 +71,8 @@ void buildWheelPanel(Menu& menu) {
 
   // The balance, the countdown and the two controls, right of the wheel.
   constexpr float kSide = 300;
-  p.adopt(ui::image(s, "WheelCoin", ui::rect(0.5f, 0.5f, kSide - 70, 150, 44, 44, ui::kPanelContent),
-                    "coin"));
+  p.adopt(ui::image(s, "WheelCoin",
+                    ui::rect(0.5f, 0.5f, kSide - 70, 150, 44, 44, ui::kPanelContent), "coin"));
   GameObject& balance = p.adopt(
       ui::label(s, "WheelCoins", ui::rect(0.5f, 0.5f, kSide + 40, 150, 180, 50, ui::kPanelContent),
                 "0", 36, {1, 0.88f, 0.35f, 1}));
@@ -80,8 +80,8 @@ void buildWheelPanel(Menu& menu) {
   arrowScript.text = balance;
   GameObject& countdown = p.adopt(ui::label(
       s, "WheelCountdown", ui::rect(0.5f, 0.5f, kSide, 70, 300, 44, ui::kPanelContent), "", 32));
-  GameObject& spin = p.adopt(ui::button(
-      s, "Spin", ui::rect(0.5f, 0.5f, kSide, -30, 260, 80, ui::kPanelControl), "Spin"));
+  GameObject& spin = p.adopt(
+      ui::button(s, "Spin", ui::rect(0.5f, 0.5f, kSide, -30, 260, 80, ui::kPanelControl), "Spin"));
   ui::localized(spin, "Spin");
   GameObject& watch = p.adopt(ui::button(
       s, "WatchAd", ui::rect(0.5f, 0.5f, kSide, -140, 300, 80, ui::kPanelControl), "Watch an ad"));

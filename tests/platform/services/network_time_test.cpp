@@ -1,12 +1,11 @@
 // Network time against loopback servers: every reply kind of each protocol,
 // the time-outs and the deadline over a hanging resolver.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 
 #include <chrono>
 #include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
 
 #include "platform/services/log.h"
 #include "platform/services/settings.h"
@@ -152,10 +151,8 @@ TEST(Daytime, RepliesOverLoopback) {
       {DaytimeServer::Reply::Good, "\n60311 24-02-29 23:59:59 00 0 0  50.0 UTC(NIST) * \n",
        "2024-02-29T23:59:59.000Z"},
       {DaytimeServer::Reply::Short, "", "none"},
-      {DaytimeServer::Reply::Good, "\n60311 23-02-29 00:00:00 00 0 0  50.0 UTC(NIST) * \n",
-       "none"},
-      {DaytimeServer::Reply::Good, "\n60311 24-01-01 25:00:00 00 0 0  50.0 UTC(NIST) * \n",
-       "none"},
+      {DaytimeServer::Reply::Good, "\n60311 23-02-29 00:00:00 00 0 0  50.0 UTC(NIST) * \n", "none"},
+      {DaytimeServer::Reply::Good, "\n60311 24-01-01 25:00:00 00 0 0  50.0 UTC(NIST) * \n", "none"},
       {DaytimeServer::Reply::Good, std::string(net_time::kMaxReply + 1, '7'), "none"},
   };
   Net net;
@@ -211,8 +208,7 @@ TEST(TimePage, ResponsesOverLoopback) {
   EXPECT_NE(request.find("User-Agent: Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.1; "
                          "Trident/6.0)\r\n"),
             std::string::npos);
-  EXPECT_NE(request.find("Accept: text/html, application/xhtml+xml, */*\r\n"),
-            std::string::npos);
+  EXPECT_NE(request.find("Accept: text/html, application/xhtml+xml, */*\r\n"), std::string::npos);
 }
 
 TEST(TimePage, ASlowServerIsGivenUp) {
