@@ -138,10 +138,14 @@ void AdmobRewarded::ShowRewardedAd() {
 
 void AdmobRewarded::HandleUserEarnedReward(Advertisement&, const AdEventArgs&) {
   scene().log().info("rewarded");
-  // Stored first: the spin survives whatever happens to the panel from here.
-  roulette::StorePendingSpin();
+  {
+    // The earned spin and the next cooldown are stored together.
+    Preferences::Transaction t(scene().prefs());
+    roulette::StorePendingSpin();
+    if (auto* cooldown = timeScript.get()) cooldown->Save();
+    t.commit();
+  }
   if (auto* wheel = rouletteScript.get()) wheel->TurnOnAvailable();
-  if (auto* cooldown = timeScript.get()) cooldown->Save();
 }
 
 void AdmobRewarded::unsubscribe() {
@@ -159,8 +163,10 @@ void AdmobRewarded::onDestroy() {
   const std::string end = cooldownEnd_;
   Preferences* prefs = &scene().prefs();
   rewardedAd->onUserEarnedReward.subscribe([prefs, end](Advertisement&, const AdEventArgs&) {
+    Preferences::Transaction t(*prefs);
     roulette::StorePendingSpin();
     if (!end.empty()) prefs->setString(stored_keys::timeRoulette, end);
+    t.commit();
   });
 }
 

@@ -8,6 +8,7 @@
 #include "persistence/stored_keys.h"
 #include "platform/engine/scene.h"
 #include "platform/services/analytics.h"
+#include "platform/services/preferences.h"
 #include "platform/services/random.h"
 
 namespace vortiga {
@@ -48,8 +49,12 @@ void roulette::onUpdate() {
 void roulette::payOut() {
   arrow* a = arrowScript.get();
   if (!a) return;  // the spin stays stored for the next visit
+  // The prize and the end of the stored spin together: a crash between them
+  // neither pays twice nor loses the spin.
+  Preferences::Transaction t(scene().prefs());
   a->GiveCoins();
   SPlayerPrefs::DeleteKey(stored_keys::spinPending);
+  t.commit();
 }
 
 void roulette::onDeactivate() {
