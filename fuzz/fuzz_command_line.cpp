@@ -9,10 +9,10 @@
 //    finite, and a few frames of play on it keep every position finite.
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <memory>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +23,7 @@
 #include "platform/headless/offline_services.h"
 #include "platform/headless/script.h"
 #include "platform/services/memory_preferences.h"
+#include "platform/services/network_time.h"
 #include "scenes/boot.h"
 
 namespace {
@@ -69,10 +70,10 @@ void commandLine(std::string_view input) {
 
 // A few frames of the play field with the script's commands folded into them.
 constexpr long long kRunFrames = 8;
-// A run costs some fifty parses; one accepted script in kRunEvery is run (by
+// A run costs some hundred parses; one accepted script in kRunEvery is run (by
 // its hash, so an input always takes the same path), which keeps the target
 // fast while every kind of command still reaches the game.
-constexpr std::size_t kRunEvery = 4;
+constexpr std::size_t kRunEvery = 8;
 
 struct Game {
   Game() : offline(1) {
@@ -82,6 +83,9 @@ struct Game {
     // more than the frames themselves, and positions do not depend on them.
     offline.localization = std::make_unique<Localization>("/nonexistent/locale", offline.log);
     services.localization = offline.localization.get();
+    // No network: a run must never wait on a time server.
+    offline.networkTime = std::make_unique<NoNetworkTime>();
+    services.networkTime = offline.networkTime.get();
   }
   OfflineServices offline;
   MemoryPreferences prefs;
@@ -89,9 +93,9 @@ struct Game {
 };
 
 void run(std::vector<ScriptCommand> script) {
-  static Game game;
-  game.prefs.deleteAll();
-  game.offline.random.setSeed(1);
+  // Made afresh for each run: what a run leaves behind (analytics events, ad
+  // state) goes with it, so an input's allocations all come back.
+  Game game;
   for (auto& c : script) c.frame %= kRunFrames;
   std::stable_sort(
       script.begin(), script.end(),
