@@ -1,6 +1,10 @@
 #include "presentation/audio_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/event_manager.h"
+#include "persistence/stored_keys.h"
 #include "platform/engine/scene.h"
 #include "platform/services/preferences.h"
 #include "platform/services/random.h"
@@ -17,7 +21,7 @@ void AudioManager::onStart() {
   EventManager::LevelUpEvent.subscribe(Handler::of<&AudioManager::LevelUp>(this));
   AudioSource* m = music();
   if (!m || musicFiles.empty()) return;
-  if (scene().prefs().hasKey("musicVolume")) m->volume = scene().prefs().getFloat("musicVolume");
+  if (auto v = storedMusicVolume(scene().prefs())) m->volume = *v;
   // The first track is drawn once, with no comparison.
   m->clip = musicFiles[static_cast<std::size_t>(
       scene().random().range(0, static_cast<int>(musicFiles.size())))];
@@ -41,12 +45,19 @@ void AudioManager::ChangeMusic() {
 void AudioManager::PlayRandomMusic() {
   AudioSource* m = music();
   if (!m || musicFiles.empty()) return;
-  // Never the same track twice in a row (a list of one track repeats it).
+  // Never the same track twice in a row. A list with no second distinct clip
+  // has nothing else to draw: the one clip plays again.
+  const bool another = std::any_of(musicFiles.begin(), musicFiles.end(),
+                                   [&](const std::string& c) { return c != m->clip; });
+  if (!another) {
+    m->play();
+    return;
+  }
   std::size_t index;
   do {
     index =
         static_cast<std::size_t>(scene().random().range(0, static_cast<int>(musicFiles.size())));
-  } while (musicFiles.size() > 1 && musicFiles[index] == m->clip);
+  } while (musicFiles[index] == m->clip);
   m->clip = musicFiles[index];
   m->play();
 }
@@ -59,6 +70,13 @@ void AudioManager::PlayWithRepeat(int count) {
     if (AudioSource* m = music()) m->play();
     ++countOfRepeats;
   }
+}
+
+std::optional<float> storedMusicVolume(const Preferences& prefs) {
+  if (!prefs.hasKey(stored_keys::musicVolume)) return std::nullopt;
+  const float v = prefs.getFloat(stored_keys::musicVolume, NAN);
+  if (std::isnan(v)) return std::nullopt;
+  return std::clamp(v, 0.0f, 1.0f);
 }
 
 void AudioManager::fields(FieldSink& sink) const {

@@ -5,10 +5,14 @@
 #include "platform/engine/scene.h"
 #include "platform/services/localization.h"
 #include "platform/services/preferences.h"
+#include "presentation/settings_panel.h"
 
 namespace vortiga {
 
 void Language::ChangeLanguage(Scene& scene) {
+  // Every scene start comes through here: the stored choice of less motion
+  // applies from the same moment as the language.
+  SettingsPanel::applyStoredMotion(scene);
   Preferences& prefs = scene.prefs();
   if (!prefs.hasKey("language")) {
     SetSystemLanguage(scene);

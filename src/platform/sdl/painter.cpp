@@ -64,12 +64,25 @@ bool isOpaque(const SDL_Surface* s) {
 }
 
 // The picture times a colour (straight alpha, ARGB8888), mirrored if asked.
-SurfacePtr tinted(const SDL_Surface* src, std::uint32_t rgba, bool flip) {
+// With a gradient the colour runs from `rgbaTop` on the top row to `rgba` on
+// the bottom one, in whole numbers, so the same picture comes out to the byte.
+SurfacePtr tinted(const SDL_Surface* src, std::uint32_t rgba, bool flip, bool gradient = false,
+                  std::uint32_t rgbaTop = 0) {
   SurfacePtr out = newSurface(src->w, src->h);
   if (!out) return out;
-  const std::uint32_t mr = rgba >> 24, mg = (rgba >> 16) & 0xff, mb = (rgba >> 8) & 0xff,
-                      ma = rgba & 0xff;
+  const std::uint32_t span = static_cast<std::uint32_t>(std::max(1, src->h - 1));
   for (int y = 0; y < src->h; ++y) {
+    std::uint32_t mix = rgba;
+    if (gradient) {
+      const std::uint32_t down = static_cast<std::uint32_t>(std::min(y, src->h - 1));
+      mix = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t top = (rgbaTop >> shift) & 0xff, bottom = (rgba >> shift) & 0xff;
+        mix |= ((top * (span - down) + bottom * down + span / 2) / span) << shift;
+      }
+    }
+    const std::uint32_t mr = mix >> 24, mg = (mix >> 16) & 0xff, mb = (mix >> 8) & 0xff,
+                        ma = mix & 0xff;
     const std::uint32_t* in = row(src, y);
     std::uint32_t* o = row(out.get(), y);
     for (int x = 0; x < src->w; ++x) {
@@ -146,6 +159,7 @@ std::size_t Painter::ArtKeyHash::operator()(const ArtKey& k) const {
   mix(static_cast<std::uint64_t>(k.w) << 32 | static_cast<std::uint32_t>(k.h));
   mix(k.rgba);
   mix(static_cast<std::uint64_t>(k.angle) << 1 | (k.flip ? 1 : 0));
+  if (k.gradient) mix(k.rgbaTop);
   return h;
 }
 
@@ -422,11 +436,12 @@ Painter::Baked* Painter::baked(const ArtKey& key) {
   }
   Base& b = base(key.art, key.w, key.h);
   if (!b.surface) return nullptr;
-  SurfacePtr s = tinted(b.surface.get(), key.rgba, key.flip);
+  SurfacePtr s = tinted(b.surface.get(), key.rgba, key.flip, key.gradient, key.rgbaTop);
   if (s && key.angle != 0) s = turned(s.get(), key.angle);
   if (!s) return nullptr;
   Baked out;
-  out.opaque = b.opaque && (key.rgba & 0xff) == 0xff && key.angle == 0;
+  out.opaque = b.opaque && (key.rgba & 0xff) == 0xff && key.angle == 0 &&
+               (!key.gradient || (key.rgbaTop & 0xff) == 0xff);
   out.texture = upload(s.get(), out.opaque);
   if (!out.texture) return nullptr;
   out.id = nextId_++;
@@ -441,16 +456,20 @@ void Painter::image(const std::string& art, const Box& box, const ImageStyle& st
   const int w = static_cast<int>(std::lround(box.w * scale_));
   const int h = static_cast<int>(std::lround(box.h * scale_));
   const std::uint32_t rgba = packColor(style.color);
-  if (w <= 0 || h <= 0 || (rgba & 0xff) == 0 || style.fill <= 0) return;
+  const bool gradient = style.gradientTop.has_value();
+  const std::uint32_t rgbaTop = gradient ? packColor(*style.gradientTop) : 0;
+  if (w <= 0 || h <= 0 || style.fill <= 0) return;
+  if ((rgba & 0xff) == 0 && (!gradient || (rgbaTop & 0xff) == 0)) return;
   const float cx = static_cast<float>(viewport_.x) + (box.x + box.w / 2) * scale_;
   const float cy = static_cast<float>(viewport_.y) + (box.y + box.h / 2) * scale_;
   int angle = static_cast<int>(std::lround(style.angleDegrees)) % 360;
   if (angle < 0) angle += 360;
   // The software renderer turns pictures slowly, so turned ones are baked, up
   // to a number per art; a GPU turns them at no cost.
-  const bool turnNow = angle != 0 && (!software_ || turnsOf_[art] >= kMaxTurnsPerArt) &&
-                       baked_.find(ArtKey{art, w, h, rgba, angle, style.flipX}) == baked_.end();
-  Baked* b = baked(ArtKey{art, w, h, rgba, turnNow ? 0 : angle, style.flipX});
+  const bool turnNow =
+      angle != 0 && (!software_ || turnsOf_[art] >= kMaxTurnsPerArt) &&
+      baked_.find(ArtKey{art, w, h, rgba, angle, style.flipX, rgbaTop, gradient}) == baked_.end();
+  Baked* b = baked(ArtKey{art, w, h, rgba, turnNow ? 0 : angle, style.flipX, rgbaTop, gradient});
   if (!b) return;
   SDL_Rect dst{static_cast<int>(std::lround(cx - b->w / 2.0f)),
                static_cast<int>(std::lround(cy - b->h / 2.0f)), b->w, b->h};

@@ -45,6 +45,8 @@ struct Box {
 
 struct ImageStyle {
   Color color;
+  // A vertical gradient: `color` at the bottom edge, this at the top.
+  std::optional<Color> gradientTop;
   float angleDegrees = 0;  // anticlockwise on screen
   bool flipX = false;
   float fill = 1;  // part shown from the left, [0, 1]
@@ -100,6 +102,8 @@ class Painter {
     std::uint32_t rgba;
     int angle;  // whole degrees, 0..359
     bool flip;
+    std::uint32_t rgbaTop = 0;  // the top edge's colour of a gradient
+    bool gradient = false;
     bool operator==(const ArtKey&) const = default;
   };
   struct ArtKeyHash {

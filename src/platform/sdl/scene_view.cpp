@@ -50,7 +50,22 @@ void SceneView::observe(Engine& engine) {
     follow("isDie", s.die);
     follow("turn", s.turn);
     follow("move", s.move);
+    follow("shake", s.shake);
   }
+}
+
+Vec2 SceneView::shakeOffset(const Scene& scene, double now) const {
+  if (reducedMotion_) return {};
+  for (const GameObject* o : scene.objects()) {
+    if (!o->animator() || !o->activeInHierarchy()) continue;
+    auto it = anims_.find(keyOf(*o));
+    if (it == anims_.end() || it->second.shake < 0) continue;
+    // A few steps of a small tremble of the whole world (the UI stays still).
+    const double t = std::floor((now - it->second.shake) * 30.0) / 30.0;
+    return {0.06f * static_cast<float>(std::sin(t * 71.0)),
+            0.06f * static_cast<float>(std::sin(t * 53.0 + 1.3))};
+  }
+  return {};
 }
 
 SceneView::Effect SceneView::effectOf(const GameObject& o, double now) const {
@@ -59,7 +74,8 @@ SceneView::Effect SceneView::effectOf(const GameObject& o, double now) const {
   auto it = anims_.find(keyOf(o));
   if (it == anims_.end()) return e;
   const Anim& a = it->second;
-  if (a.hit >= 0 && std::fmod(now - a.hit, 0.16) < 0.08) e.tint = {1, 0.35f, 0.35f, 1};
+  if (a.hit >= 0 && !reducedMotion_ && std::fmod(now - a.hit, 0.16) < 0.08)
+    e.tint = {1, 0.35f, 0.35f, 1};
   if (a.die >= 0) {
     const float k = clamp01(static_cast<float>((now - a.die) / 0.9));
     e.tint.a *= stepped(1 - k, 32);
@@ -94,14 +110,24 @@ void SceneView::drawSprite(Engine& engine, const GameObject& o, double now) {
   const Screen& screen = engine.screen();
   const Effect fx = effectOf(o, now);
   Vec3 p = o.transform().position();
-  p.x += fx.offset.x;
-  p.y += fx.offset.y;
+  p.x += fx.offset.x + shake_.x;
+  p.y += fx.offset.y + shake_.y;
   const Vec2 c = scene.camera().worldToScreen(p, screen);
   const float ppu = static_cast<float>(screen.height) / (2 * scene.camera().orthographicSize);
   const float w = sp.size.x * ppu, h = sp.size.y * ppu;
   const Box box{c.x - w / 2, static_cast<float>(screen.height) - c.y - h / 2, w, h};
   ImageStyle st;
   st.color = times(sp.color, fx.tint);
+  // A picture as large as a quarter of the screen fades in steps: each step is
+  // a new picture to bake, and a slow fade would otherwise bake one every few frames.
+  if (w * h >= 0.25f * static_cast<float>(screen.width) * static_cast<float>(screen.height))
+    st.color.a = stepped(st.color.a, 32);
+  if (sp.material.isGradient()) {
+    st.gradientTop = times(st.color, sp.material.getColor("_Color2"));
+    st.color = times(st.color, sp.material.getColor("_Color"));
+  } else if (sp.material.hasProperty("_Color")) {
+    st.color = times(st.color, sp.material.getColor("_Color"));
+  }
   st.angleDegrees = o.transform().rotation().angleZ() * 57.2957795f;
   st.flipX = sp.flipX;
   painter_.image(sp.art, box, st);
@@ -168,6 +194,7 @@ void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* 
 }
 
 void SceneView::draw(Engine& engine, const PointerInput* pointer) {
+  reducedMotion_ = engine.reducedMotion;
   painter_.begin();
   const Scene* scene = engine.scene();
   if (scene) {
@@ -184,6 +211,7 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer) {
     std::stable_sort(world.begin(), world.end(), [](const GameObject* a, const GameObject* b) {
       return (a->sprite() ? a->sprite()->order : 0) < (b->sprite() ? b->sprite()->order : 0);
     });
+    shake_ = shakeOffset(*scene, now);
     for (const GameObject* o : world) {
       if (o->sprite()) drawSprite(engine, *o, now);
       if (const TextLabel* l = o->label()) {
@@ -195,6 +223,14 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer) {
       }
     }
     for (auto it = firstOver; it != ui.end(); ++it) drawUi(engine, **it, pointer, now);
+  }
+  // The immediate-mode labels, over everything: the text hangs from the top of its box.
+  const float toGame = 720.0f / static_cast<float>(std::max(1, engine.screen().height));
+  std::uint64_t overlayKey = ~0ull;
+  for (const Engine::OverlayLabel& l : engine.overlayLabels()) {
+    const float size = l.fontSize * toGame;
+    painter_.text(overlayKey--, l.text, size, l.color, l.align,
+                  {l.x * toGame, l.y * toGame, l.w * toGame, size * 1.3f});
   }
   painter_.end();
 }

@@ -2,8 +2,9 @@
 // Draws whatever the current scene holds, with no list of its own: world
 // sprites through the scene's camera, then the UI. UI elements with a negative
 // order are the backdrop and go under the world (the sky); the rest go over it.
-// Animation flags show: "isHit" blinks red, "isDie" fades and sinks, "turn"
-// sparkles (the ice), "move" bobs.
+// Animation flags show: "isHit" blinks red (not with reduced motion), "isDie" fades and sinks, "turn"
+// sparkles (the ice), "move" bobs, "shake" (the camera's) trembles the world
+// (not with reduced motion).
 #include <cstdint>
 #include <unordered_map>
 
@@ -28,7 +29,7 @@ class SceneView {
 
  private:
   struct Anim {
-    double hit = -1, die = -1, turn = -1, move = -1;  // since when each flag is on
+    double hit = -1, die = -1, turn = -1, move = -1, shake = -1;  // since when each flag is on
   };
   struct Effect {
     Color tint{1, 1, 1, 1};
@@ -39,8 +40,12 @@ class SceneView {
   void drawSprite(Engine& engine, const GameObject& o, double now);
   void drawUi(Engine& engine, const GameObject& o, const PointerInput* pointer, double now);
   void drawSparkles(const Box& box, double t);
+  // Where the world is pushed this frame while an object's "shake" flag is on.
+  Vec2 shakeOffset(const Scene& scene, double now) const;
 
   Painter& painter_;
+  bool reducedMotion_ = false;  // the player asked for no hit flash and no shake
+  Vec2 shake_;
   std::unordered_map<std::uint64_t, Anim> anims_;
 };
 
