@@ -11,7 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
-#include "platform/services/synth.h"
+#include "scenes/boot.h"
 #include "scenes/scenes.h"
 #if VORTIGA_HAS_SDL
 #include "platform/sdl/sdl_app.h"
@@ -22,10 +22,8 @@ using namespace vortiga;
 namespace {
 int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
   GameServices game(DataDirs::resolve(o.dataDir), o.seed.value_or(1));
-  SceneRegistry scenes;
-  registerScenes(scenes);
-  Engine engine(game.services(), scenes);
-  registerClipLengths(engine);
+  Boot boot(game.services(), game.deviceId);
+  Engine& engine = boot.engine();
   HeadlessBackend backend(engine, std::move(script));
   engine.start(0);
   const long long frames =
@@ -86,11 +84,8 @@ int main(int argc, char** argv) {
                                  std::chrono::steady_clock::now().time_since_epoch().count())
                            : 1ULL);
   GameServices game(DataDirs::resolve(o.dataDir), seed);
-  SceneRegistry scenes;
-  registerScenes(scenes);
-  Engine engine(game.services(), scenes);
-  registerClipLengths(engine);
-  return runSdl(engine, sdl, std::move(script));
+  Boot boot(game.services(), game.deviceId);
+  return runSdl(boot.engine(), sdl, std::move(script));
 #else
   std::fprintf(stderr, "vortiga: this build has no game window; run it with --headless\n");
   return 1;

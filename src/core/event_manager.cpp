@@ -20,11 +20,32 @@ Event EventManager::TutorialEndedEvent;
 float EventManager::speedEnemy = static_cast<float>(EventManager::defaultSpeed);
 bool EventManager::isFirstRun = false;
 
+namespace {
+Event* const events[EventManager::eventCount] = {
+    &EventManager::DeathEvent,         &EventManager::AgainEvent,
+    &EventManager::LevelUpEvent,       &EventManager::TakeCloudEvent,
+    &EventManager::FastStartEvent,     &EventManager::ProgressReadyEvent,
+    &EventManager::KeyEvent,           &EventManager::ResumeEvent,
+    &EventManager::TutorialEndedEvent};
+}  // namespace
+
 const Event* const* EventManager::allEvents() {
-  static const Event* const events[eventCount] = {
-      &DeathEvent,         &AgainEvent, &LevelUpEvent, &TakeCloudEvent,    &FastStartEvent,
-      &ProgressReadyEvent, &KeyEvent,   &ResumeEvent,  &TutorialEndedEvent};
   return events;
+}
+
+EventManager::Scope::Scope() : speedEnemy_(speedEnemy), isFirstRun_(isFirstRun) {
+  for (int i = 0; i < eventCount; ++i) saved_[i].swap(*events[i]);
+  speedEnemy = static_cast<float>(defaultSpeed);
+  isFirstRun = false;
+}
+
+EventManager::Scope::~Scope() {
+  for (int i = 0; i < eventCount; ++i) {
+    events[i]->clear();
+    events[i]->swap(saved_[i]);
+  }
+  speedEnemy = speedEnemy_;
+  isFirstRun = isFirstRun_;
 }
 
 void EventManager::onCreate() {

@@ -37,6 +37,7 @@ class Event {
   std::size_t size() const { return list_ ? list_->size() : 0; }
   std::vector<Handler> handlers() const { return list_ ? *list_ : std::vector<Handler>{}; }
   void clear() { list_.reset(); }
+  void swap(Event& other) noexcept { list_.swap(other.list_); }
 
  private:
   std::shared_ptr<const std::vector<Handler>> list_;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 
-#include "platform/engine/engine.h"
 
 namespace vortiga {
 namespace synth {
@@ -758,10 +757,5 @@ std::vector<std::int16_t> render(std::string_view clip, int sampleRate,
 }
 
 }  // namespace synth
-
-void registerClipLengths(Engine& engine) {
-  for (const std::string& name : synth::clipNames())
-    engine.setClipLength(name, synth::clipSeconds(name));
-}
 
 }  // namespace vortiga

@@ -10,8 +10,6 @@
 
 namespace vortiga {
 
-class Engine;
-
 namespace synth {
 
 // Samples are interleaved stereo, signed 16-bit.
@@ -32,9 +30,5 @@ std::vector<std::int16_t> render(std::string_view clip, int sampleRate,
                                  const std::atomic<bool>* stop = nullptr);
 
 }  // namespace synth
-
-// Tells the engine how long each clip lasts, so a player stops when its clip
-// ends and the music moves to its next track the same way in every backend.
-void registerClipLengths(Engine& engine);
 
 }  // namespace vortiga
