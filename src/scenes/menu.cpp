@@ -1,5 +1,6 @@
 #include "core/button_next_level.h"
 #include "core/start_menu.h"
+#include "scenes/menu_panels.h"
 #include "scenes/scenes.h"
 #include "scenes/ui.h"
 
@@ -24,6 +25,10 @@ void buildMenu(Scene& s) {
                              if (menuRef) menuRef->CloseGame();
                            }),
                 "Quit");
+
+  // The panels, each with its open control in its slot of the bottom row.
+  buildShopPanel(s);
+  buildGalleryPanel(s);
 }
 
 }  // namespace vortiga
