@@ -11,6 +11,11 @@ namespace vortiga {
 
 void buildShopPanel(Scene& s);
 void buildGalleryPanel(Scene& s);
+// The settings panel sets the volume of the menu's `music` player; it also
+// holds the progress backup and its restore.
+void buildSettingsPanel(Scene& s, GameObject& music);
+void buildAchievementsPanel(Scene& s);
+void buildSocialPanel(Scene& s);
 
 namespace ui {
 

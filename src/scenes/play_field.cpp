@@ -6,8 +6,11 @@
 #include "hazards/boss_hp_slider.h"
 #include "player/controller_character.h"
 #include "presentation/audio_manager.h"
+#include "presentation/background_change.h"
+#include "presentation/change_background.h"
 #include "presentation/tutorial_helper.h"
 #include "scenes/layers.h"
+#include "scenes/presentation.h"
 #include "scenes/scenes.h"
 #include "scenes/ui.h"
 #include "skills/key.h"
@@ -15,21 +18,8 @@
 
 namespace vortiga {
 
-namespace {
-GameObject& audioPlayer(Scene& s, GameObject& parent, std::string name, std::string clip,
-                        bool loop = false) {
-  GameObject& o = s.createObject(std::move(name), &parent);
-  AudioSource a;
-  a.clip = std::move(clip);
-  a.loop = loop;
-  o.addAudio(std::move(a));
-  return o;
-}
-}  // namespace
-
 void buildPlayField(Scene& s) {
-  ui::image(s, "Background", ui::rect(0.5f, 0.5f, 0, 0, 1280, 720, -10), "sky",
-            {0.45f, 0.65f, 0.95f, 1});
+  const Backgrounds backgrounds = buildBackgrounds(s);
 
   // Sound: the effect players and the music player.
   GameObject& audioObject = s.createObject("AudioManager");
@@ -42,7 +32,7 @@ void buildPlayField(Scene& s) {
   audio.shieldsound = audioPlayer(s, audioObject, "ShieldSound", "shield");
   audio.speedsound = audioPlayer(s, audioObject, "SpeedSound", "speed");
   audio.musicSound = audioPlayer(s, audioObject, "Music", "");
-  audio.musicFiles = {"music_breeze", "music_storm", "music_drift"};
+  audio.musicFiles = musicTracks();
 
   // The player's level (the analytics of Exit report it).
   auto& levelObject = ui::label(s, "Level", ui::rect(0, 1, 60, -40, 100, 50), "1", 30);
@@ -113,6 +103,15 @@ void buildPlayField(Scene& s) {
     for (const ObjectRef* r : {&againRef, &exitRef, &keyObjectRef})
       if (GameObject* o = r->get()) o->setActive(false);
   });
+  // Again also brings a new sky: a background picture, a colour pair and a fast breath of the shadow.
+  Ref<BackgroundChange> pictures(backgrounds.pictures);
+  Ref<ChangeBackground> colours(backgrounds.colours);
+  again.button()->bind([pictures] {
+    if (pictures) pictures->Again();
+  });
+  again.button()->bind([colours] {
+    if (colours) colours->RandomBackground();
+  });
   ui::localized(again, "Again");
   ui::localized(exit, "Menu");
   ui::localized(keyButton, "Key");
@@ -143,6 +142,8 @@ void buildPlayField(Scene& s) {
       .setParent(&hand, false);
   GameObject& tutorial = s.createObject("TutorialHelper");
   tutorial.addBehaviour<TutorialHelper>().characterHandHelper = hand;
+
+  buildFrameTimeOverlay(s);
 
   PlayField field{s, events, controller, audio, lvl, again, exit, keyButton};
   buildPlayFieldHazards(field);
