@@ -191,10 +191,16 @@ void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* 
     painter_.text(keyOf(o), l->text, l->fontSize * uiScale(screen), times(l->color, tint), l->align,
                   box);
   if (fx.sparkle >= 0) drawSparkles(box, fx.sparkle);
+  if (&o == focused_) {
+    const float m = std::max(6.0f, box.h * 0.12f);
+    ImageStyle ring;
+    painter_.image("focus_ring", {box.x - m, box.y - m, box.w + 2 * m, box.h + 2 * m}, ring);
+  }
 }
 
-void SceneView::draw(Engine& engine, const PointerInput* pointer) {
+void SceneView::draw(Engine& engine, const PointerInput* pointer, const GameObject* focused) {
   reducedMotion_ = engine.reducedMotion;
+  focused_ = focused;
   painter_.begin();
   const Scene* scene = engine.scene();
   if (scene) {

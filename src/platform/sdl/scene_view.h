@@ -24,7 +24,8 @@ class SceneView {
   void observe(Engine& engine);
   // Draws the whole picture (the caller presents it). `pointer` shows pressed
   // and hovered buttons; it may be null.
-  void draw(Engine& engine, const PointerInput* pointer);
+  // `focused` is the control a gamepad or the arrow keys have reached, ringed.
+  void draw(Engine& engine, const PointerInput* pointer, const GameObject* focused = nullptr);
   void sceneLoaded() { anims_.clear(); }
 
  private:
@@ -39,6 +40,7 @@ class SceneView {
   Effect effectOf(const GameObject& o, double now) const;
   void drawSprite(Engine& engine, const GameObject& o, double now);
   void drawUi(Engine& engine, const GameObject& o, const PointerInput* pointer, double now);
+  const GameObject* focused_ = nullptr;
   void drawSparkles(const Box& box, double t);
   // Where the world is pushed this frame while an object's "shake" flag is on.
   Vec2 shakeOffset(const Scene& scene, double now) const;
