@@ -22,10 +22,10 @@ bool EventManager::isFirstRun = false;
 
 namespace {
 Event* const events[EventManager::eventCount] = {
-    &EventManager::DeathEvent,         &EventManager::AgainEvent,
-    &EventManager::LevelUpEvent,       &EventManager::TakeCloudEvent,
-    &EventManager::FastStartEvent,     &EventManager::ProgressReadyEvent,
-    &EventManager::KeyEvent,           &EventManager::ResumeEvent,
+    &EventManager::DeathEvent,        &EventManager::AgainEvent,
+    &EventManager::LevelUpEvent,      &EventManager::TakeCloudEvent,
+    &EventManager::FastStartEvent,    &EventManager::ProgressReadyEvent,
+    &EventManager::KeyEvent,          &EventManager::ResumeEvent,
     &EventManager::TutorialEndedEvent};
 }  // namespace
 

@@ -3,12 +3,14 @@
 #include "presentation/achievements_panel.h"
 #include "presentation/localized_score_and_level.h"
 #include "presentation/localized_text_with_param.h"
-#include "scenes/menu_panels.h"
+#include "scenes/menu/menu.h"
+#include "scenes/menu/panels.h"
 #include "scenes/ui.h"
 
 namespace vortiga {
 
-void buildAchievementsPanel(Scene& s) {
+void buildAchievementsPanel(Menu& menu) {
+  Scene& s = menu.scene;
   const ui::Panel p = ui::panel(s, "Achievements", "Achievements");
   ui::openControl(s, "Achievements", ui::menuSlot(4), "Achievements", p);
   // On the panel's root, so it starts before the caption below reads it.

@@ -1,23 +1,13 @@
 #pragma once
-// The menu's panels. Each panel is one builder (menu_<panel>.cpp) that makes
-// its open control on the menu and the panel itself with `ui::panel`; the menu
-// calls the builders in turn.
+// The menu's panels. A panel is one builder (src/scenes/menu/<panel>.cpp,
+// declared in menu.h) that makes the panel with ui::panel, its open control
+// with ui::openControl, and its own pieces as children of the window.
 #include <string>
 
 #include "platform/engine/scene.h"
 #include "presentation/menu_panel.h"
 
-namespace vortiga {
-
-void buildShopPanel(Scene& s);
-void buildGalleryPanel(Scene& s);
-// The settings panel sets the volume of the menu's `music` player; it also
-// holds the progress backup and its restore.
-void buildSettingsPanel(Scene& s, GameObject& music);
-void buildAchievementsPanel(Scene& s);
-void buildSocialPanel(Scene& s);
-
-namespace ui {
+namespace vortiga::ui {
 
 // Drawing orders of a panel: over everything of the menu, one panel at a time.
 inline constexpr int kPanelShade = 50;   // the full-screen backdrop that shields the menu
@@ -29,7 +19,7 @@ struct Panel {
   GameObject& root;    // the backdrop; carries the MenuPanel
   GameObject& window;  // the frame, child of the root
   MenuPanel& panel;
-  // A child of the panel (parented to the window) at `order` (content by default).
+  // Makes `o` a piece of the panel (a child of the window).
   GameObject& adopt(GameObject& o) const;
 };
 
@@ -42,9 +32,9 @@ Panel panel(Scene& s, const std::string& name, const std::string& titleKey, floa
 // along the bottom of the menu (0 shop, 1 gallery, 2 wheel, 3 settings,
 // 4 achievements, 5 social).
 UiRect menuSlot(int slot);
-// The menu's control that opens `p` ("Shop" opens "ShopPanel").
+// The menu's control that opens `p` ("Shop" opens "ShopPanel"); bind more to it
+// with ui::bind.
 GameObject& openControl(Scene& s, const std::string& name, UiRect r, const std::string& captionKey,
                         const Panel& p);
 
-}  // namespace ui
-}  // namespace vortiga
+}  // namespace vortiga::ui

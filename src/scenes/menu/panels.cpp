@@ -1,13 +1,11 @@
-#include "scenes/menu_panels.h"
+#include "scenes/menu/panels.h"
 
-#include "platform/engine/ref.h"
 #include "scenes/ui.h"
 
 namespace vortiga::ui {
 
 GameObject& Panel::adopt(GameObject& o) const {
-  o.transform().setParent(&window, false);
-  return o;
+  return under(window, o);
 }
 
 Panel panel(Scene& s, const std::string& name, const std::string& titleKey, float w, float h) {
@@ -16,22 +14,18 @@ Panel panel(Scene& s, const std::string& name, const std::string& titleKey, floa
   GameObject& root = image(s, name + "Panel", rect(0.5f, 0.5f, 0, 0, 4000, 4000, kPanelShade),
                            "panel", {0.02f, 0.04f, 0.1f, 0.6f});
   auto& behaviour = root.addBehaviour<MenuPanel>();
-  GameObject& window = image(s, name + "Window", rect(0.5f, 0.5f, 0, 0, w, h, kPanelWindow),
-                             "panel", {0.12f, 0.18f, 0.36f, 0.96f});
-  window.transform().setParent(&root, false);
+  GameObject& window =
+      under(root, image(s, name + "Window", rect(0.5f, 0.5f, 0, 0, w, h, kPanelWindow), "panel",
+                        {0.12f, 0.18f, 0.36f, 1}));
   Panel p{root, window, behaviour};
   p.adopt(
       localized(label(s, name + "Title",
                       rect(0.5f, 0.5f, 0, h / 2 - 45, w - 200, 60, kPanelContent), titleKey, 42),
                 titleKey));
-  Ref<MenuPanel> ref(behaviour);
-  GameObject& close = button(
-      s, name + "Close", rect(0.5f, 0.5f, w / 2 - 45, h / 2 - 45, 64, 64, kPanelControl), "X",
-      [ref] {
-        if (ref) ref->Close();
-      },
-      "button_small");
-  p.adopt(close);
+  GameObject& close =
+      button(s, name + "Close", rect(0.5f, 0.5f, w / 2 - 45, h / 2 - 45, 64, 64, kPanelControl),
+             "X", "button_small");
+  bind(p.adopt(close), call<&MenuPanel::Close>(behaviour));
   root.setActive(false);
   return p;
 }
@@ -44,12 +38,9 @@ UiRect menuSlot(int slot) {
 
 GameObject& openControl(Scene& s, const std::string& name, UiRect r, const std::string& captionKey,
                         const Panel& p) {
-  Ref<MenuPanel> ref(p.panel);
-  return localized(button(s, name, r, captionKey,
-                          [ref] {
-                            if (ref) ref->Open();
-                          }),
-                   captionKey);
+  GameObject& open = button(s, name, r, captionKey);
+  bind(open, call<&MenuPanel::Open>(p.panel));
+  return localized(open, captionKey);
 }
 
 }  // namespace vortiga::ui

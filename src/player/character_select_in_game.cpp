@@ -1,0 +1,32 @@
+#include "player/character_select_in_game.h"
+
+#include "persistence/flag_strings.h"
+
+namespace vortiga {
+
+int CharacterSelectInGame::chosenCharacter(std::string_view stored, int count) {
+  const auto chosen = flag_strings::chosen(kCharacterFlags, stored);
+  // Only a character that exists and is owned; anything else plays character 0.
+  if (!chosen || *chosen < 0 || *chosen >= count || !flag_strings::owned(stored, *chosen)) return 0;
+  return *chosen;
+}
+
+void CharacterSelectInGame::onCreate() {
+  avaliableCharacters = flag_strings::read(kCharacterFlags);
+  const int keep = chosenCharacter(avaliableCharacters, static_cast<int>(characters.size()));
+  avaliableCharacters = avaliableCharacters.substr(std::min(
+      avaliableCharacters.size(), static_cast<std::size_t>(kCharacterFlags.flagCount) + 1));
+  for (const auto* list : {&characters, &buttonSkills})
+    for (std::size_t i = 0; i < list->size(); ++i)
+      if (static_cast<int>(i) != keep)
+        if (GameObject* o = (*list)[i].get()) o->setActive(false);
+}
+
+void CharacterSelectInGame::fields(FieldSink& sink) const {
+  sink.field("avaliableCharacters", avaliableCharacters);
+  std::vector<const GameObject*> shown;
+  for (const ObjectRef& r : characters) shown.push_back(r.get());
+  sink.field("characters", shown);
+}
+
+}  // namespace vortiga

@@ -1,0 +1,32 @@
+#pragma once
+// The menu (scene 1), built piece by piece: the backdrop and the menu's
+// behaviours, then each piece in its own small builder file. A panel is one
+// such builder: it makes its panel (ui::panel, hidden until its opener shows
+// it), the panel's pieces as children, and binds its controls in one place.
+#include "platform/engine/scene.h"
+
+namespace vortiga {
+
+class AudioManager;
+class ButtonNextLevel;
+class StartMenu;
+
+struct Menu {
+  Scene& scene;
+  StartMenu& startMenu;
+  ButtonNextLevel& nextLevel;
+  GameObject* music = nullptr;  // sound: the music player
+};
+
+// In the order buildMenu runs them.
+void buildMenuSound(Menu& menu);     // sound.cpp: the music, as on the field
+void buildMainButtons(Menu& menu);   // main_buttons.cpp: Play and Quit
+void buildShopPanel(Menu& menu);     // shop.cpp: the coin shop (slot 0)
+void buildGalleryPanel(Menu& menu);  // gallery.cpp: characters and hats (slot 1)
+// settings.cpp: control type, language, volumes, less motion, the progress
+// backup and its restore (slot 3)
+void buildSettingsPanel(Menu& menu);
+void buildAchievementsPanel(Menu& menu);  // achievements.cpp: the badges (slot 4)
+void buildSocialPanel(Menu& menu);        // social.cpp: share links and pages (slot 5)
+
+}  // namespace vortiga
