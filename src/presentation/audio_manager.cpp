@@ -17,8 +17,8 @@ AudioSource* AudioManager::music() const {
 }
 
 void AudioManager::onStart() {
-  EventManager::TakeCloudEvent.subscribe(Handler::of<&AudioManager::PlayTakeItem>(this));
-  EventManager::LevelUpEvent.subscribe(Handler::of<&AudioManager::LevelUp>(this));
+  subscribe<&AudioManager::PlayTakeItem>(EventManager::TakeCloudEvent);
+  subscribe<&AudioManager::LevelUp>(EventManager::LevelUpEvent);
   AudioSource* m = music();
   if (!m || musicFiles.empty()) return;
   if (auto v = storedMusicVolume(scene().prefs())) m->volume = *v;
@@ -30,11 +30,6 @@ void AudioManager::onStart() {
 
 void AudioManager::onUpdate() {
   ChangeMusic();
-}
-
-void AudioManager::onDestroy() {
-  EventManager::TakeCloudEvent.unsubscribe(Handler::of<&AudioManager::PlayTakeItem>(this));
-  EventManager::LevelUpEvent.unsubscribe(Handler::of<&AudioManager::LevelUp>(this));
 }
 
 void AudioManager::ChangeMusic() {
