@@ -12,8 +12,14 @@ class fps : public Behaviour {
  public:
   VORTIGA_BEHAVIOUR(fps)
   float deltaTime = 0;  // smoothed real frame duration in seconds; 0 until a frame is measured
+  // What the log gets: every frame longer than this, and when the overlay goes,
+  // how many frames it saw and the longest.
+  static constexpr float kLongFrame = 0.025f;
+  int frames = 0, longFrames = 0;
+  float longestFrame = 0;
 
   void onUpdate() override;
+  void onDestroy() override;
   void fields(FieldSink& sink) const override { sink.field("deltaTime", deltaTime); }
 
   // The overlay's text: "16.7 ms (60 fps)", or dashes before a frame was measured.
