@@ -20,6 +20,8 @@ constexpr int kMaxTurnsPerArt = 24;            // past this, an art turns at dra
 constexpr long long kPaintAllEvery = 120;
 // Past this share of the screen, painting all is as cheap as painting parts.
 constexpr double kMostOfTheScreen = 0.6;
+// Pictures of at least this many pixels are searched for an opaque middle.
+constexpr long long kSolidSearchPixels = 200000;
 
 bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -95,6 +97,45 @@ SurfacePtr tinted(const SDL_Surface* src, std::uint32_t rgba, bool flip, bool gr
     }
   }
   return out;
+}
+
+bool opaqueAt(const SDL_Surface* s, int x, int y) {
+  return (row(s, y)[x] >> 24) == 0xff;
+}
+
+// The opaque middle of a picture (a panel's face inside its rounded corners):
+// the run of opaque pixels through its centre, across and down, shrunk until
+// its edges are opaque, then checked whole. Nothing for a picture whose middle
+// is see-through.
+SDL_Rect solidMiddle(const SDL_Surface* s) {
+  const int cx = s->w / 2, cy = s->h / 2;
+  if (s->w < 8 || s->h < 8 || !opaqueAt(s, cx, cy)) return {0, 0, 0, 0};
+  int x0 = cx, x1 = cx, y0 = cy, y1 = cy;
+  while (x0 > 0 && opaqueAt(s, x0 - 1, cy)) --x0;
+  while (x1 + 1 < s->w && opaqueAt(s, x1 + 1, cy)) ++x1;
+  while (y0 > 0 && opaqueAt(s, cx, y0 - 1)) --y0;
+  while (y1 + 1 < s->h && opaqueAt(s, cx, y1 + 1)) ++y1;
+  auto edgesOpaque = [&] {
+    for (int x = x0; x <= x1; ++x)
+      if (!opaqueAt(s, x, y0) || !opaqueAt(s, x, y1)) return false;
+    for (int y = y0; y <= y1; ++y)
+      if (!opaqueAt(s, x0, y) || !opaqueAt(s, x1, y)) return false;
+    return true;
+  };
+  const int step = std::max(2, std::min(s->w, s->h) / 64);
+  while (x1 - x0 > 2 * step && y1 - y0 > 2 * step && !edgesOpaque()) {
+    x0 += step;
+    x1 -= step;
+    y0 += step;
+    y1 -= step;
+  }
+  if (x1 - x0 <= 2 * step || y1 - y0 <= 2 * step) return {0, 0, 0, 0};
+  for (int y = y0; y <= y1; ++y) {
+    const std::uint32_t* p = row(s, y);
+    for (int x = x0; x <= x1; ++x)
+      if ((p[x] >> 24) != 0xff) return {0, 0, 0, 0};
+  }
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 // The picture turned anticlockwise (on screen) by `degrees` about its centre,
@@ -214,7 +255,7 @@ void Painter::end() {
   }
   painted_ = 0;
   if (all) {
-    paint(nullptr);
+    paintWhole();
     lastFullPaint_ = frame_;
   } else {
     for (const SDL_Rect& r : areas) paint(&r);
@@ -308,20 +349,61 @@ std::vector<SDL_Rect> Painter::changedAreas() const {
   return held;
 }
 
+// The whole picture. Where a copy high in the list has a large opaque middle
+// (an open panel), that middle is painted from that copy up and the screen
+// around it in full, so the layers under the panel are not painted twice over.
+void Painter::paintWhole() {
+  const Item* top = nullptr;
+  for (const Item& it : items_) {
+    SDL_Rect inside;
+    if (it.solid.w > 0 && SDL_IntersectRect(&it.solid, &viewport_, &inside) &&
+        static_cast<long long>(inside.w) * inside.h * 5 >=
+            static_cast<long long>(viewport_.w) * viewport_.h)
+      top = &it;
+  }
+  if (!top) {
+    paint(nullptr);
+    return;
+  }
+  SDL_Rect mid;
+  SDL_IntersectRect(&top->solid, &viewport_, &mid);
+  if (viewport_.w != outW_ || viewport_.h != outH_) {
+    // The bars beside a letterboxed picture.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  const int vx = viewport_.x, vy = viewport_.y, vr = vx + viewport_.w, vb = vy + viewport_.h;
+  const SDL_Rect around[] = {
+      {vx, vy, viewport_.w, mid.y - vy},                           // above
+      {vx, mid.y + mid.h, viewport_.w, vb - (mid.y + mid.h)},      // below
+      {vx, mid.y, mid.x - vx, mid.h},                              // left
+      {mid.x + mid.w, mid.y, vr - (mid.x + mid.w), mid.h},         // right
+  };
+  paint(&mid);
+  for (const SDL_Rect& r : around)
+    if (r.w > 0 && r.h > 0) paint(&r);
+}
+
 // Paints the copies that touch `area` (all of them, and the bars, if null).
 void Painter::paint(const SDL_Rect* area) {
   const SDL_Rect clip = area ? *area : viewport_;
   painted_ +=
       area ? static_cast<long long>(clip.w) * clip.h : static_cast<long long>(outW_) * outH_;
-  // An opaque copy under everything that covers the area (the sky) paints
-  // every pixel of it anyway: no clearing then.
+  // The top-most copy that covers the whole area with opaque colour (the sky,
+  // the middle of a panel) paints every pixel of it anyway: nothing under it
+  // is painted, and there is no clearing.
+  std::size_t first = 0;
   bool covered = false;
-  for (const Item& it : items_) {
-    if (!overlaps(it.bounds, clip)) continue;
+  for (std::size_t i = items_.size(); i-- > 0;) {
+    const Item& it = items_[i];
+    if (it.solid.w <= 0) continue;
     SDL_Rect inside;
-    covered = it.opaque && it.angle == 0 && it.src.w == 0 &&
-              SDL_IntersectRect(&it.dst, &clip, &inside) && SDL_RectEquals(&inside, &clip);
-    break;
+    if (SDL_IntersectRect(&it.solid, &clip, &inside) && SDL_RectEquals(&inside, &clip)) {
+      first = i;
+      covered = true;
+      break;
+    }
   }
   if (!area && !(covered && viewport_.w == outW_ && viewport_.h == outH_)) {
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -334,19 +416,27 @@ void Painter::paint(const SDL_Rect* area) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderFillRect(renderer_, &clip);
   }
-  for (const Item& it : items_) {
+  for (std::size_t i = first; i < items_.size(); ++i) {
+    const Item& it = items_[i];
     if (area && !overlaps(it.bounds, clip)) continue;
     const SDL_Rect* src = it.src.w > 0 ? &it.src : nullptr;
+    // Within its opaque middle a see-through picture is copied as it stands,
+    // which the software renderer does far faster than blending.
+    const bool plain = covered && i == first && !it.opaque;
+    if (plain) SDL_SetTextureBlendMode(it.texture, SDL_BLENDMODE_NONE);
     if (it.angle != 0)
       SDL_RenderCopyEx(renderer_, it.texture, src, &it.dst, -it.angle, nullptr, SDL_FLIP_NONE);
     else
       SDL_RenderCopy(renderer_, it.texture, src, &it.dst);
+    if (plain) SDL_SetTextureBlendMode(it.texture, SDL_BLENDMODE_BLEND);
   }
 }
 
 void Painter::queue(std::uint64_t id, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst,
-                    bool opaque, int angle) {
-  Item it{id, t, src ? *src : SDL_Rect{0, 0, 0, 0}, dst, dst, angle, opaque};
+                    bool opaque, int angle, const SDL_Rect* solid) {
+  Item it{id, t, src ? *src : SDL_Rect{0, 0, 0, 0}, dst, dst, angle, opaque, SDL_Rect{0, 0, 0, 0}};
+  if (solid && solid->w > 0 && !src && angle == 0)
+    it.solid = {dst.x + solid->x, dst.y + solid->y, solid->w, solid->h};
   if (angle != 0) {
     // The turned copy's box, and a pixel for the smoothing at its edges.
     const double a = angle * 3.14159265358979323846 / 180.0;
@@ -447,6 +537,11 @@ Painter::Baked* Painter::baked(const ArtKey& key) {
   out.id = nextId_++;
   out.w = s->w;
   out.h = s->h;
+  // Only large pictures are worth the search: the panels over the menu.
+  if (out.opaque)
+    out.solid = {0, 0, s->w, s->h};
+  else if (key.angle == 0 && static_cast<long long>(s->w) * s->h >= kSolidSearchPixels)
+    out.solid = solidMiddle(s.get());
   out.lastUsed = frame_;
   if (key.angle != 0) ++turnsOf_[key.art];
   return &baked_.emplace(key, std::move(out)).first->second;
@@ -485,7 +580,7 @@ void Painter::image(const std::string& art, const Box& box, const ImageStyle& st
     queue(b->id, b->texture.get(), &src, dst, b->opaque);
     return;
   }
-  queue(b->id, b->texture.get(), nullptr, dst, b->opaque);
+  queue(b->id, b->texture.get(), nullptr, dst, b->opaque, 0, &b->solid);
 }
 
 TTF_Font* Painter::font(int size) {

@@ -114,6 +114,9 @@ class Painter {
     TexturePtr texture;
     int w = 0, h = 0;
     bool opaque = false;
+    // A part of a large picture that is opaque (the middle of a panel), in its
+    // own pixels; w == 0 for none. What lies under it there is not painted.
+    SDL_Rect solid{0, 0, 0, 0};
     long long lastUsed = 0;
   };
   struct Base {
@@ -141,6 +144,7 @@ class Painter {
     SDL_Rect bounds;  // the pixels it may touch (a turned copy reaches past dst)
     int angle;        // turned at paint time, anticlockwise degrees
     bool opaque;
+    SDL_Rect solid;  // the pixels it covers with opaque colour (w == 0: none known)
     bool operator==(const Item& o) const {
       return id == o.id && angle == o.angle && SDL_RectEquals(&src, &o.src) &&
              SDL_RectEquals(&dst, &o.dst);
@@ -170,9 +174,10 @@ class Painter {
   TTF_Font* font(int size);
   TexturePtr upload(SDL_Surface* s, bool opaque);
   void queue(std::uint64_t id, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst,
-             bool opaque, int angle = 0);
+             bool opaque, int angle = 0, const SDL_Rect* solid = nullptr);
   std::vector<SDL_Rect> changedAreas() const;
   void paint(const SDL_Rect* area);
+  void paintWhole();
 
   SDL_Renderer* renderer_;
   std::filesystem::path artDir_, fontFile_;
