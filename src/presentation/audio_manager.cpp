@@ -23,8 +23,7 @@ void AudioManager::onStart() {
   if (!m || musicFiles.empty()) return;
   if (auto v = storedMusicVolume(scene().prefs())) m->volume = *v;
   // The first track is drawn once, with no comparison.
-  m->clip = musicFiles[static_cast<std::size_t>(
-      scene().random().range(0, static_cast<int>(musicFiles.size())))];
+  m->clip = scene().random().pick(musicFiles);
   m->play();
 }
 
@@ -50,8 +49,7 @@ void AudioManager::PlayRandomMusic() {
   }
   std::size_t index;
   do {
-    index =
-        static_cast<std::size_t>(scene().random().range(0, static_cast<int>(musicFiles.size())));
+    index = scene().random().index(musicFiles.size());
   } while (musicFiles[index] == m->clip);
   m->clip = musicFiles[index];
   m->play();
