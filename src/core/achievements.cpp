@@ -8,19 +8,16 @@
 namespace vortiga {
 
 void Achievements::onStart() {
-  EventManager::LevelUpEvent.subscribe(Handler::of<&Achievements::LevelUp>(this));
+  subscribe<&Achievements::LevelUp>(EventManager::LevelUpEvent);
   subscribed_ = true;
   lvl = levelScript ? levelScript->lvl : 1;
 }
 
 void Achievements::onDeactivate() {
+  // Subscribed at start only: once deactivated it shows no more notices.
   if (!subscribed_) return;
-  EventManager::LevelUpEvent.unsubscribe(Handler::of<&Achievements::LevelUp>(this));
+  unsubscribe<&Achievements::LevelUp>(EventManager::LevelUpEvent);
   subscribed_ = false;
-}
-
-void Achievements::onDestroy() {
-  onDeactivate();
 }
 
 void Achievements::setText(std::string_view key) {

@@ -24,7 +24,6 @@ class Achievements : public Behaviour {
   // Subscribes at start only: once deactivated it shows no more notices.
   void onStart() override;
   void onDeactivate() override;
-  void onDestroy() override;
   void fields(FieldSink& sink) const override;
 
   // Handler of LevelUpEvent.

@@ -22,11 +22,11 @@ void exp::onStart() {
   expCount = fromStored(scene().prefs().getFloat(stored_keys::expCount));
   show();
   CalculateExp();
-  EventManager::TakeCloudEvent.subscribe(Handler::of<&exp::AddExp>(this));
+  subscribe<&exp::AddExp>(EventManager::TakeCloudEvent);
 }
 
 void exp::onDestroy() {
-  EventManager::TakeCloudEvent.unsubscribe(Handler::of<&exp::AddExp>(this));
+  // Leaving the field, the game closing included, keeps the run's experience.
   if (started()) SaveExp();
 }
 

@@ -20,11 +20,11 @@ void level::onStart() {
   Text = gameObject().label();
   if (Text) Text->setText(std::to_string(lvl));
   if (exp* e = expScript.get()) e->is100lvl = lvl == maxLevel;
-  EventManager::LevelUpEvent.subscribe(Handler::of<&level::LevelUp>(this));
+  subscribe<&level::LevelUp>(EventManager::LevelUpEvent);
 }
 
 void level::onDestroy() {
-  EventManager::LevelUpEvent.unsubscribe(Handler::of<&level::LevelUp>(this));
+  // Leaving the field, the game closing included, keeps the run's levels.
   if (started()) SaveLvl();
 }
 

@@ -1,5 +1,7 @@
 #include "economy/purchaser.h"
 
+#include <limits>
+
 #include "economy/coin_limit.h"
 #include "persistence/flag_strings.h"
 #include "persistence/stored_keys.h"
@@ -7,6 +9,7 @@
 #include "platform/services/analytics.h"
 #include "platform/services/preferences.h"
 #include "skills/key.h"
+#include "skills/skill_fast_start.h"
 
 namespace vortiga {
 
@@ -125,19 +128,28 @@ void Purchaser::BuyCharacter() {
   if (flag_strings::owned(characters, kCharacter)) mark(0);
 }
 
-void Purchaser::BuyLifeKey() {
-  Key* key = keyComponent.get();
-  if (!key) return;
-  const int held = key->countOfItems;
+template <class Consumable>
+void Purchaser::buyOne(Consumable* item) {
+  if (!item) return;
+  const int held = item->countOfItems;
   const bool bought = purchase(consumablePrice, [&] {
-    key->add(1);
-    return true;
+    if (held == std::numeric_limits<int>::max()) return false;  // no room for one more
+    item->add(1);
+    return item->countOfItems == held + 1;
   });
-  // A purchase the store could not keep gives the key back to where it was.
-  if (!bought && key->countOfItems != held) {
-    key->countOfItems = held;
-    key->add(0);
+  // A purchase the store could not keep puts the count back to what is stored.
+  if (!bought && item->countOfItems != held) {
+    item->countOfItems = held;
+    item->add(0);
   }
+}
+
+void Purchaser::BuyLifeKey() {
+  buyOne(keyComponent.get());
+}
+
+void Purchaser::BuySkillFastStart() {
+  buyOne(skillFastStartComponent.get());
 }
 
 void Purchaser::mark(int image) {

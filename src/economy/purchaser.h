@@ -14,6 +14,7 @@
 namespace vortiga {
 
 class Key;
+class skillFastStart;
 
 class Purchaser : public Behaviour {
  public:
@@ -30,6 +31,7 @@ class Purchaser : public Behaviour {
   std::vector<ObjectRef> itemsGameobject;
   Color color;  // given to the image of an owned item
   Ref<Key> keyComponent;
+  Ref<skillFastStart> skillFastStartComponent;
 
   // --- code-set -----------------------------------------------------------------------
   SafeInt coins;
@@ -54,6 +56,7 @@ class Purchaser : public Behaviour {
   // --- the price list (bound to the item cards) -----------------------------------------
   void BuyCharacter();
   void BuyLifeKey();
+  void BuySkillFastStart();
   void BuyRedCapCloud() { BuyHat(1000, 3); }
   void BuyRedCapCloudReverse() { BuyHat(1000, 4); }
   void BuyGreenCapLighting() { BuyHat(1000, 5); }
@@ -84,6 +87,9 @@ class Purchaser : public Behaviour {
   // if the stored balance holds `price`. Returns whether the purchase was kept.
   template <class Grant>
   bool purchase(int price, Grant grant);
+  // One more of a consumable (a Key or a skillFastStart: `add` writes the count).
+  template <class Consumable>
+  void buyOne(Consumable* item);
   void mark(int image);
   void reload();
 };

@@ -71,7 +71,9 @@ TEST_F(Experience, CloudsPerLevelInSinglePrecisionUpToTheCap) {
 
 TEST_F(Experience, ALevelUpShowsItsNoticeAndACrownAtFifty) {
   open(49);
+  const auto plays = h.find("LevelUpSound")->audio()->plays;
   EXPECT_EQ(cloudsToLevelUp(), 99);  // one of the levels one cloud short
+  EXPECT_EQ(h.find("LevelUpSound")->audio()->plays, plays + 1);
   EXPECT_TRUE(shown("NoticeText"));
   EXPECT_TRUE(shown("NoticeBackground"));
   EXPECT_EQ(notice(), "New level!");

@@ -2,11 +2,14 @@
 // purchases that read the store at the moment they are made.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "economy/coin_limit.h"
 #include "economy/coins.h"
 #include "economy/purchaser.h"
 #include "persistence/safe.h"
 #include "skills/key.h"
+#include "skills/skill_fast_start.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -158,6 +161,25 @@ TEST_F(Shop, ConsumablesAndTheWheelsPrizeGoToWhatIsStoredNow) {
   buy("BuyBlueHat");
   EXPECT_EQ(SPlayerPrefs::GetString("hats"), "110000000000100000.1");
   EXPECT_EQ(h.analytics.events.front().name, "store_opened");
+}
+
+TEST_F(Shop, AFastStartCostsFiveCoinsAndCountsOneMoreCharge) {
+  open(4);
+  buy("BuySkillFastStart");
+  EXPECT_EQ(h.prefs->getInt("FastStartCount"), 0);
+  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 4);
+  SPlayerPrefs::SetInt("coins", 5);
+  buy("BuySkillFastStart");
+  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 0);
+  EXPECT_EQ(h.prefs->getInt("FastStartCount"), 1);
+  EXPECT_EQ(h.find("SkillFastStartCount")->label()->text, "1");
+  // A count with no room for one more takes no coins.
+  SPlayerPrefs::SetInt("coins", 5);
+  h.behaviour<skillFastStart>()->countOfItems = std::numeric_limits<int>::max();
+  h.behaviour<Key>()->countOfItems = std::numeric_limits<int>::max();
+  buy("BuySkillFastStart");
+  buy("BuyLifeKey");
+  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 5);
 }
 
 TEST(Coins, TheGiftIsOneToTwoCoinsInOneCallOfSixOnAverage) {

@@ -226,7 +226,7 @@ namespace {
 constexpr int kStartCoins = 1000000;
 
 struct Holdings {
-  int coins = 0, keys = 0, granted = 0;  // granted: the prices of what is owned
+  int coins = 0, keys = 0, fastStarts = 0, granted = 0;  // granted: the prices of what is held
   bool everythingOwned = true;
 };
 
@@ -236,7 +236,8 @@ Holdings holdings(test::Harness& h) {
   out.keys = h.prefs->getInt("KeysCount");
   const std::string hats = SPlayerPrefs::GetString("hats", "100000000000000000.0");
   const std::string characters = SPlayerPrefs::GetString("characters", "1000.0");
-  out.granted = out.keys * Purchaser::consumablePrice;
+  out.fastStarts = h.prefs->getInt("FastStartCount");
+  out.granted = (out.keys + out.fastStarts) * Purchaser::consumablePrice;
   for (int hat = Purchaser::firstHatForSale; hat <= Purchaser::lastHatForSale; ++hat) {
     if (flag_strings::owned(hats, hat))
       out.granted += Purchaser::hatPrice(hat);
@@ -256,6 +257,7 @@ void refill(test::Harness& h) {
   SPlayerPrefs::SetString("hats", "100000000000000000.0");
   SPlayerPrefs::SetString("characters", "1000.0");
   h.prefs->setInt("KeysCount", 0);
+  h.prefs->setInt("FastStartCount", 0);
   h.prefs->setInt("is_first_run", 0);
   ASSERT_TRUE(t.commit());
 }
@@ -269,10 +271,11 @@ void refill(test::Harness& h) {
   h.step();
   Purchaser* shop = h.behaviour<Purchaser>();
   std::mt19937 pick(static_cast<std::uint32_t>(run));
-  if (::write(out, "r\n", 2) != 2) ::_exit(1);
   for (;;) {
-    const int what = std::uniform_int_distribution<int>(0, 17)(pick);
-    if (what == 0)
+    const int what = std::uniform_int_distribution<int>(-1, 17)(pick);
+    if (what == -1)
+      shop->BuySkillFastStart();
+    else if (what == 0)
       shop->BuyLifeKey();
     else if (what == 1)
       shop->BuyCharacter();
@@ -302,11 +305,11 @@ TEST(Crash, APurchaseKilledAnywhereKeepsCoinsAndItemsTogether) {
       shopForever(dir.path(), runs, fds[1]);
     }
     ::close(fds[1]);
-    // Wait for the shop to open, then kill at a random moment among the purchases.
+    // Wait for the shop's first purchase, then kill at a random moment among the next ones.
     std::string pending;
     std::string seen;
     const auto openBy = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (seen.find('r') == std::string::npos && std::chrono::steady_clock::now() < openBy) {
+    while (seen.find('p') == std::string::npos && std::chrono::steady_clock::now() < openBy) {
       char c[64];
       pollfd p{fds[0], POLLIN, 0};
       if (::poll(&p, 1, 100) <= 0) continue;
@@ -324,7 +327,7 @@ TEST(Crash, APurchaseKilledAnywhereKeepsCoinsAndItemsTogether) {
       seen.append(c, static_cast<std::size_t>(n));
     ::close(fds[0]);
     ++runs;
-    ASSERT_NE(seen.find('r'), std::string::npos) << "the shop did not open in run " << runs;
+    ASSERT_NE(seen.find('p'), std::string::npos) << "no purchase was made in run " << runs;
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     ++killsInPurchases;
     purchases += static_cast<int>(std::count(seen.begin(), seen.end(), 'p'));
@@ -332,7 +335,8 @@ TEST(Crash, APurchaseKilledAnywhereKeepsCoinsAndItemsTogether) {
     test::Harness h(1, dir.path());
     const Holdings held = holdings(h);
     ASSERT_EQ(kStartCoins - held.coins, held.granted)
-        << "after kill " << runs << ": " << held.coins << " coins, " << held.keys << " keys";
+        << "after kill " << runs << ": " << held.coins << " coins, " << held.keys << " keys, "
+        << held.fastStarts << " fast starts";
     ASSERT_TRUE(h.logLines.empty()) << h.logLines.front();
     if (held.everythingOwned || held.coins < 2000) refill(h);
   }

@@ -33,7 +33,7 @@ Panel panel(Scene& s, const std::string& name, const std::string& titleKey, floa
 UiRect menuSlot(int slot) {
   constexpr float kWidth = 190, kGap = 12;
   const float x = (static_cast<float>(slot) - 2.5f) * (kWidth + kGap);
-  return rect(0.5f, 0, x, 70, kWidth, 70, 10);
+  return rect(0.5f, 0, x, 48, kWidth, 64, 10);
 }
 
 GameObject& openControl(Scene& s, const std::string& name, UiRect r, const std::string& captionKey,

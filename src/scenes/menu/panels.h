@@ -1,5 +1,5 @@
 #pragma once
-// The menu's panels. A panel is one builder (src/scenes/menu/<panel>.cpp,
+// The menu's panels. A panel is one builder (src/scenes/menu/<name>_panel.cpp,
 // declared in menu.h) that makes the panel with ui::panel, its open control
 // with ui::openControl, and its own pieces as children of the window.
 #include <string>
@@ -27,7 +27,7 @@ struct Panel {
 // "ShopTitle", the close control "ShopClose"), a window of `w` x `h`
 // reference pixels with the localized title `titleKey`.
 Panel panel(Scene& s, const std::string& name, const std::string& titleKey, float w = 1060,
-            float h = 620);
+            float h = 560);
 // Where the open control of the menu's panel number `slot` sits: a row of six
 // along the bottom of the menu (0 shop, 1 gallery, 2 wheel, 3 settings,
 // 4 achievements, 5 social).

@@ -1,6 +1,7 @@
 // The character and the hat on the cloud: the four characters as pictures on
-// the cloud (the one chosen in the gallery stays), the seventeen hat templates
-// and the anchor on the cloud's head where the chosen hat is put.
+// the cloud (the one chosen in the gallery stays, with its skill button, which
+// the skills add), the seventeen hat templates and the anchor on the cloud's
+// head where the chosen hat is put.
 #include <string>
 
 #include "player/character_select_in_game.h"
@@ -27,10 +28,13 @@ void buildCharacter(PlayField& field) {
     GameObject& c = s.createObject("Character" + std::to_string(n++), &cloud);
     c.addSprite(Sprite{art, {1, 1, 1, 1}, {1.3f, 0.9f}, kCharacterOrder});
     chooser.characters.emplace_back(c);
+    field.characters[n - 1] = &c;
   }
 
+  field.characterSelect = &chooser;  // the skills add each character's button
+
   GameObject& anchor = s.createObject("HatAnchor", &cloud);
-  anchor.transform().setLocalPosition({0.02f, 0.42f, 0});
+  anchor.transform().setLocalPosition({0.02f, 0.56f, 0});
   GameObject& hatObject = s.createObject("HatSpawn");
   auto& hats = hatObject.addBehaviour<HatSpawn>();
   hats.positionOfCharacter = &anchor.transform();

@@ -1,11 +1,11 @@
 // The player's cloud, its ice block and its controller. The cloud's pictures
 // are its characters (character.cpp).
-#include "presentation/boss_hp_slider.h"
 #include "player/controller_character.h"
 #include "presentation/audio_manager.h"
+#include "presentation/boss_hp_slider.h"
+#include "presentation/progress_bar.h"
 #include "scenes/layers.h"
 #include "scenes/play_field/play_field.h"
-#include "presentation/progress_bar.h"
 
 namespace vortiga {
 
@@ -31,6 +31,7 @@ void buildCloud(PlayField& field) {
   controller.audioManager = field.audio;
   controller.sliderboss = field.bossSlider;
   field.controller = &controller;
+  field.cloud = &cloud;
 }
 
 }  // namespace vortiga

@@ -2,9 +2,9 @@
 // and the boss's health bar.
 #include "core/level.h"
 #include "presentation/boss_hp_slider.h"
+#include "presentation/progress_bar.h"
 #include "scenes/play_field/play_field.h"
 #include "scenes/ui.h"
-#include "presentation/progress_bar.h"
 
 namespace vortiga {
 
@@ -22,12 +22,14 @@ void buildHud(PlayField& field) {
   bar.image()->filled = true;
   bar.image()->setFillAmount(0);
   field.progress = &bar.addBehaviour<ProgressBar>();
+  field.progress->image = bar;
 
   // The boss's health bar, shown while a boss is on.
   auto& bossBar = s.createObject("BossHpSlider");
   bossBar.setUiRect(ui::rect(0.5f, 1, 0, -40, 400, 20));
   bossBar.addSlider().setValueWithoutNotify(1);
   field.bossSlider = &bossBar.addBehaviour<BossHpSlider>();
+  field.bossSlider->slider = bossBar;
   bossBar.setActive(false);
 }
 

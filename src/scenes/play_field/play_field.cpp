@@ -22,8 +22,12 @@ void buildPlayField(Scene& s) {
   buildBorders(field);
   buildScore(field);
   buildPauseMenu(field);
+  buildSkills(field);
+  buildFastStart(field);
+  buildBoss(field);
   buildFrameTimeOverlay(s);
   bindDeathButtons(field);
+  bindPlayControls(field);
 }
 
 }  // namespace vortiga

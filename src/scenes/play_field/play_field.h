@@ -14,10 +14,16 @@ class ControllerCharacter;
 class EventManager;
 class Key;
 class ProgressBar;
+class CharacterSelectInGame;
 class Coins;
 class exp;
 class level;
 class score;
+class debug;
+class PlayControls;
+class skillFastStart;
+class Settings;
+class SpawnManager;
 
 struct PlayField {
   Scene& scene;
@@ -38,10 +44,24 @@ struct PlayField {
   const Prefab* snow = nullptr;
   const Prefab* friendCloud = nullptr;
   const Prefab* lightning = nullptr;
-  score* points = nullptr;    // score
-  exp* experience = nullptr;  // progress
-  Coins* coins = nullptr;     // progress
+  score* points = nullptr;                           // score
+  GameObject* cloud = nullptr;                       // cloud
+  debug* diagnostic = nullptr;                       // debug control
+  const Prefab* friendlyLightning = nullptr;         // hazards
+  SpawnManager* hazardSpawner = nullptr;             // spawners
+  GameObject* pausePanel = nullptr;                  // pause menu
+  PlayControls* controls = nullptr;                  // skills
+  GameObject* skillButtons[4] = {};                  // skills, in character order
+  GameObject* fastStartButton = nullptr;             // fast start
+  skillFastStart* fastStart = nullptr;               // fast start
+  GameObject* characters[4] = {};                    // character, in character order
+  CharacterSelectInGame* characterSelect = nullptr;  // character
+  exp* experience = nullptr;                         // progress
+  Coins* coins = nullptr;                            // progress
 };
+
+// Whether the diagnostic controls show: the setting "debug.controls" (--debug).
+bool debugControlsEnabled(const Settings& settings);
 
 // In the order buildPlayField runs them.
 void buildBackdrop(PlayField& field);      // backdrop.cpp: the sky, its pictures and shadow
@@ -58,7 +78,12 @@ void buildSpawners(PlayField& field);      // spawners.cpp
 void buildBorders(PlayField& field);       // borders.cpp
 void buildScore(PlayField& field);         // score.cpp
 void buildPauseMenu(PlayField& field);     // pause_menu.cpp
+void buildSkills(PlayField& field);        // skills.cpp: characters, skill buttons, effects, allies
+void buildFastStart(PlayField& field);     // fast_start.cpp: the fast-start button and count
+void buildBoss(PlayField& field);          // boss.cpp: both forms, bolts, warning, camera
 // Binds the death buttons once everything they call exists (death_buttons.cpp).
 void bindDeathButtons(PlayField& field);
+// Binds the skill, fast-start and diagnostic controls (skills.cpp).
+void bindPlayControls(PlayField& field);
 
 }  // namespace vortiga

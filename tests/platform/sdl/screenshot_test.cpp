@@ -44,6 +44,19 @@ struct Picture {
       }
     return all ? static_cast<double>(light) / all : 0;
   }
+  // The share of pixels in `b` for which `is(r, g, b)` holds.
+  template <class F>
+  double share(Box b, F is) const {
+    int hits = 0, all = 0;
+    for (int y = std::max(b.y0, 0); y < std::min(b.y1, h); ++y)
+      for (int x = std::max(b.x0, 0); x < std::min(b.x1, w); ++x) {
+        const std::uint32_t c = pixels[static_cast<std::size_t>(y * w + x)];
+        const auto* rgba = reinterpret_cast<const std::uint8_t*>(&c);
+        hits += is(rgba[0], rgba[1], rgba[2]);
+        ++all;
+      }
+    return all ? static_cast<double>(hits) / all : 0;
+  }
 };
 
 Picture inspect(const std::filesystem::path& png) {
@@ -95,7 +108,7 @@ TEST(Screenshot, TheMenuThePlayFieldAndTheDeathButtonsAreDrawn) {
        {cloud},
        {againButton}},
       {"death buttons",
-       "--after 3 --data-dir '" + (tmp.path() / "die").string() + "' --script '" +
+       "--after 3 --debug --data-dir '" + (tmp.path() / "die").string() + "' --script '" +
            (tmp.path() / "die.txt").string() + "'",
        {cloud, againButton, menuButton},
        {}},
@@ -175,6 +188,79 @@ TEST(Screenshot, EachPanelInEachLanguage) {
     EXPECT_GT(differ("English", "Chinese", where), 200) << panel.name;
     EXPECT_GT(differ("Russian", "Chinese", where), 200) << panel.name;
   }
+}
+
+TEST(Screenshot, ABossFightAndAReadySkillButtonAreDrawn) {
+  test::TempDir tmp;
+  // The tutorial run: the first touch starts it, the cloud flies high out of the
+  // bolts' way, and the diagnostic control brings the boss on.
+  std::ofstream(tmp.path() / "boss.txt") << "time 0.7 touch began 300 360\n"
+                                            "time 0.8 touch moved 300 640\n"
+                                            "time 1.0 press DebugBoss\n";
+  const Box boss{1060, 300, 1240, 440}, skillButton{1120, 560, 1220, 650},
+      bossBar{460, 25, 820, 45};
+  auto dark = [](int r, int g, int b) { return r < 110 && g < 110 && b < 150; };
+  auto orange = [](int r, int g, int b) { return r > 200 && g > 100 && g < 220 && b < 90; };
+  auto red = [](int r, int g, int b) { return r > 200 && g < 130 && b < 130; };
+  struct Case {
+    const char* name;
+    double after;
+    bool ready;
+  } cases[] = {{"charging", 6.0, false}, {"ready", 11.5, true}};
+  for (const Case& c : cases) {
+    const auto png = tmp.path() / (std::string(c.name) + ".png");
+    ASSERT_EQ(run("--screenshot '" + png.string() + "' --after " + std::to_string(c.after) +
+                  " --debug --data-dir '" + (tmp.path() / c.name).string() + "' --script '" +
+                  (tmp.path() / "boss.txt").string() + "'"),
+              0)
+        << c.name;
+    const Picture p = inspect(png);
+    EXPECT_GT(p.share(boss, dark), 0.3) << c.name << ": the boss";
+    EXPECT_GT(p.share(bossBar, red), 0.3) << c.name << ": its health bar";
+    if (c.ready)
+      EXPECT_GT(p.share(skillButton, orange), 0.4) << c.name << ": the skill button";
+    else
+      EXPECT_LT(p.share(skillButton, orange), 0.05) << c.name << ": the skill button";
+  }
+}
+
+TEST(Screenshot, TheShopAndTheGalleryAreDrawnOverTheMenuInEachLanguage) {
+  test::TempDir tmp;
+  {
+    std::ofstream(tmp.path() / "shop.txt") << "time 1 press Shop\n";
+    std::ofstream(tmp.path() / "gallery.txt") << "time 1 press Gallery\n";
+  }
+  const Box firstCard{160, 180, 300, 300}, quitButton{560, 470, 720, 510},
+      character{300, 280, 480, 400}, shade{0, 690, 1280, 720};
+  std::set<std::uint64_t> hashes;
+  for (const char* language : {"English", "Russian", "Chinese"}) {
+    const auto dir = tmp.path() / language;
+    std::filesystem::create_directories(dir);
+    {
+      Log log;
+      SqlitePreferences prefs(dir / "prefs.sqlite", log);
+      prefs.setInt("is_first_run", 0);
+      prefs.setString("language", language);
+    }
+    for (const char* panel : {"shop", "gallery"}) {
+      SCOPED_TRACE(std::string(language) + " " + panel);
+      const auto png = tmp.path() / (std::string(language) + panel + ".png");
+      ASSERT_EQ(run("--screenshot '" + png.string() + "' --after 1.5 --data-dir '" + dir.string() +
+                    "' --script '" + (tmp.path() / (std::string(panel) + ".txt")).string() + "'"),
+                0);
+      const Picture p = inspect(png);
+      EXPECT_GE(p.colours, 32u);
+      EXPECT_LT(p.lightShare(shade), 0.01);  // the menu's clouds under the shade
+      if (std::string(panel) == "shop") {
+        EXPECT_GT(p.lightShare(firstCard), 0.15);  // the item cards
+      } else {
+        EXPECT_LT(p.lightShare(quitButton), 0.02);  // the menu is under the panel
+        EXPECT_GT(p.lightShare(character), 0.2);    // the character on show
+      }
+      hashes.insert(p.hash);
+    }
+  }
+  EXPECT_EQ(hashes.size(), 6u);  // each language reads differently
 }
 
 TEST(Screenshot, AnUnwritablePathFailsWithStatusOne) {

@@ -66,7 +66,7 @@ void buildGalleryPanel(Menu& menu) {
   arrows(s, p, "Hat", kHatX, ui::call<&CharacterPanel::LeftHat>(gallery),
          ui::call<&CharacterPanel::RightHat>(gallery));
   GameObject& choose =
-      ui::button(s, "Choose", ui::rect(0.5f, 0.5f, 0, -220, 300, 90, ui::kPanelControl), "Choose");
+      ui::button(s, "Choose", ui::rect(0.5f, 0.5f, 0, -200, 300, 84, ui::kPanelControl), "Choose");
   ui::bind(p.adopt(ui::localized(choose, "Choose")), ui::call<&CharacterPanel::Save>(gallery));
 
   ui::openControl(s, "Gallery", ui::menuSlot(1), "Gallery", p);

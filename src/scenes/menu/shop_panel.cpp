@@ -7,6 +7,7 @@
 #include "scenes/menu/panels.h"
 #include "scenes/ui.h"
 #include "skills/key.h"
+#include "skills/skill_fast_start.h"
 
 namespace vortiga {
 
@@ -16,7 +17,7 @@ namespace {
 constexpr Color kCard{0.82f, 0.88f, 1, 1};
 constexpr Color kOwned{0.45f, 0.9f, 0.55f, 1};
 
-constexpr float kCardW = 150, kCardH = 140, kGap = 14;
+constexpr float kCardW = 150, kCardH = 136, kGap = 12;
 
 struct Item {
   const char* name;  // the card's control is "Buy" + name
@@ -45,6 +46,7 @@ const Item kItems[] = {
     {"RedCapReverse", "hat_16", 250, &Purchaser::BuyRedCapReverse},
     {"GreenCapReverse", "hat_17", 250, &Purchaser::BuyGreenCapReverse},
     {"LifeKey", "life_key", Purchaser::consumablePrice, &Purchaser::BuyLifeKey},
+    {"SkillFastStart", "fast_start", Purchaser::consumablePrice, &Purchaser::BuySkillFastStart},
 };
 constexpr int kMarked = 16;
 
@@ -59,7 +61,7 @@ UiRect cardRect(int i, float w = kCardW, float h = kCardH, float dx = 0, float d
                 int order = ui::kPanelContent) {
   const int col = i % 6, row = i / 6;
   const float x = (static_cast<float>(col) - 2.5f) * (kCardW + kGap);
-  const float y = 150 - static_cast<float>(row) * (kCardH + kGap) - 10;
+  const float y = 120 - static_cast<float>(row) * (kCardH + kGap);
   return ui::rect(0.5f, 0.5f, x + dx, y + dy, w, h, order);
 }
 
@@ -73,17 +75,18 @@ void buildShopPanel(Menu& menu) {
 
   // The balance, top left of the window.
   p.adopt(
-      ui::image(s, "ShopCoin", ui::rect(0.5f, 0.5f, -490, 265, 44, 44, ui::kPanelContent), "coin"));
+      ui::image(s, "ShopCoin", ui::rect(0.5f, 0.5f, -490, 235, 44, 44, ui::kPanelContent), "coin"));
   GameObject& balance = p.adopt(
-      ui::label(s, "coinsCountText", ui::rect(0.5f, 0.5f, -370, 265, 200, 50, ui::kPanelContent),
+      ui::label(s, "coinsCountText", ui::rect(0.5f, 0.5f, -370, 235, 200, 50, ui::kPanelContent),
                 "0", 36, {1, 0.88f, 0.35f, 1}));
   balance.label()->align = TextAlign::Left;
   shop.Text = balance;
 
-  // The life keys held, shown on their card.
-  GameObject& keys = s.createObject("ShopKeys");
-  auto& key = keys.addBehaviour<Key>();
+  // The life keys and the fast starts held, shown on their cards.
+  auto& key = s.createObject("ShopKeys").addBehaviour<Key>();
   shop.keyComponent = key;
+  auto& fastStart = s.createObject("ShopFastStarts").addBehaviour<skillFastStart>();
+  shop.skillFastStartComponent = fastStart;
 
   int i = 0;
   for (const Item& item : kItems) {
@@ -100,11 +103,14 @@ void buildShopPanel(Menu& menu) {
     ui::under(card, ui::image(s, std::string(item.name) + "PriceCoin",
                               cardRect(i, 26, 26, -46, -46, ui::kPanelControl), "coin"));
     if (i < kMarked) shop.itemsGameobject.emplace_back(card);
-    if (item.buy == &Purchaser::BuyLifeKey) {
-      GameObject& held =
-          ui::label(s, "LifeKeyCount", cardRect(i, 60, 34, 52, 50, ui::kPanelControl), "0", 26,
-                    {0.1f, 0.15f, 0.3f, 1});
-      key.text = ui::under(card, held);
+    if (item.buy == &Purchaser::BuyLifeKey || item.buy == &Purchaser::BuySkillFastStart) {
+      GameObject& held = ui::under(card, ui::label(s, std::string(item.name) + "Count",
+                                                   cardRect(i, 60, 34, 52, 50, ui::kPanelControl),
+                                                   "0", 26, {0.1f, 0.15f, 0.3f, 1}));
+      if (item.buy == &Purchaser::BuyLifeKey)
+        key.text = held;
+      else
+        fastStart.label = held;
     }
     ++i;
   }
