@@ -180,8 +180,9 @@ void BM_AMinuteOfWindowPlay(benchmark::State& state) {
   const auto dir = std::filesystem::temp_directory_path() / ("vortiga-minute-" + std::to_string(rd()));
   std::filesystem::create_directories(dir / "data");
   {
-    // A launch that is not the first: the splash opens the menu.
-    std::ofstream(dir / "first.txt") << "frame 1 quit\n";
+    // The first launch marks the game as launched (half a second into the
+    // splash) and goes to the tutorial: the next one opens the menu.
+    std::ofstream(dir / "first.txt") << "time 1.5 quit\n";
     int status = 0;
     runLogged({"--data-dir", (dir / "data").string(), "--script", (dir / "first.txt").string()},
               &status);
@@ -201,8 +202,9 @@ void BM_AMinuteOfWindowPlay(benchmark::State& state) {
                                        "time 60 quit\n";
   int frames = 0, longFrames = 0, status = -1;
   double longest = 0;
+  std::string log;
   for (auto _ : state) {
-    const std::string log = runLogged(
+    log = runLogged(
         {"--data-dir", (dir / "data").string(), "--script", (dir / "minute.txt").string()},
         &status);
     // "frame-time: scene 2, 1234 frames, longest 19.2 ms, 0 longer than 25 ms"

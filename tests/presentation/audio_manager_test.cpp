@@ -127,3 +127,32 @@ TEST(MenuMusic, TheMenuPlaysTheFieldsTracksAtTheStoredVolume) {
 
 }  // namespace
 }  // namespace vortiga
+
+namespace vortiga {
+namespace {
+
+TEST(Effects, AnEffectPlayedAgainRestartsAndEachEffectHasItsOwnPlayer) {
+  test::Harness h;
+  h.prefs->setInt("is_first_run", 0);
+  h.start(2);
+  h.step();
+  AudioManager* a = h.behaviour<AudioManager>();
+  ASSERT_NE(a, nullptr);
+  AudioSource* hit = a->hitSound->audio();
+  AudioSource* shield = a->shieldsound->audio();
+  a->PlayHitSound();
+  h.step(3);
+  const auto plays = hit->plays;
+  const double started = hit->startedAt;
+  a->PlayHitSound();  // while it plays: from the start again
+  h.step();
+  EXPECT_EQ(hit->plays, plays + 1);
+  EXPECT_GT(hit->startedAt, started);
+  a->PlayShieldSound();
+  h.step();
+  EXPECT_TRUE(hit->isPlaying());
+  EXPECT_TRUE(shield->isPlaying());  // the two overlap
+}
+
+}  // namespace
+}  // namespace vortiga
