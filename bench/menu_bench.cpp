@@ -10,7 +10,8 @@
 // BM_AMinuteOfWindowPlay: the real binary in a window (SDL's dummy driver
 // where there is no display) for 60 s: the menu's first music, the settings
 // panel, then a run with the play field's music; its frame-time overlay logs
-// every frame longer than 25 ms and the longest of each scene.
+// every frame longer than 25 ms and the longest of each scene, the frame that
+// begins each scene (and carries its build) apart.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -130,6 +131,33 @@ void BM_MenuFrameBesideThePlayField(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuFrameBesideThePlayField)->Unit(benchmark::kMicrosecond);
 
+// The frames in which something new is first drawn: each panel opening, and
+// a change of language with the settings panel open (every caption set anew).
+void BM_MenuFirstFrames(benchmark::State& state) {
+  double worstOpen = 0, worstLanguage = 0;
+  for (auto _ : state) {
+    Shown menu;
+    menu.game.engine->start(1);
+    for (int i = 0; i < 30; ++i) menu.frame();
+    for (const char* panel : {"Settings", "Achievements", "Social", "Shop", "Gallery"}) {
+      menu.game.engine->pressControl(panel);
+      double worst = 0;
+      for (int i = 0; i < 20; ++i) worst = std::max(worst, menu.frame());
+      state.counters[std::string(panel) + "_ms"] = worst * 1e3;
+      worstOpen = std::max(worstOpen, worst);
+    }
+    menu.game.engine->pressControl("Settings");
+    for (int i = 0; i < 20; ++i) menu.frame();
+    for (int k = 0; k < 3; ++k) {
+      menu.game.engine->pressControl("SettingsLanguageRight");
+      for (int i = 0; i < 20; ++i) worstLanguage = std::max(worstLanguage, menu.frame());
+    }
+  }
+  state.counters["worst_open_ms"] = worstOpen * 1e3;
+  state.counters["worst_language_ms"] = worstLanguage * 1e3;
+}
+BENCHMARK(BM_MenuFirstFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 std::string binary() {
   if (const char* b = std::getenv("VORTIGA_BINARY")) return b;
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "vortiga")
@@ -201,7 +229,7 @@ void BM_AMinuteOfWindowPlay(benchmark::State& state) {
                                        "time 50 touch ended 300 260\n"
                                        "time 60 quit\n";
   int frames = 0, longFrames = 0, status = -1;
-  double longest = 0;
+  double longest = 0, menuFirst = 0, fieldFirst = 0;
   std::string log;
   for (auto _ : state) {
     log = runLogged(
@@ -210,12 +238,16 @@ void BM_AMinuteOfWindowPlay(benchmark::State& state) {
     // "frame-time: scene 2, 1234 frames, longest 19.2 ms, 0 longer than 25 ms"
     for (std::size_t at = 0; (at = log.find("frame-time: scene ", at)) != std::string::npos; ++at) {
       int scene = 0, n = 0, over = 0, limit = 0;
-      double ms = 0;
-      if (std::sscanf(log.c_str() + at, "frame-time: scene %d, %d frames, longest %lf ms, %d longer than %d ms",
-                      &scene, &n, &ms, &over, &limit) == 5) {
+      double ms = 0, first = 0;
+      if (std::sscanf(log.c_str() + at,
+                      "frame-time: scene %d, %d frames, longest %lf ms, %d longer than %d ms, "
+                      "the first %lf ms",
+                      &scene, &n, &ms, &over, &limit, &first) == 6) {
         frames += n;
         longFrames += over;
         longest = std::max(longest, ms);
+        if (scene == 1) menuFirst = first;
+        if (scene == 2) fieldFirst = first;
       }
     }
   }
@@ -228,6 +260,9 @@ void BM_AMinuteOfWindowPlay(benchmark::State& state) {
   state.counters["frames"] = frames;
   state.counters["longest_ms"] = longest;
   state.counters["frames_over_25ms"] = longFrames;
+  // The frames that begin a scene, its build in them, apart.
+  state.counters["menu_first_ms"] = menuFirst;
+  state.counters["field_first_ms"] = fieldFirst;
 }
 BENCHMARK(BM_AMinuteOfWindowPlay)->Unit(benchmark::kSecond)->Iterations(1);
 

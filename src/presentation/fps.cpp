@@ -14,26 +14,33 @@ void fps::onUpdate() {
   const float dt = scene().time().unscaledDeltaTime;
   if (std::isfinite(dt) && dt > 0) {
     deltaTime += (dt - deltaTime) * 0.1f;
-    // The first frame of a scene carries its build; it is counted, not judged.
-    if (frames > 0 && dt > kLongFrame) {
-      ++longFrames;
-      char line[96];
-      std::snprintf(line, sizeof line, "frame-time: a frame of %.1f ms in scene %d",
-                    static_cast<double>(dt) * 1000.0, scene().buildIndex());
+    // The first frame of a scene carries the scene's build: it is logged on
+    // its own and kept apart from the longest of the frames of play.
+    if (dt > kLongFrame) {
+      if (frames > 0) ++longFrames;
+      char line[112];
+      std::snprintf(line, sizeof line, "frame-time: a frame of %.1f ms in scene %d%s",
+                    static_cast<double>(dt) * 1000.0, scene().buildIndex(),
+                    frames == 0 ? ", its first (the scene's build)" : "");
       scene().log().info(line);
     }
-    if (frames > 0) longestFrame = std::max(longestFrame, dt);
+    if (frames == 0)
+      firstFrame = dt;
+    else
+      longestFrame = std::max(longestFrame, dt);
     ++frames;
   }
   OnGUI();
 }
 
 void fps::onDestroy() {
-  char line[128];
+  char line[160];
   std::snprintf(line, sizeof line,
-                "frame-time: scene %d, %d frames, longest %.1f ms, %d longer than %.0f ms",
+                "frame-time: scene %d, %d frames, longest %.1f ms, %d longer than %.0f ms, "
+                "the first %.1f ms",
                 scene().buildIndex(), frames, static_cast<double>(longestFrame) * 1000.0,
-                longFrames, static_cast<double>(kLongFrame) * 1000.0);
+                longFrames, static_cast<double>(kLongFrame) * 1000.0,
+                static_cast<double>(firstFrame) * 1000.0);
   scene().log().info(line);
 }
 

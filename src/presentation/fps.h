@@ -15,8 +15,9 @@ class fps : public Behaviour {
   // What the log gets: every frame longer than this, and when the overlay goes,
   // how many frames it saw and the longest.
   static constexpr float kLongFrame = 0.025f;
-  int frames = 0, longFrames = 0;
-  float longestFrame = 0;
+  int frames = 0, longFrames = 0;  // long ones after the first
+  float longestFrame = 0;           // of the frames after the first
+  float firstFrame = 0;             // the frame that began the scene (its build)
 
   void onUpdate() override;
   void onDestroy() override;

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,9 @@ constexpr long long kPaintAllEvery = 120;
 constexpr double kMostOfTheScreen = 0.6;
 // Pictures of at least this many pixels are searched for an opaque middle.
 constexpr long long kSolidSearchPixels = 200000;
+// Hidden pictures of at least this many pixels are made ahead on a worker
+// thread: an SVG as large as a panel takes the rasteriser some 30 ms.
+constexpr long long kPrewarmPixels = 4000;
 
 bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -218,6 +222,7 @@ Painter::Painter(SDL_Renderer* renderer, std::filesystem::path artDir,
 }
 
 Painter::~Painter() {
+  warming_.clear();  // waits for a picture still being made
   items_.clear();
   last_.clear();
   labels_.clear();
@@ -231,6 +236,7 @@ Painter::~Painter() {
 
 void Painter::begin() {
   ++frame_;
+  textSpent_ = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0 || outW_ <= 0 || outH_ <= 0) {
     outW_ = kWidth;
     outH_ = kHeight;
@@ -275,13 +281,15 @@ void Painter::end() {
       ++it;
     }
   }
-  std::erase_if(bases_, [&](const auto& e) { return e.second.lastUsed < old; });
+  std::erase_if(bases_, [&](const auto& e) { return e.second.lastUsed < old && !e.second.kept; });
   std::erase_if(labels_, [&](const auto& e) { return e.second.lastUsed < old; });
   std::erase_if(glyphs_, [&](const auto& e) { return e.second.lastUsed < old; });
 }
 
 void Painter::sceneLoaded() {
   labels_.clear();
+  // What was made ahead for the old scene may go once it is unused.
+  for (auto& [key, b] : bases_) b.kept = false;
 }
 
 void Painter::forget() {
@@ -481,6 +489,28 @@ const std::string* Painter::svgSource(const std::string& art) {
   return it->second ? &*it->second : nullptr;
 }
 
+namespace {
+// An SVG's picture at exactly w x h pixels (ARGB8888), or null. Touches no
+// state of the painter, so a worker thread may run it.
+SurfacePtr rasterise(const std::string& svg, int w, int h) {
+  const std::string sized = sizedSvg(svg, w, h);
+  SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
+  SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
+  if (rw) SDL_RWclose(rw);
+  if (!raw) return raw;
+  SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  // The rasteriser rounds sizes up; the picture must fill exactly w x h.
+  if (argb && (argb->w != w || argb->h != h)) {
+    SurfacePtr fit = newSurface(w, h);
+    SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_NONE);
+    SDL_Rect src{0, 0, std::min(w, argb->w), std::min(h, argb->h)};
+    SDL_BlitSurface(argb.get(), &src, fit.get(), nullptr);
+    argb = std::move(fit);
+  }
+  return argb;
+}
+}  // namespace
+
 Painter::Base& Painter::base(const std::string& art, int w, int h) {
   const ArtKey key{art, w, h, 0, 0, false};
   auto it = bases_.find(key);
@@ -490,24 +520,15 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
   }
   Base b;
   b.lastUsed = frame_;
-  if (const std::string* svg = svgSource(art)) {
-    const std::string sized = sizedSvg(*svg, w, h);
-    SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
-    SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
-    if (rw) SDL_RWclose(rw);
-    if (raw) {
-      ++artRasters_;
-      SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-      // The rasteriser rounds sizes up; the picture must fill exactly w x h.
-      if (argb && (argb->w != w || argb->h != h)) {
-        SurfacePtr fit = newSurface(w, h);
-        SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_NONE);
-        SDL_Rect src{0, 0, std::min(w, argb->w), std::min(h, argb->h)};
-        SDL_BlitSurface(argb.get(), &src, fit.get(), nullptr);
-        argb = std::move(fit);
-      }
-      b.surface = std::move(argb);
-    }
+  if (auto job = warming_.find(key); job != warming_.end()) {
+    // Made ahead on the worker; most often long done.
+    b.surface = job->second.get();
+    b.kept = true;
+    warming_.erase(job);
+    if (b.surface) ++artRasters_;
+  } else if (const std::string* svg = svgSource(art)) {
+    b.surface = rasterise(*svg, w, h);
+    if (b.surface) ++artRasters_;
   }
   if (!b.surface) {
     // No such art: a plain rectangle of the colour.
@@ -516,6 +537,27 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
   }
   b.opaque = b.surface && isOpaque(b.surface.get());
   return bases_.emplace(key, std::move(b)).first->second;
+}
+
+bool Painter::prewarm(const std::string& art, const Box& box) {
+  const int w = static_cast<int>(std::lround(box.w * scale_));
+  const int h = static_cast<int>(std::lround(box.h * scale_));
+  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h < kPrewarmPixels) return false;
+  const ArtKey key{art, w, h, 0, 0, false};
+  if (auto it = bases_.find(key); it != bases_.end()) {
+    it->second.kept = true;
+    return false;
+  }
+  if (auto job = warming_.find(key); job != warming_.end())
+    return job->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+  const std::string* svg = svgSource(art);
+  if (!svg) return false;
+  // One picture at a time: the worker never holds more than one CPU.
+  for (auto& [k, job] : warming_)
+    if (job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+  warming_.emplace(key, std::async(std::launch::async,
+                                   [text = *svg, w, h] { return rasterise(text, w, h); }));
+  return true;
 }
 
 Painter::Baked* Painter::baked(const ArtKey& key) {
@@ -684,7 +726,22 @@ void Painter::text(std::uint64_t key, const std::string& text, float fontSize, C
   }
   Label& l = labels_[key];
   l.lastUsed = frame_;
-  if (!l.texture || l.text != text || l.size != size || l.rgba != rgba || l.align != align) {
+  const bool stale =
+      !l.texture || l.text != text || l.size != size || l.rgba != rgba || l.align != align;
+  if (stale && textBudget_ > 0 && textSpent_ >= textBudget_) {
+    // This frame has set enough text: the label keeps its old text (or waits)
+    // for a frame or two, so a change of language never holds up a frame.
+    if (!l.texture || l.size != size || l.align != align) return;
+  } else if (stale) {
+    const Uint64 started = SDL_GetPerformanceCounter();
+    struct Spent {
+      Painter& p;
+      Uint64 from;
+      ~Spent() {
+        p.textSpent_ += static_cast<double>(SDL_GetPerformanceCounter() - from) /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
+      }
+    } spent{*this, started};
     l.texture.reset();
     l.text = text;
     l.size = size;

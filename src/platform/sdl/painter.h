@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,12 +76,21 @@ class Painter {
   // A picture of the art set centred in `box`; an art name with no SVG file
   // draws a plain rectangle of the colour.
   void image(const std::string& art, const Box& box, const ImageStyle& style);
+  // A large picture not shown yet (a closed panel's window): rasterised ahead
+  // on a worker thread, one at a time, and kept for when it shows. Returns
+  // whether it is still to be made or being made.
+  bool prewarm(const std::string& art, const Box& box);
   // Text in `box`: aligned across, centred down. `key` names the label whose
   // texture is kept; the text is rendered again only when it, its size or its
   // colour change. Numbers (the score changes every frame) are set from cached
   // glyphs instead, so a new number renders nothing.
   void text(std::uint64_t key, const std::string& text, float fontSize, Color color,
             TextAlign align, const Box& box);
+
+  // Seconds of text setting a picture may spend; past it, changed labels keep
+  // their old text until a later picture (0, the default: no limit, as
+  // pictures that must come out the same every time need).
+  void setTextBudget(double seconds) { textBudget_ = seconds; }
 
   // Output pixels per game pixel, and the game's screen within the output.
   float scale() const { return scale_; }
@@ -123,6 +133,7 @@ class Painter {
     SurfacePtr surface;
     bool opaque = false;
     long long lastUsed = 0;
+    bool kept = false;  // made ahead for a hidden picture: kept until the scene goes
   };
   struct Label {
     std::string text;
@@ -196,12 +207,14 @@ class Painter {
 
   std::unordered_map<std::string, std::optional<std::string>> svg_;
   std::unordered_map<ArtKey, Base, ArtKeyHash> bases_;
+  std::unordered_map<ArtKey, std::future<SurfacePtr>, ArtKeyHash> warming_;
   std::unordered_map<ArtKey, Baked, ArtKeyHash> baked_;
   std::unordered_map<std::string, int> turnsOf_;  // baked turned variants per art
   std::unordered_map<std::uint64_t, Label> labels_;
   std::unordered_map<GlyphKey, Label, GlyphKeyHash> glyphs_;
   std::unordered_map<int, TTF_Font*> fonts_;
   bool fontFailed_ = false;
+  double textBudget_ = 0, textSpent_ = 0;
   std::size_t artRasters_ = 0, textRenders_ = 0;
 };
 

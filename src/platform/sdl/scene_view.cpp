@@ -220,6 +220,29 @@ void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* 
   }
 }
 
+// The large pictures of what is hidden now (the closed panels) are made ahead,
+// so a panel opens without a long frame. Once all are made, until the next scene.
+void SceneView::prewarm(Engine& engine, const Scene& scene) {
+  const Screen& screen = engine.screen();
+  std::vector<std::pair<const std::string*, Box>> hidden;
+  for (const GameObject* o : scene.objects()) {
+    const UiImage* img = o->image();
+    if (!img || o->slider() || !o->uiRect() || o->activeInHierarchy()) continue;
+    hidden.emplace_back(&img->art, boxOf(uiScreenRect(*o->uiRect(), screen), screen));
+  }
+  // The largest first: they cost the most to make when they show.
+  std::stable_sort(hidden.begin(), hidden.end(), [](const auto& a, const auto& b) {
+    return a.second.w * a.second.h > b.second.w * b.second.h;
+  });
+  bool pending = false;
+  for (const auto& [art, box] : hidden)
+    if (painter_.prewarm(*art, box)) {
+      pending = true;
+      break;
+    }
+  prewarmed_ = !pending;
+}
+
 void SceneView::draw(Engine& engine, const PointerInput* pointer, const GameObject* focused) {
   reducedMotion_ = engine.reducedMotion;
   focused_ = focused;
@@ -261,6 +284,7 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer, const GameObje
                   {l.x * toGame, l.y * toGame, l.w * toGame, size * 1.3f});
   }
   painter_.end();
+  if (scene && !prewarmed_) prewarm(engine, *scene);
 }
 
 }  // namespace vortiga

@@ -26,7 +26,10 @@ class SceneView {
   // and hovered buttons; it may be null.
   // `focused` is the control a gamepad or the arrow keys have reached, ringed.
   void draw(Engine& engine, const PointerInput* pointer, const GameObject* focused = nullptr);
-  void sceneLoaded() { anims_.clear(); }
+  void sceneLoaded() {
+    anims_.clear();
+    prewarmed_ = false;
+  }
 
  private:
   struct Anim {
@@ -47,6 +50,8 @@ class SceneView {
   void drawSparkles(const Box& box, double t);
   // Where the world is pushed this frame while an object's "shake" flag is on.
   Vec2 shakeOffset(const Scene& scene, double now) const;
+  void prewarm(Engine& engine, const Scene& scene);
+  bool prewarmed_ = false;  // every large hidden picture of the scene is made
 
   Painter& painter_;
   bool reducedMotion_ = false;  // the player asked for no hit flash and no shake

@@ -156,6 +156,9 @@ bool Window::open() {
     return false;
   }
   painter_ = std::make_unique<Painter>(renderer_.get(), gameArtDir(), gameFontFile());
+  // A few milliseconds of text a frame: a panel's captions or a new language
+  // come in over a few frames rather than in one long one.
+  painter_->setTextBudget(0.006);
   view_ = std::make_unique<SceneView>(*painter_);
   audio_ = std::make_unique<SdlAudio>(engine_.services().log);
 

@@ -56,7 +56,7 @@ GameObject& slider(Scene& s, const ui::Panel& p, const std::string& name, float 
 
 void buildSettingsPanel(Menu& menu) {
   Scene& s = menu.scene;
-  const ui::Panel p = ui::panel(s, "Settings", "Settings", 1060, 640);
+  const ui::Panel p = ui::panel(s, "Settings", "Settings");
   ui::openControl(s, "Settings", ui::menuSlot(3), "Settings", p);
   auto& settings = p.root.addBehaviour<SettingsPanel>();
 
@@ -126,7 +126,7 @@ void buildSettingsPanel(Menu& menu) {
 
   // The question covers the whole screen, so nothing but its answers can be pressed.
   GameObject& confirm = p.adopt(ui::image(
-      s, "RestoreConfirm", ui::rect(0.5f, 0.5f, 0, 0, 4000, 4000, ui::kPanelControl + 2), "panel",
+      s, "RestoreConfirm", ui::rect(0.5f, 0.5f, 0, 0, 1280, 720, ui::kPanelControl + 2), "plain",
       {0.02f, 0.04f, 0.1f, 0.5f}));
   ui::under(confirm, ui::image(s, "RestoreConfirmWindow",
                                ui::rect(0.5f, 0.5f, 0, 0, 760, 300, ui::kPanelControl + 2),
