@@ -11,7 +11,6 @@
 #include "bench_game.h"
 #include "core/event_manager.h"
 #include "hazards/boss_control.h"
-#include "skills/beard_skill.h"
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/services/ads.h"
@@ -25,6 +24,7 @@
 #include "platform/services/settings.h"
 #include "player/controller_character.h"
 #include "scenes/scenes.h"
+#include "skills/beard_skill.h"
 
 // --- allocation counters ----------------------------------------------------------------
 namespace {
@@ -138,7 +138,7 @@ void BM_FrameWithHazardsInAFight(benchmark::State& state) {
   for (const ObjectRef& a : allies->usuals)
     if (GameObject* o = a.get()) o->setActive(true);
   game.engine->time().timeScale = 2.0f;
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 12000; ++i) {
     game.frame();
     crowd.topUp();
   }

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "hazards/boss_enemy.h"
-#include "presentation/boss_hp_slider.h"
 #include "hazards/spawn_manager.h"
 #include "platform/engine/scene.h"
 #include "platform/services/random.h"
 #include "presentation/audio_manager.h"
+#include "presentation/boss_hp_slider.h"
 
 namespace vortiga {
 
@@ -174,8 +174,8 @@ Routine BossControl::SpawnLighting() {
   for (;;) {
     for (int i = 0; i < amountOfEnemiesToSpawn; ++i) {
       Random& random = scene().random();
-      const float wait = isAvaiableShield ? random.range(0.6f, 1.0f)
-                                          : random.range(yieldTimeMin, yieldTimeMax);
+      const float wait =
+          isAvaiableShield ? random.range(0.6f, 1.0f) : random.range(yieldTimeMin, yieldTimeMax);
       co_await waitSeconds(wait);
       if (isAvaliable) pairAttack();
       if (isAvaiableShield)

@@ -24,7 +24,7 @@ class BossControl : public Behaviour {
   VORTIGA_BEHAVIOUR(BossControl)
 
   // --- editor-set ---------------------------------------------------------------------
-  ObjectRef bossEnemy;  // the body, named "Boss"
+  ObjectRef bossEnemy;   // the body, named "Boss"
   ObjectRef sliderBoss;  // the health bar
   ObjectRef hand;        // shown for the first 1.6 s of an appearance
   Ref<BossEnemy> bossScript;

@@ -38,7 +38,7 @@ class SpawnManager : public Behaviour {
   // The boss fight's own hold: while set nothing is spawned, whatever
   // `isAvaliable` says, so the tutorial's resume cannot end a fight's pause.
   bool bossHold = false;
-  Quat nullQ;                // all components 0 on start: no turn at all
+  Quat nullQ;  // all components 0 on start: no turn at all
 
   void onStart() override;
   // Shortens the wait bounds, also while spawning is not allowed.

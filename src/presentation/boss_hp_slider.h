@@ -2,13 +2,14 @@
 // The boss's health bar: a tap on the boss takes 0.1, and the bar regains 0.4
 // a scaled second, so the player has to tap faster than four times a second.
 // The first frame that finds it at 0.01 or below ends the fight. It sits on the
-// bar's own object, so hiding the bar stops its frame update.
+// bar's own object, so hiding the bar stops its frame update. It sits below the
+// controller, which taps it, and the fight, which it ends through a callback.
+#include <functional>
+
 #include "platform/engine/behaviour.h"
 #include "platform/engine/ref.h"
 
 namespace vortiga {
-
-class BossControl;
 
 class BossHpSlider : public Behaviour {
  public:
@@ -16,7 +17,9 @@ class BossHpSlider : public Behaviour {
 
   // --- editor-set ---------------------------------------------------------------------
   ObjectRef slider;  // the object whose slider's value, 0 to 1, is the boss's health
-  Ref<BossControl> bossControl;
+  // Off() of the boss fight (BossControl), called by the first frame that finds
+  // the health at 0.01 or below.
+  std::function<void()> bossControl;
 
   void onUpdate() override;
   void fields(FieldSink& sink) const override;

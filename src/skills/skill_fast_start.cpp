@@ -15,8 +15,7 @@ namespace {
 // a + b, or nothing when it leaves the range of a 32-bit integer.
 bool addWithin(int a, int b, int& out) {
   const std::int64_t sum = std::int64_t{a} + b;
-  if (sum > std::numeric_limits<int>::max() || sum < std::numeric_limits<int>::min())
-    return false;
+  if (sum > std::numeric_limits<int>::max() || sum < std::numeric_limits<int>::min()) return false;
   out = static_cast<int>(sum);
   return true;
 }

@@ -8,9 +8,9 @@
 
 #include "core/event_manager.h"
 #include "hazards/boss_control.h"
-#include "presentation/boss_hp_slider.h"
 #include "hazards/spawn_manager.h"
 #include "player/controller_character.h"
+#include "presentation/boss_hp_slider.h"
 #include "presentation/camera_shake.h"
 #include "scenes/layers.h"
 #include "support/harness.h"
@@ -209,8 +209,8 @@ TEST_F(Boss, TheFightHoldsTheSpawnerWhateverTheTutorialAndOffButtonDo) {
   ASSERT_TRUE(h.stepUntil([&] { return h.find("BossWarning")->activeSelf(); }, 60 * 70));
   immune();
   EXPECT_TRUE(spawner->bossHold);
-  fight->OffButton();  // during the warning: the form still comes
-  EventManager::Resume();  // the tutorial's resume on a touch
+  fight->OffButton();                // during the warning: the form still comes
+  EventManager::Resume();            // the tutorial's resume on a touch
   EXPECT_TRUE(spawner->spawning());  // OffButton ended the warning's hold, not the warning
   ASSERT_TRUE(h.stepUntil([&] { return formOn(); }, 60 * 5));
   EXPECT_TRUE(spawner->bossHold);

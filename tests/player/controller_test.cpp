@@ -328,3 +328,37 @@ TEST(ControllerDeath, ALifeEndsOnce) {
 
 }  // namespace
 }  // namespace vortiga
+
+namespace vortiga {
+namespace {
+
+TEST(HealthView, TheDropsShowTheHealthLeftAndTheSnowflakeTheFreeze) {
+  test::Harness h;
+  h.start(2);
+  h.step();
+  auto* c = h.behaviour<ControllerCharacter>();
+  auto lit = [&](const char* drop) { return h.find(drop)->image()->color.a > 0.9f; };
+  EXPECT_TRUE(lit("HealthDrop1"));
+  EXPECT_TRUE(lit("HealthDrop2"));
+  GameObject& rain = h.scene().createObject("Rain");
+  rain.setTag("Rain");
+  GameObject& snow = h.scene().createObject("Snow");
+  snow.setTag("Snow");
+  h.scene().finishBuild();
+  c->onContact(rain);
+  h.step();
+  EXPECT_TRUE(lit("HealthDrop1"));
+  EXPECT_FALSE(lit("HealthDrop2"));
+  c->onContact(rain);
+  h.step();
+  EXPECT_FALSE(lit("HealthDrop1"));
+  EXPECT_FALSE(h.find("FrozenMark")->activeSelf());
+  c->onContact(snow);
+  h.step();
+  EXPECT_TRUE(h.find("FrozenMark")->activeSelf());
+  h.stepSeconds(3.6);
+  EXPECT_FALSE(h.find("FrozenMark")->activeSelf());
+}
+
+}  // namespace
+}  // namespace vortiga

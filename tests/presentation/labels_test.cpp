@@ -36,7 +36,7 @@ TEST_F(Badges, LevelFiveAndBestTenThousandLightExactlyTwo) {
   EXPECT_TRUE(bright("Badge10000score"));
   for (const char* b : {"Badge25lvl", "Badge50lvl", "Badge100lvl", "Badge100000score"})
     EXPECT_FALSE(bright(b)) << b;
-  EXPECT_EQ(h.find("ScoreAndLevel")->label()->text, "Best score: 10000; Level: 5");
+  EXPECT_EQ(h.find("ScoreAndLevel")->label()->text, "Best: 10000; Level: 5");
 }
 
 TEST_F(Badges, AFreshInstallationDimsAllSixAndTheTopLevelsLightAll) {
@@ -62,7 +62,7 @@ TEST_F(Badges, LabelsFollowTheLanguageAndAParameterLeadsWithASpace) {
   EXPECT_EQ(h.find("Badge5lvlCaption")->label()->text, "5 lvl");
   EXPECT_EQ(h.find("Badge10000scoreCaption")->label()->text, "10000 points");
   h.localization->changeLanguage("ru");
-  EXPECT_EQ(h.find("ScoreAndLevel")->label()->text, "Лучший счёт: 1234; Уровень: 7");
+  EXPECT_EQ(h.find("ScoreAndLevel")->label()->text, "Рекорд: 1234; Уровень: 7");
   EXPECT_EQ(h.find("Badge5lvlCaption")->label()->text, "5 ур.");
   h.localization->changeLanguage("zh-CN");
   EXPECT_EQ(h.find("ScoreAndLevel")->label()->text, "最高分: 1234; 等级: 7");

@@ -6,15 +6,15 @@
 #include "core/event_manager.h"
 #include "hazards/lighting_friendly.h"
 #include "hazards/rain_enemy.h"
+#include "persistence/safe.h"
 #include "player/controller_character.h"
+#include "presentation/progress_bar.h"
 #include "skills/beard_skill.h"
 #include "skills/cool_skill.h"
 #include "skills/evil_skill.h"
 #include "skills/play_controls.h"
-#include "presentation/progress_bar.h"
 #include "skills/skill_fast_start.h"
 #include "skills/usual_skill.h"
-#include "persistence/safe.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -101,7 +101,7 @@ TEST_F(Skills, TheChosenCharacterShowsItsOwnButtonOnly) {
     const char* setting;  // null: none
     const char* stored;   // null: none
     int shown;
-  } cases[] = {{nullptr, nullptr, 0}, {"2", nullptr, 2}, {"3", "1100.1", 3},
+  } cases[] = {{nullptr, nullptr, 0},  {"2", nullptr, 2},  {"3", "1100.1", 3},
                {nullptr, "1100.1", 1}, {"7", "1001.3", 3}, {"x", nullptr, 0},
                {nullptr, "1000.9", 0}};
   for (const Case& k : cases) {
@@ -112,7 +112,8 @@ TEST_F(Skills, TheChosenCharacterShowsItsOwnButtonOnly) {
     fresh.step();
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(fresh.find(buttons[i])->activeInHierarchy(), i == k.shown)
-          << (k.setting ? k.setting : "-") << "/" << (k.stored ? k.stored : "-") << " " << buttons[i];
+          << (k.setting ? k.setting : "-") << "/" << (k.stored ? k.stored : "-") << " "
+          << buttons[i];
       EXPECT_EQ(fresh.find("Character" + std::to_string(i))->activeInHierarchy(), i == k.shown);
     }
   }
@@ -171,6 +172,24 @@ TEST_F(Skills, TheSpeedRunsTenScaledSecondsAtTwiceTheRate) {
   EXPECT_FALSE(bar->isLock);
 }
 
+TEST_F(Skills, DuringTheSpeedTheRampRunsTwiceAsFastAndAPauseBringsOneBackButNotTheEnd) {
+  open(2);
+  fill();
+  press("SkillSpeed");
+  const float before = EventManager::speedEnemy;
+  h.stepSeconds(1);
+  EXPECT_NEAR(EventManager::speedEnemy - before, 2 * 0.02f, 1e-3f);  // 2 scaled seconds
+  press("Pause");
+  press("Resume");
+  EXPECT_EQ(h.time().timeScale, 1.0f);  // the resume sets 1, whatever set the scale
+  EXPECT_TRUE(active("SpeedEffect"));
+  h.stepSeconds(7.5);  // 2 + 7.5 scaled seconds: the routine's 10 have not passed
+  EXPECT_TRUE(active("SpeedEffect"));
+  h.stepSeconds(0.6);
+  EXPECT_FALSE(active("SpeedEffect"));
+  EXPECT_FALSE(bar->isLock);
+}
+
 TEST_F(Skills, TheAlliesComeForSixSecondsAndFireVolleysOfThree) {
   open(3);
   BeardSkill& beard = *h.behaviour<BeardSkill>();
@@ -215,8 +234,10 @@ TEST_F(Skills, ControlsDoNothingWhileDyingHaltedOrPaused) {
     const char* label;
     int character;
     const char* control;
-  } controls[] = {{"speed", 2, "SkillSpeed"}, {"shield", 1, "SkillShield"},
-                  {"allies", 3, "SkillAllies"}, {"shot", 0, "SkillShot"}};
+  } controls[] = {{"speed", 2, "SkillSpeed"},
+                  {"shield", 1, "SkillShield"},
+                  {"allies", 3, "SkillAllies"},
+                  {"shot", 0, "SkillShot"}};
   for (const Case& k : controls) {
     for (const char* when : {"dying", "halted", "paused"}) {
       test::Harness fresh;

@@ -247,6 +247,12 @@ void Painter::begin() {
   viewport_ = {(outW_ - w) / 2, (outH_ - h) / 2, w, h};
   SDL_RenderSetViewport(renderer_, nullptr);
   items_.clear();
+  backdropArt_.clear();
+}
+
+void Painter::backdrop(const std::string& art, Color color) {
+  backdropArt_ = art;
+  backdropRgba_ = packColor(color);
 }
 
 void Painter::end() {
@@ -375,12 +381,7 @@ void Painter::paintWhole() {
   }
   SDL_Rect mid;
   SDL_IntersectRect(&top->solid, &viewport_, &mid);
-  if (viewport_.w != outW_ || viewport_.h != outH_) {
-    // The bars beside a letterboxed picture.
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-  }
+  if (viewport_.w != outW_ || viewport_.h != outH_) clearBars();
   const int vx = viewport_.x, vy = viewport_.y, vr = vx + viewport_.w, vb = vy + viewport_.h;
   const SDL_Rect around[] = {
       {vx, vy, viewport_.w, mid.y - vy},                           // above
@@ -391,6 +392,17 @@ void Painter::paintWhole() {
   paint(&mid);
   for (const SDL_Rect& r : around)
     if (r.w > 0 && r.h > 0) paint(&r);
+}
+
+// Clears the whole output; the bars beside or above the game's screen show the
+// backdrop, not black.
+void Painter::clearBars() {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (!backdropArt_.empty() && (viewport_.w != outW_ || viewport_.h != outH_))
+    if (Baked* b = baked(ArtKey{backdropArt_, outW_, outH_, backdropRgba_, 0, false}))
+      SDL_RenderCopy(renderer_, b->texture.get(), nullptr, nullptr);
 }
 
 // Paints the copies that touch `area` (all of them, and the bars, if null).
@@ -413,11 +425,7 @@ void Painter::paint(const SDL_Rect* area) {
       break;
     }
   }
-  if (!area && !(covered && viewport_.w == outW_ && viewport_.h == outH_)) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-  }
+  if (!area && !(covered && viewport_.w == outW_ && viewport_.h == outH_)) clearBars();
   SDL_RenderSetClipRect(renderer_, &clip);
   if (area && !covered) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

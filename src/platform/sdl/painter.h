@@ -80,6 +80,10 @@ class Painter {
   // on a worker thread, one at a time, and kept for when it shows. Returns
   // whether it is still to be made or being made.
   bool prewarm(const std::string& art, const Box& box);
+  // The picture behind the letterboxed screen: on a window wider or taller than
+  // the game's, `art` stretched over the whole window fills the bars (given
+  // again each picture; without it the bars are black).
+  void backdrop(const std::string& art, Color color);
   // Text in `box`: aligned across, centred down. `key` names the label whose
   // texture is kept; the text is rendered again only when it, its size or its
   // colour change. Numbers (the score changes every frame) are set from cached
@@ -189,6 +193,7 @@ class Painter {
   std::vector<SDL_Rect> changedAreas() const;
   void paint(const SDL_Rect* area);
   void paintWhole();
+  void clearBars();
 
   SDL_Renderer* renderer_;
   std::filesystem::path artDir_, fontFile_;
@@ -199,6 +204,8 @@ class Painter {
   int outW_ = kWidth, outH_ = kHeight;
   long long frame_ = 0;
   std::vector<Item> items_, last_;
+  std::string backdropArt_;
+  std::uint32_t backdropRgba_ = 0;
   bool paintAll_ = true;
   long long lastFullPaint_ = 0;
   int lastOutW_ = 0, lastOutH_ = 0;

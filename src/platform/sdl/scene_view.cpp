@@ -107,7 +107,8 @@ SceneView::Effect SceneView::effectOf(const GameObject& o, double now) const {
   else if (a.shieldFading)
     e.tint.a *= std::fmod(now, 0.2) < 0.1 ? 0.35f : 0.9f;
   // Speed streaks stretch back and forth behind the cloud.
-  if (a.speed >= 0) e.offset.x -= 0.12f * static_cast<float>(std::sin((now - a.speed) * kTau * 3.0));
+  if (a.speed >= 0)
+    e.offset.x -= 0.12f * static_cast<float>(std::sin((now - a.speed) * kTau * 3.0));
   if (a.blink >= 0 && std::fmod(now - a.blink, 0.5) >= 0.3) e.tint.a *= 0.25f;
   if (a.defeated) e.tint = {e.tint.r * 0.55f, e.tint.g * 0.55f, e.tint.b * 0.62f, e.tint.a * 0.85f};
   return e;
@@ -254,6 +255,27 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer, const GameObje
     const auto ui = uiDrawOrder(*scene);
     auto firstOver = std::find_if(ui.begin(), ui.end(),
                                   [](const GameObject* o) { return o->uiRect()->order >= 0; });
+    // The lowest picture that covers the whole screen is the sky: it fills the
+    // bars of a window that is not 16:9 as well.
+    bool backdrop = false;
+    for (auto it = ui.begin(); it != firstOver && !backdrop; ++it)
+      if (const UiImage* img = (*it)->image();
+          img && (*it)->uiRect()->size.x >= 1280 && (*it)->uiRect()->size.y >= 720) {
+        painter_.backdrop(img->art, img->color);
+        backdrop = true;
+      }
+    // Or a sky drawn in the world with a gradient: the bars take its middle colour.
+    for (const GameObject* o : scene->objects()) {
+      if (backdrop) break;
+      const Sprite* sp = o->sprite();
+      if (!sp || !o->activeInHierarchy() || !sp->material.isGradient() ||
+          sp->size.y < 2 * scene->camera().orthographicSize)
+        continue;
+      const Color b = sp->material.getColor("_Color"), t = sp->material.getColor("_Color2");
+      painter_.backdrop(sp->art, times(sp->color, {(b.r + t.r) / 2, (b.g + t.g) / 2,
+                                                   (b.b + t.b) / 2, (b.a + t.a) / 2}));
+      backdrop = true;
+    }
     for (auto it = ui.begin(); it != firstOver; ++it) drawUi(engine, **it, pointer, now);
 
     std::vector<const GameObject*> world;

@@ -53,7 +53,7 @@ void buildAchievementsPanel(Menu& menu) {
       s, "ScoreAndLevel", ui::rect(0.5f, 0.5f, 0, -250, 900, 50, ui::kPanelContent), "", 32));
   auto& scoreAndLevel = caption.addBehaviour<LocalizedScoreAndLevel>();
   scoreAndLevel.localizedKeyScore = "BestScore";
-  scoreAndLevel.localizedKeyLevel = "Level";
+  scoreAndLevel.localizedKeyLevel = "LevelCaption";
   scoreAndLevel.achievementsPanelScript = panel;
   panel.textScoreAndLevel = caption;
 }

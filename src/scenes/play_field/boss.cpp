@@ -134,12 +134,11 @@ void buildBoss(PlayField& field) {
   fight.yieldTimeMax = kAttackWaitMax;
   fight.cameraAnimator = camera;
   fight.warning = warning;
-  field.bossSlider->bossControl = fight;
+  field.bossSlider->bossControl = ui::call<&BossControl::Off>(fight);
 
   for (GameObject* o : {&body, &shieldBoss, &warning}) o->setActive(false);
 
-  // A new run starts on a quiet field: Again ends whatever form is on.
-  ui::bind(*field.againButton, ui::call<&BossControl::OffButton>(fight));
+  field.boss = &fight;
 
   // Diagnostic controls (with --debug only): bring either form on at once.
   GameObject& debugBoss =

@@ -1,5 +1,6 @@
 // The bus of the play field and the three buttons of a halted run: Again,
-// Menu (named Exit) and Key, hidden while a run goes on.
+// Menu (named Exit) and Key, hidden while a run goes on; drawn over the dim
+// cover of the death screen.
 #include "core/event_manager.h"
 #include "core/exp.h"
 #include "core/level.h"
@@ -7,6 +8,7 @@
 #include "economy/coins.h"
 #include "presentation/background_change.h"
 #include "presentation/change_background.h"
+#include "hazards/boss_control.h"
 #include "scenes/play_field/play_field.h"
 #include "scenes/ui.h"
 #include "skills/key.h"
@@ -17,10 +19,10 @@ void buildDeathButtons(PlayField& field) {
   Scene& s = field.scene;
   GameObject& busObject = s.createObject("EventManager");
   auto& events = busObject.addBehaviour<EventManager>();
-  GameObject& again = ui::button(s, "Again", ui::rect(0.5f, 0.5f, -320, 0, 260, 90), "Again");
-  GameObject& exit = ui::button(s, "Exit", ui::rect(0.5f, 0.5f, 0, 0, 260, 90), "Menu");
-  GameObject& keyButton = ui::button(s, "Key", ui::rect(0.5f, 0.5f, 320, 0, 260, 90), "Key");
-  auto& keyCount = ui::label(s, "KeyCount", ui::rect(0.5f, 0.5f, 430, 30, 60, 40), "0", 26,
+  GameObject& again = ui::button(s, "Again", ui::rect(0.5f, 0.5f, -320, 0, 260, 90, 31), "Again");
+  GameObject& exit = ui::button(s, "Exit", ui::rect(0.5f, 0.5f, 0, 0, 260, 90, 31), "Menu");
+  GameObject& keyButton = ui::button(s, "Key", ui::rect(0.5f, 0.5f, 320, 0, 260, 90, 31), "Key");
+  auto& keyCount = ui::label(s, "KeyCount", ui::rect(0.5f, 0.5f, 430, 30, 60, 40, 32), "0", 26,
                              {0.1f, 0.15f, 0.3f, 1});  // dark, as the button's own caption
   ui::under(keyButton, keyCount);
   auto& key = keyButton.addBehaviour<Key>();
@@ -48,9 +50,11 @@ void bindDeathButtons(PlayField& field) {
   GameObject& keyButton = *field.keyButton;
   // Again raises AgainEvent and hides the three buttons itself (the bus hides
   // them only on a key); then the score stores a new best and counts from 0,
-  // and the run's experience, level and coins are stored.
+  // and a boss that is on leaves, so the new run starts on a quiet field; the
+  // run's experience, level and coins are stored.
   ui::bind(again, ui::call<&EventManager::ButtonAgain>(events), ui::hide(again), ui::hide(exit),
            ui::hide(keyButton), ui::call<&score::StartAgain>(*field.points),
+           ui::call<&BossControl::OffButton>(*field.boss),
            ui::call<&exp::SaveExp>(*field.experience),
            ui::call<&level::SaveLvl>(*field.levelScript), ui::call<&Coins::Save>(*field.coins),
            // and a new sky: a background picture and a fast breath of its

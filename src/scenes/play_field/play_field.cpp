@@ -22,6 +22,7 @@ void buildPlayField(Scene& s) {
   buildBorders(field);
   buildScore(field);
   buildPauseMenu(field);
+  buildDeathScreen(field);
   buildSkills(field);
   buildFastStart(field);
   buildBoss(field);

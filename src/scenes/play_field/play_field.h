@@ -8,6 +8,7 @@ namespace vortiga {
 
 class AudioManager;
 class BackgroundChange;
+class BossControl;
 class BossHpSlider;
 class ChangeBackground;
 class ControllerCharacter;
@@ -54,6 +55,7 @@ struct PlayField {
   GameObject* skillButtons[4] = {};                  // skills, in character order
   GameObject* fastStartButton = nullptr;             // fast start
   skillFastStart* fastStart = nullptr;               // fast start
+  BossControl* boss = nullptr;                       // boss
   GameObject* characters[4] = {};                    // character, in character order
   CharacterSelectInGame* characterSelect = nullptr;  // character
   exp* experience = nullptr;                         // progress
@@ -78,6 +80,7 @@ void buildSpawners(PlayField& field);      // spawners.cpp
 void buildBorders(PlayField& field);       // borders.cpp
 void buildScore(PlayField& field);         // score.cpp
 void buildPauseMenu(PlayField& field);     // pause_menu.cpp
+void buildDeathScreen(PlayField& field);   // death_screen.cpp: the dim cover and the scores
 void buildSkills(PlayField& field);        // skills.cpp: characters, skill buttons, effects, allies
 void buildFastStart(PlayField& field);     // fast_start.cpp: the fast-start button and count
 void buildBoss(PlayField& field);          // boss.cpp: both forms, bolts, warning, camera

@@ -15,19 +15,20 @@ void buildProgress(PlayField& field) {
   Scene& s = field.scene;
   level& lvl = *field.levelScript;
 
-  // The bar over its dim track, and the cloud at its end that jumps when a level is gained.
-  ui::image(s, "ExpTrack", ui::rect(0, 1, 230, -40, 220, 18), "bar", {0.2f, 0.25f, 0.4f, 0.45f});
+  // The bar beside the level, over its dim track, and the cloud at its end that jumps when a level
+  // is gained.
+  ui::image(s, "ExpTrack", ui::rect(0, 1, 310, -40, 220, 18), "bar", {0.2f, 0.25f, 0.4f, 0.45f});
   GameObject& bar =
-      ui::image(s, "ExpBar", ui::rect(0, 1, 230, -40, 220, 18), "bar", {0.55f, 0.95f, 0.6f, 1});
+      ui::image(s, "ExpBar", ui::rect(0, 1, 310, -40, 220, 18), "bar", {0.55f, 0.95f, 0.6f, 1});
   bar.image()->filled = true;
   bar.image()->setFillAmount(0);
   GameObject& cloud =
-      ui::image(s, "LevelUpCloud", ui::rect(0, 1, 370, -38, 56, 40), "friend_cloud");
+      ui::image(s, "LevelUpCloud", ui::rect(0, 1, 450, -38, 56, 40), "friend_cloud");
   cloud.addAnimator();
 
-  // The coins of the run, under the level.
-  ui::image(s, "CoinIcon", ui::rect(0, 1, 40, -90, 34, 34), "coin");
-  GameObject& coinsLabel = ui::label(s, "CoinsText", ui::rect(0, 1, 120, -90, 120, 40), "0", 28);
+  // The coins of the run, under the cloud's health.
+  ui::image(s, "CoinIcon", ui::rect(0, 1, 40, -152, 34, 34), "coin");
+  GameObject& coinsLabel = ui::label(s, "CoinsText", ui::rect(0, 1, 120, -152, 120, 40), "0", 28);
   coinsLabel.label()->align = TextAlign::Left;
   auto& coins = s.createObject("Coins").addBehaviour<Coins>();
   coins.Text = coinsLabel;

@@ -95,8 +95,10 @@ TEST(Screenshot, TheMenuThePlayFieldAndTheDeathButtonsAreDrawn) {
                                              "time 0.7 touch ended 300 360\n"
                                              "time 1.5 press Debug\n";
   }
+  // Without keys the death screen centres Again and Menu side by side and dims the field.
   const Box playButton{560, 330, 720, 390}, cloud{140, 340, 190, 380},
-      againButton{290, 325, 390, 395}, menuButton{560, 330, 720, 390};
+      againButton{400, 330, 560, 390}, menuButton{720, 330, 880, 390},
+      leftOfTheText{290, 325, 390, 395};
   struct Case {
     const char* name;
     std::string args;
@@ -106,12 +108,12 @@ TEST(Screenshot, TheMenuThePlayFieldAndTheDeathButtonsAreDrawn) {
       {"play field",
        "--after 2 --data-dir '" + (tmp.path() / "play").string() + "'",
        {cloud},
-       {againButton}},
+       {leftOfTheText}},
       {"death buttons",
        "--after 3 --debug --data-dir '" + (tmp.path() / "die").string() + "' --script '" +
            (tmp.path() / "die.txt").string() + "'",
-       {cloud, againButton, menuButton},
-       {}},
+       {againButton, menuButton},
+       {cloud}},
   };
   std::set<std::uint64_t> hashes;
   for (const Case& c : cases) {
@@ -261,6 +263,25 @@ TEST(Screenshot, TheShopAndTheGalleryAreDrawnOverTheMenuInEachLanguage) {
     }
   }
   EXPECT_EQ(hashes.size(), 6u);  // each language reads differently
+}
+
+TEST(Screenshot, TheSkyFillsAWindowWiderOrTallerThanTheGame) {
+  test::TempDir tmp;
+  auto black = [](int r, int g, int b) { return r < 8 && g < 8 && b < 8; };
+  auto sky = [](int r, int, int b) { return b > 150 && b > r + 40; };
+  struct Case {
+    const char* size;
+    Box bar;  // where a letterbox would put black
+  } cases[] = {{"1600x600", {0, 0, 200, 600}}, {"800x800", {0, 0, 800, 150}}};
+  for (const Case& c : cases) {
+    const auto png = tmp.path() / (std::string(c.size) + ".png");
+    ASSERT_EQ(run("--screenshot '" + png.string() + "' --size " + c.size +
+                  " --after 1 --data-dir '" + (tmp.path() / c.size).string() + "'"),
+              0);
+    const Picture p = inspect(png);
+    EXPECT_LT(p.share(c.bar, black), 0.01) << c.size;
+    EXPECT_GT(p.share(c.bar, sky), 0.9) << c.size;
+  }
 }
 
 TEST(Screenshot, AnUnwritablePathFailsWithStatusOne) {

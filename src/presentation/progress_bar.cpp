@@ -1,4 +1,3 @@
-// The charge bar of presentation/progress_bar.h.
 #include "presentation/progress_bar.h"
 
 #include "platform/engine/scene.h"

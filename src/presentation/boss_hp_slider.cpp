@@ -1,7 +1,5 @@
-// The health bar of presentation/boss_hp_slider.h: the boss fight reads and ends it here.
 #include "presentation/boss_hp_slider.h"
 
-#include "hazards/boss_control.h"
 #include "platform/engine/scene.h"
 
 namespace vortiga {
@@ -30,13 +28,12 @@ void BossHpSlider::onUpdate() {
   if (!bar()) return;
   if (health() > 0.01f)
     setHealth(health() + 0.4f * scene().time().deltaTime);
-  else if (BossControl* c = bossControl.get())
-    c->Off();
+  else if (bossControl)
+    bossControl();
 }
 
 void BossHpSlider::fields(FieldSink& sink) const {
   sink.field("slider", slider.get());
-  sink.field("bossControl", bossControl.object());
   sink.field("health", health());
 }
 
