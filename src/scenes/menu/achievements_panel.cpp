@@ -37,20 +37,20 @@ void buildAchievementsPanel(Menu& menu) {
   for (int i = 0; i < 6; ++i) {
     const Badge& b = badges[i];
     const float x = (static_cast<float>(i % 3) - 1) * 300;
-    const float y = i < 3 ? 120 : -100;
+    const float y = i < 3 ? 110 : -85;
     GameObject& image = p.adopt(ui::image(
-        s, b.name, ui::rect(0.5f, 0.5f, x, y, 130, 130, ui::kPanelContent), "badge", b.color));
+        s, b.name, ui::rect(0.5f, 0.5f, x, y, 120, 120, ui::kPanelContent), "badge", b.color));
     panel.*b.field = image;
     GameObject& label = p.adopt(ui::label(
         s, std::string(b.name) + "Caption",
-        ui::rect(0.5f, 0.5f, x, y - 90, 260, 44, ui::kPanelContent), b.param, 28));
+        ui::rect(0.5f, 0.5f, x, y - 82, 260, 40, ui::kPanelContent), b.param, 28));
     auto& text = label.addBehaviour<LocalizedTextWithParam>();
     text.localizedKey = b.key;
     text.textParam = b.param;
   }
 
   GameObject& caption = p.adopt(ui::label(
-      s, "ScoreAndLevel", ui::rect(0.5f, 0.5f, 0, -250, 900, 50, ui::kPanelContent), "", 32));
+      s, "ScoreAndLevel", ui::rect(0.5f, 0.5f, 0, -240, 900, 50, ui::kPanelContent), "", 32));
   auto& scoreAndLevel = caption.addBehaviour<LocalizedScoreAndLevel>();
   scoreAndLevel.localizedKeyScore = "BestScore";
   scoreAndLevel.localizedKeyLevel = "LevelCaption";

@@ -61,67 +61,67 @@ void buildSettingsPanel(Menu& menu) {
   auto& settings = p.root.addBehaviour<SettingsPanel>();
 
   // Control type: swipe or tilt.
-  caption(s, p, "ControlCaption", 170, "Control");
+  caption(s, p, "ControlCaption", 150, "Control");
   GameObject& controlLeft =
-      control(s, p, "SettingsControlLeft", ui::rect(0.5f, 0.5f, kArrowL, 170, 64, 64), "<");
+      control(s, p, "SettingsControlLeft", ui::rect(0.5f, 0.5f, kArrowL, 150, 64, 64), "<");
   GameObject& controlRight =
-      control(s, p, "SettingsControlRight", ui::rect(0.5f, 0.5f, kArrowR, 170, 64, 64), ">");
-  GameObject& swipe = ui::localized(picture(s, p, "ControlSwipe", 170, "Swipe"), "Swipe");
-  GameObject& tilt = ui::localized(picture(s, p, "ControlTilt", 170, "Tilt"), "Tilt");
+      control(s, p, "SettingsControlRight", ui::rect(0.5f, 0.5f, kArrowR, 150, 64, 64), ">");
+  GameObject& swipe = ui::localized(picture(s, p, "ControlSwipe", 150, "Swipe"), "Swipe");
+  GameObject& tilt = ui::localized(picture(s, p, "ControlTilt", 150, "Tilt"), "Tilt");
   tilt.setActive(false);  // authored: swipe shown
   settings.settingsImagesControl = {swipe, tilt};
 
   // Language: each picture names its language in that language.
-  caption(s, p, "LanguageCaption", 85, "Language");
+  caption(s, p, "LanguageCaption", 78, "Language");
   GameObject& languageLeft =
-      control(s, p, "SettingsLanguageLeft", ui::rect(0.5f, 0.5f, kArrowL, 85, 64, 64), "<");
+      control(s, p, "SettingsLanguageLeft", ui::rect(0.5f, 0.5f, kArrowL, 78, 64, 64), "<");
   GameObject& languageRight =
-      control(s, p, "SettingsLanguageRight", ui::rect(0.5f, 0.5f, kArrowR, 85, 64, 64), ">");
+      control(s, p, "SettingsLanguageRight", ui::rect(0.5f, 0.5f, kArrowR, 78, 64, 64), ">");
   const char* names[] = {"English", "Русский", "中文"};
   const char* objects[] = {"LanguageEnglish", "LanguageRussian", "LanguageChinese"};
   for (int i = 0; i < 3; ++i) {
-    GameObject& o = picture(s, p, objects[i], 85, names[i]);
+    GameObject& o = picture(s, p, objects[i], 78, names[i]);
     o.setActive(i == 0);
     settings.languagesImages.emplace_back(o);
   }
 
   // The two volumes.
-  caption(s, p, "SoundCaption", 5, "Sound");
+  caption(s, p, "SoundCaption", 10, "Sound");
   settings.sliderSound =
-      slider(s, p, "SettingsSound", 5, ui::call<&SettingsPanel::OnValueChangeSliderSound>(settings));
-  caption(s, p, "MusicCaption", -65, "Music");
-  settings.sliderMusic = slider(s, p, "SettingsMusic", -65,
+      slider(s, p, "SettingsSound", 10, ui::call<&SettingsPanel::OnValueChangeSliderSound>(settings));
+  caption(s, p, "MusicCaption", -52, "Music");
+  settings.sliderMusic = slider(s, p, "SettingsMusic", -52,
                                 ui::call<&SettingsPanel::OnValueChangeSliderMusic>(settings));
   settings.musicAudio = menu.music;
 
   // Less motion: no camera shake, no hit flash.
   GameObject& motion = ui::localized(
-      control(s, p, "SettingsReducedMotion", ui::rect(0.5f, 0.5f, -250, -150, 380, 64),
+      control(s, p, "SettingsReducedMotion", ui::rect(0.5f, 0.5f, -250, -125, 380, 60),
               "Reduced motion", "button"),
       "ReducedMotion");
   GameObject& check = p.adopt(ui::image(
-      s, "ReducedMotionCheck", ui::rect(0.5f, 0.5f, -470, -150, 48, 48, ui::kPanelControl + 1),
+      s, "ReducedMotionCheck", ui::rect(0.5f, 0.5f, -470, -125, 48, 48, ui::kPanelControl + 1),
       "check", {0.3f, 0.85f, 0.45f, 1}));
   check.setActive(false);
   settings.reducedMotionCheck = check;
 
   GameObject& save = ui::localized(
-      control(s, p, "SettingsSave", ui::rect(0.5f, 0.5f, 250, -150, 300, 64), "Save", "button"),
+      control(s, p, "SettingsSave", ui::rect(0.5f, 0.5f, 250, -125, 300, 60), "Save", "button"),
       "Save");
 
   // The progress backup: Back up replaces it with the progress now; Restore
   // asks before the backup replaces the progress (and the menu opens anew).
   auto& backup = p.root.addBehaviour<iCloud>();
   GameObject& done = p.adopt(ui::localized(
-      ui::label(s, "BackupDone", ui::rect(0.5f, 0.5f, 0, -275, 500, 40, ui::kPanelContent),
+      ui::label(s, "BackupDone", ui::rect(0.5f, 0.5f, 0, -245, 500, 36, ui::kPanelContent),
                 "Progress backed up", 26, {0.75f, 1, 0.8f, 1}),
       "BackupDone"));
   done.setActive(false);
   GameObject& backupButton = ui::localized(
-      control(s, p, "Backup", ui::rect(0.5f, 0.5f, -250, -225, 380, 60), "Back up", "button"),
+      control(s, p, "Backup", ui::rect(0.5f, 0.5f, -250, -192, 380, 56), "Back up", "button"),
       "Backup");
   GameObject& restore = ui::localized(
-      control(s, p, "Restore", ui::rect(0.5f, 0.5f, 250, -225, 300, 60), "Restore", "button"),
+      control(s, p, "Restore", ui::rect(0.5f, 0.5f, 250, -192, 300, 56), "Restore", "button"),
       "Restore");
 
   // The question covers the whole screen, so nothing but its answers can be pressed.
