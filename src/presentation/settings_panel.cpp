@@ -17,10 +17,6 @@ std::string_view SettingsPanel::languageCode(int index) {
   return index == 2 ? "zh-CN" : index == 1 ? "ru" : "en";
 }
 
-void SettingsPanel::applyStoredMotion(Scene& scene) {
-  scene.engine().reducedMotion = scene.prefs().getInt(stored_keys::reducedMotion, 0) != 0;
-}
-
 Slider* SettingsPanel::slider(const ObjectRef& r) const {
   GameObject* o = r.get();
   return o ? o->slider() : nullptr;

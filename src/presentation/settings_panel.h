@@ -47,8 +47,6 @@ class SettingsPanel : public Behaviour {
   // and the localization code.
   static std::string_view languageName(int index);
   static std::string_view languageCode(int index);
-  // Applies a stored choice of less motion to the engine (at every scene start).
-  static void applyStoredMotion(Scene& scene);
 
  private:
   Slider* slider(const ObjectRef& r) const;
