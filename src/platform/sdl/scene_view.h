@@ -2,9 +2,11 @@
 // Draws whatever the current scene holds, with no list of its own: world
 // sprites through the scene's camera, then the UI. UI elements with a negative
 // order are the backdrop and go under the world (the sky); the rest go over it.
-// Animation flags show: "isHit" blinks red (not with reduced motion), "isDie" fades and sinks, "turn"
-// sparkles (the ice), "move" bobs, "shake" (the camera's) trembles the world
-// (not with reduced motion).
+// World objects below a UI element (a panel's turning wheel) are drawn with
+// that element, in its place in the UI's order.
+// Animation flags show: "isHit" blinks red, "isDie" fades and sinks, "turn"
+// sparkles (the ice), "move" bobs, "shake" (the camera's) trembles the world;
+// with reduced motion there is no red blink and no trembling.
 #include <cstdint>
 #include <unordered_map>
 
@@ -14,6 +16,7 @@
 namespace vortiga {
 
 class PointerInput;
+struct AdCard;
 
 class SceneView {
  public:
@@ -45,12 +48,16 @@ class SceneView {
   };
   Effect effectOf(const GameObject& o, double now) const;
   void drawSprite(Engine& engine, const GameObject& o, double now);
+  // A world object's sprite and label.
+  void drawWorldObject(Engine& engine, const GameObject& o, double now);
   void drawUi(Engine& engine, const GameObject& o, const PointerInput* pointer, double now);
   const GameObject* focused_ = nullptr;
   void drawSparkles(const Box& box, double t);
   // Where the world is pushed this frame while an object's "shake" flag is on.
   Vec2 shakeOffset(const Scene& scene, double now) const;
   void prewarm(Engine& engine, const Scene& scene);
+  // The advertisement showing now, over the whole picture.
+  void drawAdCard(Engine& engine, const AdCard& card);
   bool prewarmed_ = false;  // every large hidden picture of the scene is made
 
   Painter& painter_;

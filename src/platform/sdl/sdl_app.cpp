@@ -16,6 +16,8 @@
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/pointer_input.h"
+#include "platform/sdl/ui_layout.h"
+#include "platform/services/ads.h"
 #include "platform/sdl/scene_view.h"
 #include "platform/sdl/script_feed.h"
 #include "platform/services/localization.h"
@@ -78,6 +80,8 @@ class Window {
   void handle(const SDL_Event& e);
   Vec2 screenPoint(float outX, float outY) const;
   Vec2 mousePoint(int x, int y) const;
+  // While an advertisement's card shows it takes every tap; its close control closes it.
+  bool tapAdCard(Vec2 p);
   void toggleFullscreen();
   void lostFocus();
   void readTilt(float dt);
@@ -88,6 +92,8 @@ class Window {
   void walk(Vec2 dir);
   void padButton(const SDL_ControllerButtonEvent& e);
   void updateSilence();
+  // Esc, the back key and a gamepad's B: the advertisement card goes first.
+  void back();
   void showMuted();
 
   Engine& engine_;
@@ -187,6 +193,13 @@ Vec2 Window::screenPoint(float outX, float outY) const {
           std::clamp(static_cast<float>(s.height) - g.y, 0.0f, static_cast<float>(s.height))};
 }
 
+bool Window::tapAdCard(Vec2 p) {
+  Ads* ads = engine_.services().ads;
+  if (!ads || !ads->card()) return false;
+  if (uiScreenRect(adCardCloseRect(), engine_.screen()).contains(p)) ads->closeCard();
+  return true;
+}
+
 Vec2 Window::mousePoint(int x, int y) const {
   // Window coordinates to output pixels (they differ on high-density screens).
   int ww = 1, wh = 1, ow = 1, oh = 1;
@@ -233,7 +246,7 @@ void Window::padButton(const SDL_ControllerButtonEvent& e) {
       focus_.press();
       break;
     case SDL_CONTROLLER_BUTTON_B:
-      pressBack(engine_);
+      back();
       break;
     case SDL_CONTROLLER_BUTTON_START:
       pressPause(engine_);
@@ -241,6 +254,14 @@ void Window::padButton(const SDL_ControllerButtonEvent& e) {
     default:
       break;
   }
+}
+
+void Window::back() {
+  // Back closes the advertisement card first, as its close control does.
+  if (Ads* ads = engine_.services().ads; ads && ads->card())
+    ads->closeCard();
+  else
+    pressBack(engine_);
 }
 
 void Window::updateSilence() {
@@ -303,7 +324,7 @@ void Window::handle(const SDL_Event& e) {
       if (k == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT))) {
         if (!e.key.repeat) toggleFullscreen();
       } else if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !e.key.repeat) {
-        pressBack(engine_);
+        back();
       } else if (k == SDLK_m && !e.key.repeat) {
         muted_ = !muted_;
         updateSilence();
@@ -352,6 +373,7 @@ void Window::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouse_ >= 0)
         break;
+      if (tapAdCard(mousePoint(e.button.x, e.button.y))) break;
       mouse_ = ids_.take();
       SDL_CaptureMouse(SDL_TRUE);  // a drag that leaves the window still reports
       pointer_.down(mouse_, mousePoint(e.button.x, e.button.y));
@@ -379,7 +401,7 @@ void Window::handle(const SDL_Event& e) {
           screenPoint(e.tfinger.x * static_cast<float>(ow), e.tfinger.y * static_cast<float>(oh));
       auto it = fingers_.find(e.tfinger.fingerId);
       if (e.type == SDL_FINGERDOWN) {
-        if (it != fingers_.end()) break;
+        if (it != fingers_.end() || tapAdCard(p)) break;
         const int id = ids_.take();
         fingers_.emplace(e.tfinger.fingerId, id);
         pointer_.down(id, p);

@@ -22,6 +22,8 @@ void buildMenu(Scene& s) {
   buildSettingsPanel(menu);
   buildAchievementsPanel(menu);
   buildSocialPanel(menu);
+  buildWheelPanel(menu);
+  buildMenuAds(menu);
   buildFrameTimeOverlay(s);
 }
 

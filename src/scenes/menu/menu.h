@@ -28,5 +28,7 @@ void buildGalleryPanel(Menu& menu);  // gallery_panel.cpp: characters and hats (
 void buildSettingsPanel(Menu& menu);
 void buildAchievementsPanel(Menu& menu);  // achievements_panel.cpp: the badges (slot 4)
 void buildSocialPanel(Menu& menu);        // social_panel.cpp: share links and pages (slot 5)
+void buildWheelPanel(Menu& menu);    // wheel_panel.cpp: the prize wheel (slot 2) and its advertisement
+void buildMenuAds(Menu& menu);       // ads.cpp: the menu's interstitial
 
 }  // namespace vortiga
