@@ -127,6 +127,7 @@ BENCHMARK(BM_FrameWithHazards)->Arg(1000)->Arg(100)->Unit(benchmark::kMicrosecon
 // shaking), with the allies firing volleys and the speed skill's double time.
 void BM_FrameWithHazardsInAFight(benchmark::State& state) {
   Game game;
+  game.settings.set("debug.controls", "1");
   game.settings.set("play.character", "3");  // the allies' character
   game.start();
   const auto hazards = static_cast<std::size_t>(state.range(0));
