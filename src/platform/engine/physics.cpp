@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/engine/components.h"
@@ -35,6 +36,8 @@ struct Body {
   b2AABB aabb;
   Vec3 position;
   float angle = 0;
+  // The rotation the angle was last read from (none yet: NaN equals nothing).
+  Quat rotation{NAN, NAN, NAN, NAN};
 
   const b2Shape& shape() const {
     return isCircle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon);
@@ -43,6 +46,12 @@ struct Body {
     position = p;
     angle = a;
     xf.Set(b2Vec2(p.x, p.y), a);
+    shape().ComputeAABB(&aabb, xf, 0);
+  }
+  // The same turn somewhere else: the transform's rotation stays as it is.
+  void move(Vec3 p) {
+    position = p;
+    xf.p.Set(p.x, p.y);
     shape().ComputeAABB(&aabb, xf, 0);
   }
 };
@@ -226,6 +235,7 @@ int Physics::createBody(ObjectId owner, const Collider& c, Vec3 position, float 
       break;
     }
   }
+  b.rotation = Quat{NAN, NAN, NAN, NAN};
   b.place(position, angle);
   impl_->enable(index, enabled);
   return index;
@@ -245,11 +255,21 @@ void Physics::setEnabled(int index, bool enabled) {
   if (impl_->bodies[static_cast<std::size_t>(index)].used) impl_->enable(index, enabled);
 }
 
-void Physics::setPose(int index, Vec3 position, float angle) {
+void Physics::setPose(int index, Vec3 position, Quat rotation) {
   Body& b = impl_->bodies[static_cast<std::size_t>(index)];
-  if (!b.used || (b.position.x == position.x && b.position.y == position.y && b.angle == angle))
-    return;
-  b.place(position, angle);
+  if (!b.used) return;
+  // Most colliders never turn: their angle is read from the rotation only
+  // when it changes, and their shape keeps its turned form.
+  float angle = b.angle;
+  if (!(b.rotation == rotation)) {
+    angle = rotation.angleZ();
+    b.rotation = rotation;
+  }
+  const bool moved = b.position.x != position.x || b.position.y != position.y;
+  if (angle != b.angle)
+    b.place(position, angle);
+  else if (moved)
+    b.move(position);
 }
 
 void Physics::step(float dt, std::vector<std::pair<ObjectId, ObjectId>>& out) {
