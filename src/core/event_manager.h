@@ -70,7 +70,6 @@ class EventManager : public Behaviour {
   void onCreate() override;
   void onStart() override;
   void onUpdate() override;
-  void onDestroy() override;
   void fields(FieldSink& sink) const override;
 
   void StartDeath();

@@ -1,6 +1,7 @@
 #include "scenes/boot.h"
 
 #include "platform/services/synth.h"
+#include "presentation/language.h"
 #include "scenes/scenes.h"
 
 namespace vortiga {
@@ -15,7 +16,8 @@ const SceneRegistry& gameScenes() {
 }
 
 Boot::Boot(const Services& services, std::string deviceId, const SceneRegistry& scenes)
-    : protected_(*services.prefs, *services.random, *services.settings, std::move(deviceId),
+    : language_([](Scene& scene) { Language::ChangeLanguage(scene); }),
+      protected_(*services.prefs, *services.random, *services.settings, std::move(deviceId),
                  *services.log),
       engine_(std::make_unique<Engine>(services, scenes)) {
   // A player stops when its clip ends and the music moves on the same way in every backend.

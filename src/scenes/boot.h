@@ -1,13 +1,14 @@
 #pragma once
 // The game's one start-up, used by the app, the test harness and the benchmarks.
 // A boot installs what the game keeps class-wide (the protected store's
-// configuration, the bus and its values) through scopes that put back what was
+// configuration, the bus and its values, the language rule) through scopes that put back what was
 // there before, registers the scenes and clip lengths and makes the engine. A
 // new service is wired here and in the service tables that feed it.
 #include <memory>
 #include <string>
 
 #include "core/event_manager.h"
+#include "core/scene_language.h"
 #include "persistence/safe.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/services.h"
@@ -31,6 +32,7 @@ class Boot {
 
  private:
   EventManager::Scope bus_;
+  SceneLanguage::Scope language_;
   SPlayerPrefs::Scope protected_;
   // Last, so the scene unloads while the bus and the store are still installed.
   std::unique_ptr<Engine> engine_;

@@ -25,17 +25,13 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Counts the raises of one event for as long as its object lives; it
-// unsubscribes itself when it goes (with its scene at the latest).
+// Counts the raises of one event for as long as its object lives (with its
+// scene at the latest).
 class RaiseCounter : public Behaviour {
  public:
   VORTIGA_BEHAVIOUR(RaiseCounter)
-  Event* event = nullptr;
   int count = 0;
   void Count() { ++count; }
-  void onDestroy() override {
-    if (event) event->unsubscribe(Handler::of<&RaiseCounter::Count>(this));
-  }
 };
 
 // The game booted on in-memory services and a preferences file in `dir`. Each
@@ -83,8 +79,7 @@ class Harness : public OfflineServices {
   // A counter of `event`'s raises in the current scene.
   RaiseCounter& countRaises(Event& event) {
     auto& c = scene().createObject("RaiseCounter").addBehaviour<RaiseCounter>();
-    c.event = &event;
-    event.subscribe(Handler::of<&RaiseCounter::Count>(&c));
+    c.subscribe<&RaiseCounter::Count>(event);
     return c;
   }
 

@@ -1,10 +1,10 @@
 // The player's cloud, its ice block and its controller.
-#include "hazards/boss_hp_slider.h"
+#include "presentation/boss_hp_slider.h"
 #include "player/controller_character.h"
 #include "presentation/audio_manager.h"
 #include "scenes/layers.h"
 #include "scenes/play_field/play_field.h"
-#include "skills/progress_bar.h"
+#include "presentation/progress_bar.h"
 
 namespace vortiga {
 

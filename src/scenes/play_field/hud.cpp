@@ -1,10 +1,10 @@
 // The play field's heads-up display: the player's level, the skill charge bar
 // and the boss's health bar.
 #include "core/level.h"
-#include "hazards/boss_hp_slider.h"
+#include "presentation/boss_hp_slider.h"
 #include "scenes/play_field/play_field.h"
 #include "scenes/ui.h"
-#include "skills/progress_bar.h"
+#include "presentation/progress_bar.h"
 
 namespace vortiga {
 
