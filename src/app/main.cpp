@@ -83,7 +83,9 @@ int main(int argc, char** argv) {
       o.screenshot.empty() ? static_cast<unsigned long long>(
                                  std::chrono::steady_clock::now().time_since_epoch().count())
                            : 1ULL);
-  GameServices game(DataDirs::resolve(o.dataDir), seed);
+  const DataDirs dirs = DataDirs::resolve(o.dataDir);
+  sdl.artCache = dirs.cache / "art";
+  GameServices game(dirs, seed);
   Boot boot(game.services(), game.deviceId);
   return runSdl(boot.engine(), sdl, std::move(script));
 #else

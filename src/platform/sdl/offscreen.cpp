@@ -39,7 +39,8 @@ struct OffscreenView::Impl {
   }
 };
 
-OffscreenView::OffscreenView(int width, int height, bool inWindow)
+OffscreenView::OffscreenView(int width, int height, bool inWindow,
+                             const std::filesystem::path& artCache)
     : impl_(std::make_unique<Impl>()) {
   if (inWindow) {
     // The software renderer draws into the window's memory (see the window's set-up).
@@ -59,7 +60,8 @@ OffscreenView::OffscreenView(int width, int height, bool inWindow)
     impl_->renderer = SDL_CreateSoftwareRenderer(impl_->target.get());
   }
   if (!impl_->renderer) return;
-  impl_->painter = std::make_unique<Painter>(impl_->renderer, gameArtDir(), gameFontFile());
+  impl_->painter = std::make_unique<Painter>(impl_->renderer, gameArtDir(), gameFontFile(),
+                                             ArtCache(artCache));
   impl_->view = std::make_unique<SceneView>(*impl_->painter);
 }
 

@@ -150,8 +150,11 @@ std::size_t Painter::ArtKeyHash::operator()(const ArtKey& k) const {
 }
 
 Painter::Painter(SDL_Renderer* renderer, std::filesystem::path artDir,
-                 std::filesystem::path fontFile)
-    : renderer_(renderer), artDir_(std::move(artDir)), fontFile_(std::move(fontFile)) {
+                 std::filesystem::path fontFile, ArtCache cache)
+    : renderer_(renderer),
+      artDir_(std::move(artDir)),
+      fontFile_(std::move(fontFile)),
+      cache_(std::move(cache)) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0)
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -386,7 +389,8 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
   }
   Base b;
   b.lastUsed = frame_;
-  if (const std::string* svg = svgSource(art)) {
+  if (const std::string* svg = svgSource(art)) b.surface.reset(cache_.load(*svg, w, h));
+  if (const std::string* svg = b.surface ? nullptr : svgSource(art)) {
     const std::string sized = sizedSvg(*svg, w, h);
     SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
     SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
@@ -402,6 +406,7 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
         SDL_BlitSurface(argb.get(), &src, fit.get(), nullptr);
         argb = std::move(fit);
       }
+      if (argb) cache_.store(*svg, *argb);
       b.surface = std::move(argb);
     }
   }

@@ -26,6 +26,7 @@
 
 #include "platform/engine/components.h"
 #include "platform/engine/math.h"
+#include "platform/sdl/art_cache.h"
 
 namespace vortiga {
 
@@ -54,7 +55,9 @@ class Painter {
  public:
   static constexpr int kWidth = 1280, kHeight = 720;
 
-  Painter(SDL_Renderer* renderer, std::filesystem::path artDir, std::filesystem::path fontFile);
+  // Rasterised art is read from and kept in `cache` between runs (see art_cache.h).
+  Painter(SDL_Renderer* renderer, std::filesystem::path artDir, std::filesystem::path fontFile,
+          ArtCache cache = ArtCache());
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -172,6 +175,7 @@ class Painter {
 
   SDL_Renderer* renderer_;
   std::filesystem::path artDir_, fontFile_;
+  ArtCache cache_;
   bool software_ = false;
   Uint32 nativeFormat_ = SDL_PIXELFORMAT_ARGB8888;  // what opaque textures are made in
   float scale_ = 1;
