@@ -53,6 +53,8 @@ double cpuSeconds() {
 
 // Each iteration runs a frame of the game, then times (in CPU time of this
 // thread) the scene's picture and a bare clear-and-present on the same renderer.
+// range(0) hazards are kept on the field besides what the spawners release
+// (a boss fight with allies and volleys is about 100 objects).
 void pictureBesideBareLoop(benchmark::State& state, bool inWindow) {
   Game game;
   OffscreenView view(1280, 720, inWindow);
@@ -62,15 +64,18 @@ void pictureBesideBareLoop(benchmark::State& state, bool inWindow) {
   }
   game.engine->onSceneLoaded = [&view](Scene&) { view.sceneLoaded(); };
   game.start();
+  bench::Crowd crowd(game, static_cast<std::size_t>(state.range(0)));
   // Ten seconds of play: the spawners have filled the field by then.
   for (int i = 0; i < 600; ++i) {
     game.frame();
+    crowd.topUp();
     view.observe(*game.engine);
     view.draw(*game.engine);
   }
   double picture = 0, bare = 0, painted = 0;
   for (auto _ : state) {
     game.frame();
+    crowd.topUp();
     view.observe(*game.engine);
     const double t0 = cpuSeconds();
     view.draw(*game.engine);
@@ -94,12 +99,12 @@ void pictureBesideBareLoop(benchmark::State& state, bool inWindow) {
 void BM_PlayFieldPictureInMemory(benchmark::State& state) {
   pictureBesideBareLoop(state, false);
 }
-BENCHMARK(BM_PlayFieldPictureInMemory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFieldPictureInMemory)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayFieldPictureInWindow(benchmark::State& state) {
   pictureBesideBareLoop(state, true);
 }
-BENCHMARK(BM_PlayFieldPictureInWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFieldPictureInWindow)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // --- the real binary -------------------------------------------------------------
 
