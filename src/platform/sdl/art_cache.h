@@ -6,8 +6,7 @@
 // made from other text is ignored (and written anew after the rasteriser
 // has made the picture again). Entries are written whole under another name
 // and then renamed, so a reader never sees half of one.
-#include <SDL.h>
-
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -18,11 +17,12 @@ class ArtCache {
   // No directory: nothing is kept.
   explicit ArtCache(std::filesystem::path dir = {});
 
-  // The picture made before from this SVG text at w x h (ARGB8888, owned by
-  // the caller), or null.
-  SDL_Surface* load(std::string_view svg, int w, int h) const;
-  // Keeps an ARGB8888 picture of w x h; quietly does nothing if it cannot.
-  void store(std::string_view svg, const SDL_Surface& picture) const;
+  // Reads the picture made before from this SVG text at w x h (ARGB8888
+  // pixels, rows `pitch` bytes apart) into `pixels`; false if there is no
+  // sound entry (what `pixels` holds then is undefined).
+  bool load(std::string_view svg, int w, int h, std::uint32_t* pixels, int pitch) const;
+  // Keeps a picture of w x h; quietly does nothing if it cannot.
+  void store(std::string_view svg, int w, int h, const std::uint32_t* pixels, int pitch) const;
 
   std::filesystem::path entry(std::string_view svg, int w, int h) const;
   bool enabled() const { return !dir_.empty(); }

@@ -389,7 +389,12 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
   }
   Base b;
   b.lastUsed = frame_;
-  if (const std::string* svg = svgSource(art)) b.surface.reset(cache_.load(*svg, w, h));
+  if (const std::string* svg = svgSource(art); svg && cache_.enabled()) {
+    SurfacePtr kept = newSurface(w, h);
+    if (kept &&
+        cache_.load(*svg, w, h, static_cast<std::uint32_t*>(kept->pixels), kept->pitch))
+      b.surface = std::move(kept);
+  }
   if (const std::string* svg = b.surface ? nullptr : svgSource(art)) {
     const std::string sized = sizedSvg(*svg, w, h);
     SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
@@ -406,7 +411,8 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
         SDL_BlitSurface(argb.get(), &src, fit.get(), nullptr);
         argb = std::move(fit);
       }
-      if (argb) cache_.store(*svg, *argb);
+      if (argb)
+        cache_.store(*svg, w, h, static_cast<const std::uint32_t*>(argb->pixels), argb->pitch);
       b.surface = std::move(argb);
     }
   }
