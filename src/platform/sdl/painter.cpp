@@ -433,20 +433,16 @@ Painter::Baked* Painter::baked(const ArtKey& key) {
   }
   Base& b = base(key.art, key.w, key.h);
   if (!b.surface) return nullptr;
-  // White, unmirrored and unturned is the picture itself (a tint by 255 keeps
-  // every byte): no copy is made, which spares a full-screen sky's megabytes.
-  const bool plain = key.rgba == 0xffffffffu && !key.flip && key.angle == 0;
-  SurfacePtr s = plain ? nullptr : tinted(b.surface.get(), key.rgba, key.flip);
+  SurfacePtr s = tinted(b.surface.get(), key.rgba, key.flip);
   if (s && key.angle != 0) s = turned(s.get(), key.angle);
-  SDL_Surface* made = plain ? b.surface.get() : s.get();
-  if (!made) return nullptr;
+  if (!s) return nullptr;
   Baked out;
   out.opaque = b.opaque && (key.rgba & 0xff) == 0xff && key.angle == 0;
-  out.texture = upload(made, out.opaque);
+  out.texture = upload(s.get(), out.opaque);
   if (!out.texture) return nullptr;
   out.id = nextId_++;
-  out.w = made->w;
-  out.h = made->h;
+  out.w = s->w;
+  out.h = s->h;
   out.lastUsed = frame_;
   if (key.angle != 0) ++turnsOf_[key.art];
   return &baked_.emplace(key, std::move(out)).first->second;
