@@ -79,13 +79,12 @@ int main(int argc, char** argv) {
   sdl.height = o.height;
   sdl.screenshot = o.screenshot;
   sdl.after = o.after.value_or(1.0);
+  sdl.artCache = DataDirs::resolve(o.dataDir).cache / "art";
   const auto seed = o.seed.value_or(
       o.screenshot.empty() ? static_cast<unsigned long long>(
                                  std::chrono::steady_clock::now().time_since_epoch().count())
                            : 1ULL);
-  const DataDirs dirs = DataDirs::resolve(o.dataDir);
-  sdl.artCache = dirs.cache / "art";
-  GameServices game(dirs, seed);
+  GameServices game(DataDirs::resolve(o.dataDir), seed);
   Boot boot(game.services(), game.deviceId);
   return runSdl(boot.engine(), sdl, std::move(script));
 #else
