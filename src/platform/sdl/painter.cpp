@@ -390,6 +390,41 @@ const std::string* Painter::svgSource(const std::string& art) {
   return it->second ? &*it->second : nullptr;
 }
 
+namespace {
+// An SVG's picture at exactly w x h pixels (ARGB8888), or null. Touches no
+// state of the painter, so a worker thread may run it.
+SurfacePtr rasterise(const std::string& svg, int w, int h) {
+  const std::string sized = sizedSvg(svg, w, h);
+  SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
+  SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
+  if (rw) SDL_RWclose(rw);
+  if (!raw) return raw;
+  SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  // The rasteriser rounds sizes up; the picture must fill exactly w x h.
+  if (argb && (argb->w != w || argb->h != h)) {
+    SurfacePtr fit = newSurface(w, h);
+    SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_NONE);
+    SDL_Rect src{0, 0, std::min(w, argb->w), std::min(h, argb->h)};
+    SDL_BlitSurface(argb.get(), &src, fit.get(), nullptr);
+    argb = std::move(fit);
+  }
+  return argb;
+}
+}  // namespace
+
+// The picture kept from an earlier run, if the art cache has a sound one.
+SurfacePtr Painter::kept(const std::string& svg, int w, int h) const {
+  if (!cache_.enabled()) return nullptr;
+  SurfacePtr s = newSurface(w, h);
+  if (s && cache_.load(svg, w, h, static_cast<std::uint32_t*>(s->pixels), s->pitch)) return s;
+  return nullptr;
+}
+
+void Painter::keep(const std::string& svg, const SDL_Surface& picture) const {
+  cache_.store(svg, picture.w, picture.h, static_cast<const std::uint32_t*>(picture.pixels),
+               picture.pitch);
+}
+
 Painter::Base& Painter::base(const std::string& art, int w, int h) {
   const ArtKey key{art, w, h, 0, 0, false};
   auto it = bases_.find(key);
@@ -399,31 +434,14 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
   }
   Base b;
   b.lastUsed = frame_;
-  if (const std::string* svg = svgSource(art); svg && cache_.enabled()) {
-    SurfacePtr kept = newSurface(w, h);
-    if (kept &&
-        cache_.load(*svg, w, h, static_cast<std::uint32_t*>(kept->pixels), kept->pitch))
-      b.surface = std::move(kept);
-  }
-  if (const std::string* svg = b.surface ? nullptr : svgSource(art)) {
-    const std::string sized = sizedSvg(*svg, w, h);
-    SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
-    SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
-    if (rw) SDL_RWclose(rw);
-    if (raw) {
-      ++artRasters_;
-      SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-      // The rasteriser rounds sizes up; the picture must fill exactly w x h.
-      if (argb && (argb->w != w || argb->h != h)) {
-        SurfacePtr fit = newSurface(w, h);
-        SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_NONE);
-        SDL_Rect src{0, 0, std::min(w, argb->w), std::min(h, argb->h)};
-        SDL_BlitSurface(argb.get(), &src, fit.get(), nullptr);
-        argb = std::move(fit);
+  if (const std::string* svg = svgSource(art)) {
+    b.surface = kept(*svg, w, h);
+    if (!b.surface) {
+      b.surface = rasterise(*svg, w, h);
+      if (b.surface) {
+        ++artRasters_;
+        keep(*svg, *b.surface);
       }
-      if (argb)
-        cache_.store(*svg, w, h, static_cast<const std::uint32_t*>(argb->pixels), argb->pitch);
-      b.surface = std::move(argb);
     }
   }
   if (!b.surface) {
