@@ -413,14 +413,14 @@ SurfacePtr rasterise(const std::string& svg, int w, int h) {
 }  // namespace
 
 // The picture kept from an earlier run, if the art cache has a sound one.
-SurfacePtr Painter::kept(const std::string& svg, int w, int h) const {
+SurfacePtr Painter::fromCache(const std::string& svg, int w, int h) const {
   if (!cache_.enabled()) return nullptr;
   SurfacePtr s = newSurface(w, h);
   if (s && cache_.load(svg, w, h, static_cast<std::uint32_t*>(s->pixels), s->pitch)) return s;
   return nullptr;
 }
 
-void Painter::keep(const std::string& svg, const SDL_Surface& picture) const {
+void Painter::toCache(const std::string& svg, const SDL_Surface& picture) const {
   cache_.store(svg, picture.w, picture.h, static_cast<const std::uint32_t*>(picture.pixels),
                picture.pitch);
 }
@@ -435,12 +435,12 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
   Base b;
   b.lastUsed = frame_;
   if (const std::string* svg = svgSource(art)) {
-    b.surface = kept(*svg, w, h);
+    b.surface = fromCache(*svg, w, h);
     if (!b.surface) {
       b.surface = rasterise(*svg, w, h);
       if (b.surface) {
         ++artRasters_;
-        keep(*svg, *b.surface);
+        toCache(*svg, *b.surface);
       }
     }
   }

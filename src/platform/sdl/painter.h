@@ -170,8 +170,8 @@ class Painter {
   const std::string* svgSource(const std::string& art);
   Base& base(const std::string& art, int w, int h);
   // The art cache: a picture kept from an earlier run, and keeping one.
-  SurfacePtr kept(const std::string& svg, int w, int h) const;
-  void keep(const std::string& svg, const SDL_Surface& picture) const;
+  SurfacePtr fromCache(const std::string& svg, int w, int h) const;
+  void toCache(const std::string& svg, const SDL_Surface& picture) const;
   Baked* baked(const ArtKey& key);
   TTF_Font* font(int size);
   TexturePtr upload(SDL_Surface* s, bool opaque);
