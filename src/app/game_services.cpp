@@ -4,6 +4,8 @@
 
 #include "platform/services/browser_system.h"
 #include "platform/services/device_id.h"
+#include "platform/services/local_ads.h"
+#include "platform/services/socket_network_time.h"
 #include "platform/services/sqlite_preferences.h"
 #include "platform/services/sqlite_secure_store.h"
 
@@ -31,7 +33,8 @@ GameServices::GameServices(const DataDirs& dirs, std::uint64_t seed) {
   deviceId = vortiga::deviceId(dirs.data, log);
   analytics_ = std::make_unique<FileAnalytics>(dirs.state / "analytics.jsonl");
   localization_ = std::make_unique<Localization>(Settings::assetDir() / "locale", log);
-  ads_ = std::make_unique<Ads>();
+  ads_ = std::make_unique<LocalAdNetwork>(settings);
+  networkTime_ = std::make_unique<SocketNetworkTime>(settings, &log);
   browser_ = std::make_unique<SystemBrowser>(log);
 }
 
@@ -48,6 +51,7 @@ Services GameServices::services() {
   s.log = &log;
   s.ads = ads_.get();
   s.browser = browser_.get();
+  s.networkTime = networkTime_.get();
   return s;
 }
 

@@ -16,6 +16,10 @@ void buildMenu(Scene& s) {
   auto& next = o.addBehaviour<ButtonNextLevel>();
   Menu menu{s, startMenu, next};
   buildMainButtons(menu);
+  buildShopPanel(menu);
+  buildGalleryPanel(menu);
+  buildWheelPanel(menu);
+  buildMenuAds(menu);
 }
 
 }  // namespace vortiga

@@ -11,7 +11,9 @@ void buildPlayField(Scene& s) {
   PlayField field{s};
   buildSound(field);
   buildHud(field);
+  buildProgress(field);
   buildCloud(field);
+  buildCharacter(field);
   buildDeathButtons(field);
   buildDebugControl(field);
   buildTutorial(field);
@@ -24,6 +26,7 @@ void buildPlayField(Scene& s) {
   buildSkills(field);
   buildFastStart(field);
   buildBoss(field);
+  buildAds(field);
   bindDeathButtons(field);
   bindPlayControls(field);
 }

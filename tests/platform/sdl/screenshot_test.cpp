@@ -163,6 +163,45 @@ TEST(Screenshot, ABossFightAndAReadySkillButtonAreDrawn) {
   }
 }
 
+TEST(Screenshot, TheShopAndTheGalleryAreDrawnOverTheMenuInEachLanguage) {
+  test::TempDir tmp;
+  {
+    std::ofstream(tmp.path() / "shop.txt") << "time 1 press Shop\n";
+    std::ofstream(tmp.path() / "gallery.txt") << "time 1 press Gallery\n";
+  }
+  const Box firstCard{160, 180, 300, 300}, quitButton{560, 470, 720, 510},
+      character{300, 280, 480, 400}, shade{0, 690, 1280, 720};
+  std::set<std::uint64_t> hashes;
+  for (const char* language : {"English", "Russian", "Chinese"}) {
+    const auto dir = tmp.path() / language;
+    std::filesystem::create_directories(dir);
+    {
+      Log log;
+      SqlitePreferences prefs(dir / "prefs.sqlite", log);
+      prefs.setInt("is_first_run", 0);
+      prefs.setString("language", language);
+    }
+    for (const char* panel : {"shop", "gallery"}) {
+      SCOPED_TRACE(std::string(language) + " " + panel);
+      const auto png = tmp.path() / (std::string(language) + panel + ".png");
+      ASSERT_EQ(run("--screenshot '" + png.string() + "' --after 1.5 --data-dir '" + dir.string() +
+                    "' --script '" + (tmp.path() / (std::string(panel) + ".txt")).string() + "'"),
+                0);
+      const Picture p = inspect(png);
+      EXPECT_GE(p.colours, 32u);
+      EXPECT_LT(p.lightShare(shade), 0.01);  // the menu's clouds under the shade
+      if (std::string(panel) == "shop") {
+        EXPECT_GT(p.lightShare(firstCard), 0.15);  // the item cards
+      } else {
+        EXPECT_LT(p.lightShare(quitButton), 0.02);  // the menu is under the panel
+        EXPECT_GT(p.lightShare(character), 0.2);    // the character on show
+      }
+      hashes.insert(p.hash);
+    }
+  }
+  EXPECT_EQ(hashes.size(), 6u);  // each language reads differently
+}
+
 TEST(Screenshot, TheSkyFillsAWindowWiderOrTallerThanTheGame) {
   test::TempDir tmp;
   auto black = [](int r, int g, int b) { return r < 8 && g < 8 && b < 8; };
@@ -187,6 +226,45 @@ TEST(Screenshot, AnUnwritablePathFailsWithStatusOne) {
   EXPECT_EQ(run("--screenshot /nonexistent/dir/shot.png --after 0.1 --data-dir '" +
                 tmp.path().string() + "'"),
             1);
+}
+
+}  // namespace
+}  // namespace vortiga
+
+namespace vortiga {
+namespace {
+
+// The wheel's pieces are drawn on its panel, and an advertisement's card
+// covers everything but its close control.
+TEST(Screenshot, TheWheelOnItsPanelAndTheAdvertisementCard) {
+  test::TempDir tmp;
+  const std::string dir = (tmp.path() / "data").string();
+  ASSERT_EQ(run("--headless --seconds 1 --data-dir '" + dir + "'"), 0);
+  const auto script = tmp.path() / "wheel.txt";
+  std::ofstream(script) << "time 0.8 press Wheel\n";
+  const auto panel = tmp.path() / "panel.png", card = tmp.path() / "card.png";
+  auto shoot = [&](const std::string& env, const std::filesystem::path& png,
+                   const std::string& extra) {
+    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env +
+                            " timeout 120 " + std::string(VORTIGA_BINARY) + " --screenshot '" +
+                            png.string() + "' --after 2 --data-dir '" + dir + "' " + extra +
+                            " > /dev/null 2>&1";
+    const int raw = std::system(cmd.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  };
+  ASSERT_EQ(shoot("VORTIGA_ADS_FAILLOADS=true", panel, "--script '" + script.string() + "'"), 0);
+  ASSERT_EQ(shoot("VORTIGA_ADS_LOADSECONDS=0.5", card, ""), 0);
+
+  const Picture p = inspect(panel);
+  const Box wheel{280, 220, 630, 570};
+  auto yellow = [](int r, int g, int b) { return r > 230 && g > 200 && b < 140; };
+  EXPECT_GT(p.share(wheel, yellow), 0.05) << "the wheel's yellow segments";
+  EXPECT_GT(p.lightShare({420, 175, 490, 215}), 0.1) << "the pointer above the wheel";
+
+  const Picture c = inspect(card);
+  auto dark = [](int r, int g, int b) { return r < 40 && g < 40 && b < 60; };
+  EXPECT_GT(c.share({0, 0, 1280, 720}, dark), 0.8) << "the card covers the screen";
+  EXPECT_GT(c.lightShare({1125, 22, 1255, 78}), 0.3) << "its close control";
 }
 
 }  // namespace
