@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace vortiga {
 
@@ -358,10 +359,28 @@ void Painter::queue(std::uint64_t id, SDL_Texture* t, const SDL_Rect* src, const
 }
 
 TexturePtr Painter::upload(SDL_Surface* s, bool opaque) {
-  SurfacePtr native;
   if (opaque && nativeFormat_ != s->format->format) {
-    native.reset(SDL_ConvertSurfaceFormat(s, nativeFormat_, 0));
-    if (native) s = native.get();
+    // Converted to the window's format in bands of rows, so a full-screen
+    // picture needs no second full-size copy on its way in.
+    TexturePtr t(
+        SDL_CreateTexture(renderer_, nativeFormat_, SDL_TEXTUREACCESS_STATIC, s->w, s->h));
+    const int bytes = SDL_BYTESPERPIXEL(nativeFormat_);
+    constexpr int kBand = 64;
+    std::vector<unsigned char> band(static_cast<std::size_t>(s->w) * bytes * kBand);
+    bool ok = t && SDL_BYTESPERPIXEL(s->format->format) == 4;
+    for (int y = 0; ok && y < s->h; y += kBand) {
+      const int rows = std::min(kBand, s->h - y);
+      const SDL_Rect r{0, y, s->w, rows};
+      ok = SDL_ConvertPixels(s->w, rows, s->format->format,
+                             static_cast<const unsigned char*>(s->pixels) +
+                                 static_cast<std::ptrdiff_t>(y) * s->pitch,
+                             s->pitch, nativeFormat_, band.data(), s->w * bytes) == 0 &&
+           SDL_UpdateTexture(t.get(), &r, band.data(), s->w * bytes) == 0;
+    }
+    if (ok) {
+      SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_NONE);
+      return t;
+    }
   }
   TexturePtr t(SDL_CreateTextureFromSurface(renderer_, s));
   if (t) SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
