@@ -3,7 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <zlib.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+#include <vector>
 
 #include "platform/sdl/painter.h"
 #include "platform/sdl/scene_view.h"
@@ -22,6 +29,67 @@ std::filesystem::path gameArtDir() {
   return Settings::assetDir() / "art";
 }
 
+namespace {
+
+void put32(std::vector<unsigned char>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+}
+
+void chunk(std::vector<unsigned char>& out, std::string_view type,
+           const unsigned char* data, std::size_t n) {
+  put32(out, static_cast<std::uint32_t>(n));
+  const std::size_t at = out.size();
+  out.insert(out.end(), type.begin(), type.end());
+  out.insert(out.end(), data, data + n);
+  put32(out, static_cast<std::uint32_t>(
+                 crc32(0, out.data() + at, static_cast<uInt>(out.size() - at))));
+}
+
+// The picture as an 8-bit RGBA PNG. Each row is stored as its difference from
+// the row above (the sky changes little down the screen) and compressed at
+// zlib's fastest level: a picture is written in a few milliseconds, where the
+// default settings spent most of a --screenshot run compressing.
+bool writePng(const SDL_Surface* s, const std::string& path) {
+  const auto w = static_cast<std::size_t>(s->w), h = static_cast<std::size_t>(s->h);
+  std::vector<unsigned char> raw(h * (1 + 4 * w));
+  std::vector<unsigned char> line(4 * w), above(4 * w, 0);
+  for (std::size_t y = 0; y < h; ++y) {
+    const auto* px = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(s->pixels) +
+                                                            static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (std::size_t x = 0; x < w; ++x) {
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(px[x], s->format, &r, &g, &b, &a);
+      line[4 * x] = r;
+      line[4 * x + 1] = g;
+      line[4 * x + 2] = b;
+      line[4 * x + 3] = a;
+    }
+    unsigned char* out = raw.data() + y * (1 + 4 * w);
+    out[0] = 2;  // "Up"
+    for (std::size_t i = 0; i < 4 * w; ++i)
+      out[1 + i] = static_cast<unsigned char>(line[i] - above[i]);
+    std::swap(line, above);
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<unsigned char> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()),
+                Z_BEST_SPEED) != Z_OK)
+    return false;
+  std::vector<unsigned char> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<unsigned char> ihdr;
+  put32(ihdr, static_cast<std::uint32_t>(w));
+  put32(ihdr, static_cast<std::uint32_t>(h));
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+  chunk(png, "IHDR", ihdr.data(), ihdr.size());
+  chunk(png, "IDAT", packed.data(), packedSize);
+  chunk(png, "IEND", nullptr, 0);
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return static_cast<bool>(f.flush());
+}
+
+}  // namespace
+
 struct OffscreenView::Impl {
   SurfacePtr target;
   SDL_Window* window = nullptr;
@@ -39,7 +107,8 @@ struct OffscreenView::Impl {
   }
 };
 
-OffscreenView::OffscreenView(int width, int height, bool inWindow)
+OffscreenView::OffscreenView(int width, int height, bool inWindow,
+                             const std::filesystem::path& artCache)
     : impl_(std::make_unique<Impl>()) {
   if (inWindow) {
     // The software renderer draws into the window's memory (see the window's set-up).
@@ -59,7 +128,8 @@ OffscreenView::OffscreenView(int width, int height, bool inWindow)
     impl_->renderer = SDL_CreateSoftwareRenderer(impl_->target.get());
   }
   if (!impl_->renderer) return;
-  impl_->painter = std::make_unique<Painter>(impl_->renderer, gameArtDir(), gameFontFile());
+  impl_->painter = std::make_unique<Painter>(impl_->renderer, gameArtDir(), gameFontFile(),
+                                             ArtCache(artCache));
   impl_->view = std::make_unique<SceneView>(*impl_->painter);
 }
 
@@ -102,8 +172,8 @@ bool OffscreenView::savePng(const std::string& path) const {
     return false;
   }
   SDL_RenderFlush(impl_->renderer);
-  if (IMG_SavePNG(impl_->target.get(), path.c_str()) != 0) {
-    std::fprintf(stderr, "vortiga: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+  if (!writePng(impl_->target.get(), path)) {
+    std::fprintf(stderr, "vortiga: cannot write %s\n", path.c_str());
     return false;
   }
   return true;
