@@ -3,12 +3,15 @@
 // the object pool is warm. The cloud is made immune so a run never ends.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
 #include "bench_game.h"
+#include "box2d_peer.h"
 #include "core/event_manager.h"
 #include "hazards/boss_control.h"
 #include "platform/engine/engine.h"
@@ -61,52 +64,39 @@ void b2Free_Default(void* mem) {
 
 namespace vortiga {
 namespace {
+using bench::Crowd;
 using bench::Game;
 
-// Keeps `target` hazards on the field: what the left border took comes back
-// at the right edge, from the pool.
-class Crowd {
- public:
-  Crowd(Game& game, std::size_t target) : game_(game), target_(target) {
-    const char* names[] = {"RainDrop", "SnowFlake", "ToxicDrop", "Lightning"};
-    for (int i = 0; i < 4; ++i) prefabs_[i] = game.scene().findPrefab(names[i]);
-    // Spread over the whole width at first.
-    for (std::size_t i = 0; i < target; ++i) spawn(game.random.range(-9.0f, 10.0f));
-  }
-  std::size_t live() const {
-    std::size_t n = 0;
-    for (const Prefab* p : prefabs_) n += game_.scene().spawnedCount(p);
-    return n;
-  }
-  // A quarter of the crowd of each kind, so each kind's pool stops growing.
-  void topUp() {
-    for (const Prefab* p : prefabs_)
-      for (std::size_t n = game_.scene().spawnedCount(p); n < target_ / 4; ++n) spawn(p, 10.0f);
-  }
+double cpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
- private:
-  void spawn(float x) { spawn(prefabs_[static_cast<std::size_t>(game_.random.range(0, 4))], x); }
-  void spawn(const Prefab* p, float x) {
-    game_.scene().spawn(p, {x, game_.random.range(-4.5f, 4.5f), 0}, Quat::identity());
+// Frames that warm the pool: about three thousand, so every instance has been
+// through the border and back; fewer for the largest crowds, whose every frame
+// already sees thousands go round.
+int warmFrames(std::size_t hazards) {
+  return static_cast<int>(std::clamp<std::size_t>(3'000'000 / std::max<std::size_t>(hazards, 1),
+                                                  300, 3000));
+}
+
+void warm(Game& game, Crowd& crowd, std::size_t hazards) {
+  for (int i = 0, n = warmFrames(hazards); i < n; ++i) {
+    game.frame();
+    crowd.topUp();
   }
-  Game& game_;
-  std::size_t target_;
-  const Prefab* prefabs_[4] = {};
-};
+}
 
 // One frame of the play field (updates, routines, physics, contacts) with 1,000
-// live hazards (and, for scale, 100), and the heap allocations of those frames
-// after a warm-up.
+// live hazards, and for scale 100, 10,000 and 100,000; the heap allocations of
+// those frames after a warm-up.
 void BM_FrameWithHazards(benchmark::State& state) {
   Game game;
   game.start();
   const auto hazards = static_cast<std::size_t>(state.range(0));
   Crowd crowd(game, hazards);
-  // Warm the pool: by now every instance has been through the border and back.
-  for (int i = 0; i < 3000; ++i) {
-    game.frame();
-    crowd.topUp();
-  }
+  warm(game, crowd, hazards);
   const std::uint64_t news = newCalls, physics = physicsAllocs;
   for (auto _ : state) {
     game.frame();
@@ -122,11 +112,100 @@ void BM_FrameWithHazards(benchmark::State& state) {
       static_cast<double>(physicsAllocs - physics) / frames;
 }
 BENCHMARK(BM_FrameWithHazards)->Arg(1000)->Arg(100)->Unit(benchmark::kMicrosecond);
+// The large crowds take seconds to warm: one run of a fixed count each.
+BENCHMARK(BM_FrameWithHazards)
+    ->Arg(10000)
+    ->Iterations(300)
+    ->Arg(100000)
+    ->Iterations(30)
+    ->Unit(benchmark::kMicrosecond);
+
+// How the cost per object grows with the crowd: a field of 1,000 and one of
+// `range(0)` hazards, a frame of each in turn in the same run, as a ratio of
+// their costs per object (1 is perfectly linear).
+void BM_HazardScaling(benchmark::State& state) {
+  const auto large = static_cast<std::size_t>(state.range(0));
+  Game small, big;
+  small.start();
+  big.start();
+  Crowd smallCrowd(small, 1000), bigCrowd(big, large);
+  warm(small, smallCrowd, 1000);
+  warm(big, bigCrowd, large);
+  double tSmall = 0, tBig = 0;
+  for (auto _ : state) {
+    double t0 = cpuSeconds();
+    // As many small frames as make one big frame's objects, so both are timed alike.
+    for (std::size_t k = 0; k < large / 1000; ++k) {
+      small.frame();
+      smallCrowd.topUp();
+    }
+    const double t1 = cpuSeconds();
+    big.frame();
+    bigCrowd.topUp();
+    const double t2 = cpuSeconds();
+    tSmall += t1 - t0;
+    tBig += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  const double perSmall = tSmall / (n * static_cast<double>(large)) * 1e9;
+  const double perBig = tBig / (n * static_cast<double>(large)) * 1e9;
+  state.counters["per_object_1000_ns"] = perSmall;
+  state.counters["per_object_ns"] = perBig;
+  state.counters["ratio"] = perSmall > 0 ? perBig / perSmall : 0;
+  state.counters["live"] = static_cast<double>(bigCrowd.live());
+}
+BENCHMARK(BM_HazardScaling)
+    ->Arg(10000)
+    ->Iterations(100)
+    ->Arg(100000)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+// The frame beside a Box2D world doing the same overlap work (see
+// box2d_peer.h), in the same run: our whole frame (updates, routines,
+// physics, contacts) against the peer's moves and step alone.
+void BM_FrameBesideBox2D(benchmark::State& state) {
+  Game game;
+  game.start();
+  const auto hazards = static_cast<std::size_t>(state.range(0));
+  Crowd crowd(game, hazards);
+  warm(game, crowd, hazards);
+  bench::Box2DPeer peer;
+  peer.gather(game);
+  for (int i = 0; i < 120; ++i) {  // the peer's world warms too
+    game.frame();
+    crowd.topUp();
+    peer.gather(game);
+    peer.step(HeadlessBackend::kFrameTime);
+  }
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    const double t0 = cpuSeconds();
+    game.frame();
+    crowd.topUp();
+    const double t1 = cpuSeconds();
+    state.PauseTiming();
+    peer.gather(game);
+    state.ResumeTiming();
+    const double t2 = cpuSeconds();
+    peer.step(HeadlessBackend::kFrameTime);
+    const double t3 = cpuSeconds();
+    ours += t1 - t0;
+    theirs += t3 - t2;
+  }
+  const double per = static_cast<double>(state.iterations()) * static_cast<double>(hazards);
+  state.counters["per_object_ns"] = ours / per * 1e9;
+  state.counters["box2d_per_object_ns"] = theirs / per * 1e9;
+  state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+  state.counters["box2d_bodies"] = static_cast<double>(peer.bodies());
+}
+BENCHMARK(BM_FrameBesideBox2D)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The same frame during a boss fight (the boss firing pairs, the camera
 // shaking), with the allies firing volleys and the speed skill's double time.
 void BM_FrameWithHazardsInAFight(benchmark::State& state) {
   Game game;
+  game.settings.set("debug.controls", "1");
   game.settings.set("play.character", "3");  // the allies' character
   game.start();
   const auto hazards = static_cast<std::size_t>(state.range(0));

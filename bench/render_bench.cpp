@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -52,6 +53,8 @@ double cpuSeconds() {
 
 // Each iteration runs a frame of the game, then times (in CPU time of this
 // thread) the scene's picture and a bare clear-and-present on the same renderer.
+// range(0) hazards are kept on the field besides what the spawners release
+// (a boss fight with allies and volleys is about 100 objects).
 void pictureBesideBareLoop(benchmark::State& state, bool inWindow) {
   Game game;
   OffscreenView view(1280, 720, inWindow);
@@ -61,15 +64,18 @@ void pictureBesideBareLoop(benchmark::State& state, bool inWindow) {
   }
   game.engine->onSceneLoaded = [&view](Scene&) { view.sceneLoaded(); };
   game.start();
+  bench::Crowd crowd(game, static_cast<std::size_t>(state.range(0)));
   // Ten seconds of play: the spawners have filled the field by then.
   for (int i = 0; i < 600; ++i) {
     game.frame();
+    crowd.topUp();
     view.observe(*game.engine);
     view.draw(*game.engine);
   }
   double picture = 0, bare = 0, painted = 0;
   for (auto _ : state) {
     game.frame();
+    crowd.topUp();
     view.observe(*game.engine);
     const double t0 = cpuSeconds();
     view.draw(*game.engine);
@@ -93,12 +99,12 @@ void pictureBesideBareLoop(benchmark::State& state, bool inWindow) {
 void BM_PlayFieldPictureInMemory(benchmark::State& state) {
   pictureBesideBareLoop(state, false);
 }
-BENCHMARK(BM_PlayFieldPictureInMemory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFieldPictureInMemory)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayFieldPictureInWindow(benchmark::State& state) {
   pictureBesideBareLoop(state, true);
 }
-BENCHMARK(BM_PlayFieldPictureInWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFieldPictureInWindow)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // --- the real binary -------------------------------------------------------------
 
@@ -109,15 +115,23 @@ std::string binary() {
       .string();
 }
 
+// The trivial SDL start beside it (bench/peers/sdl_start.cpp).
+std::string peerBinary() {
+  if (const char* b = std::getenv("VORTIGA_PEER_BINARY")) return b;
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "peer_sdl_start")
+      .string();
+}
+
 struct Launch {
   double firstFrameMs = -1;
+  double wholeMs = -1;  // from the spawn to the exit
   double peakMb = 0;
   int status = -1;
 };
 
-// Starts the game with `args`, on dummy drivers unless a display is there, and
-// waits for it to end.
-Launch launch(const std::vector<std::string>& args) {
+// Starts the game (or `bin`) with `args`, on dummy drivers unless a display is
+// there, and waits for it to end.
+Launch launch(const std::vector<std::string>& args, const std::string& program = {}) {
   Launch out;
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
@@ -128,7 +142,7 @@ Launch launch(const std::vector<std::string>& args) {
   std::vector<char*> envp, argv;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string bin = binary();
+  std::string bin = program.empty() ? binary() : program;
   std::vector<std::string> all{bin};
   all.insert(all.end(), args.begin(), args.end());
   for (auto& a : all) argv.push_back(a.data());
@@ -158,6 +172,10 @@ Launch launch(const std::vector<std::string>& args) {
   close(pipefd[0]);
   int status = 0;
   waitpid(pid, &status, 0);
+  timespec end{};
+  clock_gettime(CLOCK_MONOTONIC, &end);
+  out.wholeMs = static_cast<double>(end.tv_sec - start.tv_sec) * 1e3 +
+                static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6;
   out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   // The game reports its own peak: wait4's would include this process's pages,
   // which the spawn shared with the child until its exec.
@@ -186,25 +204,68 @@ struct TempDir {
   }
 };
 
-// A launch that shows its first frame and quits.
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// A launch that shows its first frame and quits, beside the trivial SDL start,
+// launched in turn with it; the ratio is of the medians. The first launch
+// fills the art cache in the data folder, as a player's first start does;
+// `first_launch_ms` is that one.
 void BM_StartToFirstFrame(benchmark::State& state) {
   TempDir dir;
   std::ofstream(dir.path / "quit.txt") << "frame 1 quit\n";
-  double first = 0, peak = 0;
+  const std::vector<std::string> args{"--data-dir", (dir.path / "data").string(), "--script",
+                                      (dir.path / "quit.txt").string()};
+  const Launch cold = launch(args);
+  std::vector<double> ours, peer;
+  double peak = 0, peerPeak = 0;
   for (auto _ : state) {
-    const Launch l = launch(
-        {"--data-dir", (dir.path / "data").string(), "--script", (dir.path / "quit.txt").string()});
-    if (l.status != 0 || l.firstFrameMs < 0) {
-      state.SkipWithError("the game did not start (no video driver?)");
+    const Launch l = launch(args);
+    const Launch p = launch({}, peerBinary());
+    if (l.status != 0 || l.firstFrameMs < 0 || p.status != 0 || p.firstFrameMs < 0) {
+      state.SkipWithError("the game or the trivial SDL start did not start (no video driver?)");
       return;
     }
-    first += l.firstFrameMs;
+    ours.push_back(l.firstFrameMs);
+    peer.push_back(p.firstFrameMs);
     peak = std::max(peak, l.peakMb);
+    peerPeak = std::max(peerPeak, p.peakMb);
   }
-  state.counters["first_frame_ms"] = first / static_cast<double>(state.iterations());
+  state.counters["first_launch_ms"] = cold.firstFrameMs;
+  state.counters["first_frame_ms"] = median(ours);
+  state.counters["sdl_first_frame_ms"] = median(peer);
+  state.counters["ratio"] = median(ours) / std::max(1e-9, median(peer));
   state.counters["peak_rss_mb"] = peak;
+  state.counters["sdl_peak_rss_mb"] = peerPeak;
 }
-BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// A whole --screenshot process (start, a second of play, the PNG, exit)
+// beside the trivial SDL start's whole process, launched in turn.
+void BM_ScreenshotBesideSdlStart(benchmark::State& state) {
+  TempDir dir;
+  const std::vector<std::string> args{"--data-dir", (dir.path / "data").string(), "--screenshot",
+                                      (dir.path / "shot.png").string()};
+  launch(args);  // fills the art cache
+  std::vector<double> ours, peer;
+  for (auto _ : state) {
+    const Launch l = launch(args);
+    const Launch p = launch({}, peerBinary());
+    if (l.status != 0 || p.status != 0) {
+      state.SkipWithError("the game or the trivial SDL start did not run (no video driver?)");
+      return;
+    }
+    ours.push_back(l.wholeMs);
+    peer.push_back(p.wholeMs);
+  }
+  state.counters["screenshot_ms"] = median(ours);
+  state.counters["sdl_start_ms"] = median(peer);
+  state.counters["ratio"] = median(ours) / std::max(1e-9, median(peer));
+}
+BENCHMARK(BM_ScreenshotBesideSdlStart)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // A first launch playing its tutorial run for eight seconds, with music.
 void BM_PeakMemoryWhilePlaying(benchmark::State& state) {

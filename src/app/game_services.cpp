@@ -20,9 +20,9 @@ std::filesystem::path xdg(const char* var, const char* fallback) {
 }  // namespace
 
 DataDirs DataDirs::resolve(const std::string& dataDir) {
-  if (!dataDir.empty()) return {dataDir, dataDir, dataDir};
+  if (!dataDir.empty()) return {dataDir, dataDir, dataDir, dataDir};
   return {xdg("XDG_DATA_HOME", ".local/share"), xdg("XDG_CONFIG_HOME", ".config"),
-          xdg("XDG_STATE_HOME", ".local/state")};
+          xdg("XDG_STATE_HOME", ".local/state"), xdg("XDG_CACHE_HOME", ".cache")};
 }
 
 GameServices::GameServices(const DataDirs& dirs, std::uint64_t seed) {

@@ -18,7 +18,7 @@
 namespace vortiga {
 
 struct DataDirs {
-  std::filesystem::path data, config, state;
+  std::filesystem::path data, config, state, cache;
   // --data-dir puts everything in one folder; otherwise the XDG base directories.
   static DataDirs resolve(const std::string& dataDir);
 };

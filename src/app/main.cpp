@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   sdl.height = o.height;
   sdl.screenshot = o.screenshot;
   sdl.after = o.after.value_or(1.0);
+  sdl.artCache = DataDirs::resolve(o.dataDir).cache / "art";
   const auto seed = o.seed.value_or(
       o.screenshot.empty() ? static_cast<unsigned long long>(
                                  std::chrono::steady_clock::now().time_since_epoch().count())

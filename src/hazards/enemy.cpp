@@ -13,6 +13,20 @@ void Enemy::RageModeSetRandom() {
   isMoveY = scene().random().range(0, 3) > 1;
 }
 
+namespace {
+// The weave's height at the scaled clock: the same for every weaving object in
+// a frame, so it is worked out once a frame.
+float weave(double time) {
+  static double at = std::nan("");
+  static float height = 0;
+  if (time != at) {
+    at = time;
+    height = static_cast<float>(std::sin(2.0 * time));
+  }
+  return height;
+}
+}  // namespace
+
 void Enemy::Move() {
   Transform& t = cachedPosition();
   const Vec3 p = t.position();
@@ -21,7 +35,7 @@ void Enemy::Move() {
   // The step uses the speed set at the end of the previous frame.
   const float x = p.x + ((time.deltaTime * -0.5f) * s) * 2.0f;
   // Every weaving object reads the same clock, so they rise and fall together.
-  const float height = isMoveY ? y + static_cast<float>(std::sin(2.0 * time.time)) : p.y;
+  const float height = isMoveY ? y + weave(time.time) : p.y;
   t.setPosition({x, height, 0});
   // Once an instance has reached 10 it keeps 10, even after the bus goes back to 6.
   speed = speed < maxSpeed ? EventManager::speedEnemy : static_cast<float>(maxSpeed);

@@ -16,6 +16,9 @@ int CharacterSelectInGame::chosenCharacter(std::string_view stored, int count) {
 }
 
 std::optional<int> CharacterSelectInGame::testersChoice(const Scene& scene, int count) {
+  // Only beside the diagnostic controls: in a normal game a settings file must not
+  // put a character on the field that the player has not bought.
+  if (!scene.settings().isOn("debug.controls")) return std::nullopt;
   const auto text = scene.settings().find("play.character");
   if (!text) return std::nullopt;
   int i = -1;

@@ -2,7 +2,7 @@
 // Puts the character chosen in the gallery on the play field: keeps it and its
 // skill button and deactivates the other three and theirs, on creation, so the
 // ones taken off never start. The character is the setting "play.character"
-// when it holds 0..3 (a tester's choice), otherwise the chosen item of the
+// when it holds 0..3 and the diagnostic controls are on (a tester's choice), otherwise the chosen item of the
 // stored "characters" when that character is owned, otherwise character 0.
 #include <optional>
 #include <string>

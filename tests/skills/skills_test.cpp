@@ -101,11 +101,14 @@ TEST_F(Skills, TheChosenCharacterShowsItsOwnButtonOnly) {
     const char* setting;  // null: none
     const char* stored;   // null: none
     int shown;
+    bool debug = true;  // the tester's setting counts only with the diagnostic controls,
+                        // which the harness turns on
   } cases[] = {{nullptr, nullptr, 0},  {"2", nullptr, 2},  {"3", "1100.1", 3},
                {nullptr, "1100.1", 1}, {"7", "1001.3", 3}, {"x", nullptr, 0},
-               {nullptr, "1000.9", 0}};
+               {nullptr, "1000.9", 0}, {"2", nullptr, 0, false}, {"3", "1100.1", 1, false}};
   for (const Case& k : cases) {
     test::Harness fresh;
+    if (!k.debug) fresh.settings.set("debug.controls", "0");
     if (k.setting) fresh.settings.set("play.character", k.setting);
     if (k.stored) SPlayerPrefs::SetString("characters", k.stored);
     fresh.start(2);

@@ -134,8 +134,10 @@ class GameObject {
   bool spawned_ = false;
   bool listedCollider_ = false;  // in the scene's list of colliders
   bool listedAudio_ = false;     // in the scene's list of audio players
-  const Prefab* prefab_ = nullptr;
+  // Beside the flags and the transform: the frame's physics sync reads all three.
+  int physicsBody_ = -1;  // slot in the scene's physics world
   Transform transform_;
+  const Prefab* prefab_ = nullptr;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
   std::unique_ptr<Sprite> sprite_;
   std::unique_ptr<TextLabel> label_;
@@ -146,7 +148,6 @@ class GameObject {
   std::unique_ptr<AudioSource> audio_;
   std::unique_ptr<Collider> collider_;
   std::unique_ptr<UiRect> uiRect_;
-  int physicsBody_ = -1;  // slot in the scene's physics world
 };
 
 template <class T, class... Args>

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/engine/components.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr int kLayers = 16;
 constexpr std::size_t kBruteForce = 16;  // below this many on one side, test every pair
 
+// What a collider is: its shape, owner and layer. Read when a pair's boxes
+// meet, and when bodies come and go.
 struct Body {
   bool used = false;
   bool enabled = false;
@@ -31,19 +34,48 @@ struct Body {
   b2CircleShape circle;
   b2PolygonShape polygon;
   bool isCircle = true;
-  b2Transform xf;
-  b2AABB aabb;
-  Vec3 position;
-  float angle = 0;
 
   const b2Shape& shape() const {
     return isCircle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon);
   }
-  void place(Vec3 p, float a) {
-    position = p;
+};
+
+// Where a collider is: what every frame's move reads and writes, one cache
+// line a body. The shape's bounds as turned (lo, hi, and the skin around them)
+// are kept, so a move that does not turn works out the box from them alone.
+// Adding the position to the least and greatest turned vertex gives the same
+// floats as adding it to every vertex and taking the least and greatest,
+// because rounding keeps order: the box is the one Box2D's ComputeAABB gives.
+struct alignas(64) Pose {
+  b2Transform xf;
+  b2Vec2 lo, hi;
+  float skin = 0;
+  float angle = 0;
+  // The rotation the angle was last read from (none yet: NaN equals nothing).
+  Quat rotation{NAN, NAN, NAN, NAN};
+  bool used = false;
+
+  b2AABB box() const {
+    b2AABB a;
+    a.lowerBound.Set((xf.p.x + lo.x) - skin, (xf.p.y + lo.y) - skin);
+    a.upperBound.Set((xf.p.x + hi.x) + skin, (xf.p.y + hi.y) + skin);
+    return a;
+  }
+  void place(const Body& b, Vec3 p, float a) {
     angle = a;
     xf.Set(b2Vec2(p.x, p.y), a);
-    shape().ComputeAABB(&aabb, xf, 0);
+    if (b.isCircle) {
+      lo = hi = b2Mul(xf.q, b.circle.m_p);
+      skin = b.circle.m_radius;
+      return;
+    }
+    lo = hi = b2Mul(xf.q, b.polygon.m_vertices[0]);
+    for (int i = 1; i < b.polygon.m_count; ++i) {
+      const b2Vec2 v = b2Mul(xf.q, b.polygon.m_vertices[i]);
+      lo = b2Min(lo, v);
+      hi = b2Max(hi, v);
+    }
+    skin = b.polygon.m_radius;
   }
 };
 
@@ -61,6 +93,8 @@ bool aabbOverlap(const b2AABB& a, const b2AABB& b) {
 
 struct Physics::Impl {
   std::vector<Body> bodies;
+  std::vector<Pose> poses;    // by body
+  std::vector<b2AABB> boxes;  // by body: what the sweeps read, packed
   std::vector<int> freeSlots;
   std::array<std::uint16_t, kLayers> masks;
   std::array<std::vector<int>, kLayers> layers;  // enabled bodies per layer
@@ -84,19 +118,22 @@ struct Physics::Impl {
     return (static_cast<std::uint64_t>(x.generation) << 32) | y.generation;
   }
 
+  const b2AABB& box(int i) const { return boxes[static_cast<std::size_t>(i)]; }
+
   void test(int a, int b) {
+    if (!aabbOverlap(box(a), box(b))) return;
     const Body& x = bodies[static_cast<std::size_t>(a)];
     const Body& y = bodies[static_cast<std::size_t>(b)];
-    if (!aabbOverlap(x.aabb, y.aabb)) return;
-    if (!b2TestOverlap(&x.shape(), 0, &y.shape(), 0, x.xf, y.xf)) return;
+    if (!b2TestOverlap(&x.shape(), 0, &y.shape(), 0, poses[static_cast<std::size_t>(a)].xf,
+                       poses[static_cast<std::size_t>(b)].xf))
+      return;
     current.push_back({pairKey(a, b), generations(a, b)});
   }
 
   void sortByMinX(std::vector<int>& out, const std::vector<int>& in) {
     out = in;
     std::sort(out.begin(), out.end(), [&](int l, int r) {
-      return bodies[static_cast<std::size_t>(l)].aabb.lowerBound.x <
-             bodies[static_cast<std::size_t>(r)].aabb.lowerBound.x;
+      return box(l).lowerBound.x < box(r).lowerBound.x;
     });
   }
 
@@ -108,9 +145,9 @@ struct Physics::Impl {
     }
     sortByMinX(sortedA, list);
     for (std::size_t i = 0; i < sortedA.size(); ++i) {
-      const float maxX = bodies[static_cast<std::size_t>(sortedA[i])].aabb.upperBound.x;
+      const float maxX = box(sortedA[i]).upperBound.x;
       for (std::size_t j = i + 1; j < sortedA.size(); ++j) {
-        if (bodies[static_cast<std::size_t>(sortedA[j])].aabb.lowerBound.x > maxX) break;
+        if (box(sortedA[j]).lowerBound.x > maxX) break;
         test(sortedA[i], sortedA[j]);
       }
     }
@@ -129,12 +166,11 @@ struct Physics::Impl {
     auto sweep = [&](const std::vector<int>& p, const std::vector<int>& q, bool strict) {
       std::size_t start = 0;
       for (int x : p) {
-        const b2AABB& bx = bodies[static_cast<std::size_t>(x)].aabb;
-        while (start < q.size() &&
-               bodies[static_cast<std::size_t>(q[start])].aabb.lowerBound.x < bx.lowerBound.x)
+        const b2AABB& bx = box(x);
+        while (start < q.size() && box(q[start]).lowerBound.x < bx.lowerBound.x)
           ++start;
         for (std::size_t j = start; j < q.size(); ++j) {
-          const float minX = bodies[static_cast<std::size_t>(q[j])].aabb.lowerBound.x;
+          const float minX = box(q[j]).lowerBound.x;
           if (minX > bx.upperBound.x) break;
           // Equal minX belongs to one direction only, so no pair is tested twice.
           if (strict && minX == bx.lowerBound.x) continue;
@@ -195,6 +231,8 @@ int Physics::createBody(ObjectId owner, const Collider& c, Vec3 position, float 
   } else {
     index = static_cast<int>(impl_->bodies.size());
     impl_->bodies.emplace_back();
+    impl_->poses.emplace_back();
+    impl_->boxes.emplace_back();
   }
   Body& b = impl_->bodies[static_cast<std::size_t>(index)];
   ++b.generation;
@@ -226,7 +264,11 @@ int Physics::createBody(ObjectId owner, const Collider& c, Vec3 position, float 
       break;
     }
   }
-  b.place(position, angle);
+  Pose& pose = impl_->poses[static_cast<std::size_t>(index)];
+  pose.used = true;
+  pose.rotation = Quat{NAN, NAN, NAN, NAN};
+  pose.place(b, position, angle);
+  impl_->boxes[static_cast<std::size_t>(index)] = pose.box();
   impl_->enable(index, enabled);
   return index;
 }
@@ -237,6 +279,7 @@ void Physics::destroyBody(int index) {
   if (!b.used) return;
   impl_->enable(index, false);
   b.used = false;
+  impl_->poses[static_cast<std::size_t>(index)].used = false;
   impl_->freeSlots.push_back(index);
 }
 
@@ -245,11 +288,24 @@ void Physics::setEnabled(int index, bool enabled) {
   if (impl_->bodies[static_cast<std::size_t>(index)].used) impl_->enable(index, enabled);
 }
 
-void Physics::setPose(int index, Vec3 position, float angle) {
-  Body& b = impl_->bodies[static_cast<std::size_t>(index)];
-  if (!b.used || (b.position.x == position.x && b.position.y == position.y && b.angle == angle))
+void Physics::setPose(int index, Vec3 position, Quat rotation) {
+  Pose& p = impl_->poses[static_cast<std::size_t>(index)];
+  if (!p.used) return;
+  // Most colliders never turn: their angle is read from the rotation only
+  // when it changes, and their turned bounds are kept while they only move.
+  float angle = p.angle;
+  if (!(p.rotation == rotation)) {
+    angle = rotation.angleZ();
+    p.rotation = rotation;
+  }
+  if (angle != p.angle) {
+    p.place(impl_->bodies[static_cast<std::size_t>(index)], position, angle);
+  } else if (p.xf.p.x != position.x || p.xf.p.y != position.y) {
+    p.xf.p.Set(position.x, position.y);
+  } else {
     return;
-  b.place(position, angle);
+  }
+  impl_->boxes[static_cast<std::size_t>(index)] = p.box();
 }
 
 void Physics::step(float dt, std::vector<std::pair<ObjectId, ObjectId>>& out) {
@@ -287,10 +343,11 @@ bool Physics::queryPoint(Vec2 point, ObjectId& owner) const {
   for (const auto& list : impl_->layers)
     for (int i : list) {
       const Body& b = impl_->bodies[static_cast<std::size_t>(i)];
-      if (p.x < b.aabb.lowerBound.x || p.x > b.aabb.upperBound.x || p.y < b.aabb.lowerBound.y ||
-          p.y > b.aabb.upperBound.y)
+      const b2AABB& box = impl_->box(i);
+      if (p.x < box.lowerBound.x || p.x > box.upperBound.x || p.y < box.lowerBound.y ||
+          p.y > box.upperBound.y)
         continue;
-      if (b.shape().TestPoint(b.xf, p)) {
+      if (b.shape().TestPoint(impl_->poses[static_cast<std::size_t>(i)].xf, p)) {
         owner = b.owner;
         return true;
       }

@@ -29,7 +29,7 @@ class Physics {
   void destroyBody(int body);
   void setEnabled(int body, bool enabled);
   // Moves the body if the pose differs from the last one given.
-  void setPose(int body, Vec3 position, float angle);
+  void setPose(int body, Vec3 position, Quat rotation);
 
   // Steps the world and appends each new overlap to `out`.
   void step(float dt, std::vector<std::pair<ObjectId, ObjectId>>& out);

@@ -171,7 +171,7 @@ void Scene::runAudio() {
 
 void Scene::onActivated(GameObject& o) {
   if (o.physicsBody_ >= 0) {
-    physics_.setPose(o.physicsBody_, o.transform().position(), o.transform().rotation().angleZ());
+    physics_.setPose(o.physicsBody_, o.transform().position(), o.transform().rotation());
     physics_.setEnabled(o.physicsBody_, true);
   }
   if (o.audio_ && o.audio_->playOnAwake) o.audio_->play();
@@ -418,7 +418,7 @@ void Scene::syncPhysics() {
   for (GameObject* o : colliders_)
     if (o->activeInHierarchy_) {
       const Transform& t = o->transform();
-      physics_.setPose(o->physicsBody_, t.position(), t.rotation().angleZ());
+      physics_.setPose(o->physicsBody_, t.position(), t.rotation());
     }
 }
 

@@ -4,11 +4,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <future>
 #include <map>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,8 +17,7 @@
 namespace vortiga {
 
 namespace {
-constexpr int kMusicChannel = 0;
-constexpr int kChannels = 16;
+constexpr int kChannels = 15;  // for the effects; the music has a stream of its own
 
 std::uint64_t keyOf(const GameObject& o) {
   return static_cast<std::uint64_t>(o.id().index) << 32 | o.id().generation;
@@ -28,7 +25,7 @@ std::uint64_t keyOf(const GameObject& o) {
 }  // namespace
 
 struct SdlAudio::Impl {
-  // A clip in the device's format, and the mixer's view of it.
+  // An effect in the device's format, and the mixer's view of it.
   struct Clip {
     std::vector<std::int16_t> pcm;
     Mix_Chunk* chunk = nullptr;
@@ -39,11 +36,12 @@ struct SdlAudio::Impl {
   // What one player is doing on the mixer.
   struct Player {
     std::uint64_t plays = 0;
-    int channel = -1;
+    int channel = -1;  // an effect's channel
     std::string clip;
-    Mix_Chunk* chunk = nullptr;    // what its channel plays
-    Mix_Chunk* partial = nullptr;  // a chunk starting partway into a clip, owned here
-    bool waiting = false;          // its music is still being made
+    Mix_Chunk* chunk = nullptr;                // what its channel plays
+    std::uint64_t music = 0;                   // its turn on the music stream, 0 if none
+    std::unique_ptr<synth::Stream> preparing;  // its music, while the level is learned
+    bool waiting = false;                      // its music is still being made ready
     bool seen = false;
   };
 
@@ -52,9 +50,60 @@ struct SdlAudio::Impl {
   int rate = 44100;
   int deviceChannels = 2;
   std::map<std::string, std::unique_ptr<Clip>, std::less<>> clips;
-  std::map<std::string, std::future<std::vector<std::int16_t>>, std::less<>> making;
-  std::atomic<bool> stopMaking{false};  // set on closing: a track being made is given up
   std::unordered_map<std::uint64_t, Player> players;
+
+  // The music: a stream the mixer pulls from its own thread as the device
+  // needs it, made a thousand frames at a time. The lock guards what both
+  // sides touch; the stream itself is only touched under it.
+  std::mutex musicLock;
+  std::unique_ptr<synth::Stream> music;
+  std::uint64_t musicTurn = 0;  // which play holds the stream
+  bool musicLoop = false;
+  bool musicEnded = false;
+  int musicVolume = MIX_MAX_VOLUME;
+  std::vector<std::int16_t> stereo, device;  // the pull's buffers
+  std::uint64_t nextTurn = 1;
+
+  static void pull(void* self, Uint8* out, int bytes) {
+    static_cast<Impl*>(self)->pullMusic(out, bytes);
+  }
+
+  // Mixes the music into the device's buffer (which holds silence, and gets
+  // the effects after this), at the music's volume.
+  void pullMusic(Uint8* out, int bytes) {
+    std::lock_guard lock(musicLock);
+    if (!music || musicEnded) return;
+    const auto frameBytes = static_cast<int>(sizeof(std::int16_t)) * deviceChannels;
+    long long want = bytes / frameBytes, at = 0;
+    stereo.resize(static_cast<std::size_t>(want) * synth::kChannels);
+    while (at < want) {
+      const long long got = music->read(stereo.data() + at * synth::kChannels, want - at);
+      at += got;
+      if (at < want && got == 0) {
+        if (!musicLoop || music->frames() == 0) {
+          musicEnded = true;
+          break;
+        }
+        music->restart();
+      }
+    }
+    const Uint8* pcm = reinterpret_cast<const Uint8*>(stereo.data());
+    if (deviceChannels != 2) {
+      device.assign(static_cast<std::size_t>(at) * static_cast<std::size_t>(deviceChannels), 0);
+      for (long long i = 0; i < at; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const auto c = static_cast<std::size_t>(deviceChannels);
+        if (deviceChannels == 1) {
+          device[k] = static_cast<std::int16_t>((stereo[2 * k] + stereo[2 * k + 1]) / 2);
+        } else {
+          device[k * c] = stereo[2 * k];
+          device[k * c + 1] = stereo[2 * k + 1];
+        }
+      }
+      pcm = reinterpret_cast<const Uint8*>(device.data());
+    }
+    SDL_MixAudioFormat(out, pcm, AUDIO_S16SYS, static_cast<Uint32>(at * frameBytes), musicVolume);
+  }
 
   // Synthesised stereo to the device's channel count.
   std::vector<std::int16_t> toDevice(std::vector<std::int16_t> stereo) const {
@@ -72,9 +121,12 @@ struct SdlAudio::Impl {
     return out;
   }
 
-  Clip* install(const std::string& name, std::vector<std::int16_t> stereo) {
+  // An effect, made at once the first time (a few milliseconds) and kept.
+  Clip* effect(const std::string& name) {
+    if (auto it = clips.find(name); it != clips.end()) return it->second.get();
+    if (synth::clipSeconds(name) <= 0) return nullptr;
     auto c = std::make_unique<Clip>();
-    c->pcm = toDevice(std::move(stereo));
+    c->pcm = toDevice(synth::render(name, rate));
     if (c->pcm.empty()) return nullptr;
     c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->pcm.data()),
                                  static_cast<Uint32>(c->pcm.size() * sizeof(std::int16_t)));
@@ -82,82 +134,92 @@ struct SdlAudio::Impl {
     return clips.insert_or_assign(name, std::move(c)).first->second.get();
   }
 
-  // The clip if it is ready. Effects are made at once (a few milliseconds);
-  // music is made on a worker thread and is ready some frames later.
-  Clip* clip(const std::string& name) {
-    if (auto it = clips.find(name); it != clips.end()) return it->second.get();
-    if (!synth::isMusic(name)) {
-      if (synth::clipSeconds(name) <= 0) return nullptr;
-      return install(name, synth::render(name, rate));
+  // Takes the stream off a play that holds it; the stream is freed outside the lock.
+  void stopMusic(std::uint64_t turn) {
+    std::unique_ptr<synth::Stream> old;
+    {
+      std::lock_guard lock(musicLock);
+      if (turn == 0 || musicTurn != turn) return;
+      old = std::move(music);
+      musicTurn = 0;
     }
-    auto job = making.find(name);
-    if (job == making.end()) {
-      making.emplace(name, std::async(std::launch::async, [name, r = rate, stop = &stopMaking] {
-                       return synth::render(name, r, stop);
-                     }));
-      return nullptr;
-    }
-    if (job->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
-    auto pcm = job->second.get();
-    making.erase(job);
-    // One track is kept at a time: a music track is some megabytes.
-    for (auto it = clips.begin(); it != clips.end();)
-      it = synth::isMusic(it->first) && !usedByAPlayer(it->first) ? clips.erase(it) : std::next(it);
-    return install(name, std::move(pcm));
-  }
-
-  bool usedByAPlayer(std::string_view clip) const {
-    return std::any_of(players.begin(), players.end(), [&](const auto& p) {
-      return p.second.channel >= 0 && p.second.clip == clip;
-    });
-  }
-
-  void freePartial(Player& p) {
-    if (p.partial) Mix_FreeChunk(p.partial);  // halts the channel if it still plays it
-    p.partial = nullptr;
   }
 
   void halt(Player& p) {
     if (p.channel >= 0 && Mix_GetChunk(p.channel) == p.chunk) Mix_HaltChannel(p.channel);
-    freePartial(p);
+    stopMusic(p.music);
     p.channel = -1;
     p.chunk = nullptr;
+    p.music = 0;
+    p.preparing.reset();
     p.waiting = false;
   }
 
-  bool sounding(const Player& p) const {
+  bool sounding(const Player& p) {
+    if (p.music != 0) {
+      std::lock_guard lock(musicLock);
+      return musicTurn == p.music && !musicEnded;
+    }
     return p.channel >= 0 && Mix_Playing(p.channel) && Mix_GetChunk(p.channel) == p.chunk;
   }
 
-  void start(Player& p, const AudioSource& a, double elapsed, float volume) {
+  void setVolume(const Player& p, float volume) {
+    const int v = static_cast<int>(std::lround(clamp01(volume) * MIX_MAX_VOLUME));
+    if (p.music != 0) {
+      std::lock_guard lock(musicLock);
+      if (musicTurn == p.music) musicVolume = v;
+    } else if (p.channel >= 0) {
+      Mix_Volume(p.channel, v);
+    }
+  }
+
+  // How much of a track's level is learned in one frame when it is not known
+  // yet: about a fifth of a second of sound, some milliseconds of work.
+  long long prepareBudget() const { return rate / 5; }
+
+  void startMusic(Player& p, const AudioSource& a, double elapsed, float volume) {
+    std::unique_ptr<synth::Stream> stream = std::move(p.preparing);
+    const bool same = p.waiting && p.clip == a.clip && stream;
     halt(p);
     p.clip = a.clip;
-    Clip* c = clip(a.clip);
-    if (!c) {
-      p.waiting = synth::isMusic(a.clip);
+    if (!same) stream = std::make_unique<synth::Stream>(a.clip, rate);
+    if (!stream->prepare(prepareBudget())) {
+      p.preparing = std::move(stream);
+      p.waiting = true;
       return;
     }
-    Mix_Chunk* chunk = c->chunk;
-    const std::size_t frameBytes = sizeof(std::int16_t) * static_cast<std::size_t>(deviceChannels);
-    const auto skip = static_cast<std::size_t>(std::max(0.0, elapsed) * rate) * frameBytes;
-    if (skip > 0) {
-      // Music made late starts where the game's clock says it has got to.
-      if (skip >= c->pcm.size() * sizeof(std::int16_t)) return;
-      p.partial =
-          Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->pcm.data()) + skip,
-                            static_cast<Uint32>(c->pcm.size() * sizeof(std::int16_t) - skip));
-      if (!p.partial) return;
-      chunk = p.partial;
+    // Music made ready late starts where the game's clock says it has got to.
+    const auto skip = static_cast<long long>(std::max(0.0, elapsed) * rate);
+    if (skip >= stream->frames()) return;
+    stream->skip(skip);
+    const std::uint64_t turn = nextTurn++;
+    std::unique_ptr<synth::Stream> old;
+    {
+      std::lock_guard lock(musicLock);
+      old = std::move(music);
+      music = std::move(stream);
+      musicTurn = turn;
+      musicLoop = a.loop;
+      musicEnded = false;
+      musicVolume = static_cast<int>(std::lround(clamp01(volume) * MIX_MAX_VOLUME));
     }
-    const int wanted = synth::isMusic(a.clip) ? kMusicChannel : -1;
-    const int ch = Mix_PlayChannel(wanted, chunk, a.loop ? -1 : 0);
-    if (ch < 0) {
-      freePartial(p);
+    p.music = turn;
+  }
+
+  void start(Player& p, const AudioSource& a, double elapsed, float volume) {
+    if (synth::isMusic(a.clip)) {
+      startMusic(p, a, elapsed, volume);
       return;
     }
+    halt(p);
+    p.clip = a.clip;
+    Clip* c = effect(a.clip);
+    if (!c) return;
+    const int ch = Mix_PlayChannel(-1, c->chunk, a.loop ? -1 : 0);
+    if (ch < 0) return;
     p.channel = ch;
-    p.chunk = chunk;
-    Mix_Volume(ch, static_cast<int>(std::lround(clamp01(volume) * MIX_MAX_VOLUME)));
+    p.chunk = c->chunk;
+    setVolume(p, volume);
   }
 };
 
@@ -187,18 +249,17 @@ SdlAudio::SdlAudio(Log* log) : impl_(std::make_unique<Impl>()) {
   impl_->rate = freq;
   impl_->deviceChannels = channels;
   Mix_AllocateChannels(kChannels);
-  Mix_ReserveChannels(1);  // channel 0 is the music's alone
+  Mix_HookMusic(&Impl::pull, impl_.get());
   impl_->open = true;
 }
 
 SdlAudio::~SdlAudio() {
   if (!impl_->open) return;
+  Mix_HookMusic(nullptr, nullptr);
   Mix_HaltChannel(-1);
-  for (auto& [key, p] : impl_->players) impl_->freePartial(p);
   impl_->players.clear();
   impl_->clips.clear();
-  impl_->stopMaking = true;
-  impl_->making.clear();  // waits for a track still being made, which stops within a bar
+  impl_->music.reset();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -231,17 +292,15 @@ void SdlAudio::update(Engine& engine) {
       p.plays = a->plays;
       if (a->playing) m.start(p, *a, 0, volume);
     } else if (!a->playing) {
-      if (p.channel >= 0 || p.waiting) m.halt(p);
+      if (p.channel >= 0 || p.music != 0 || p.waiting) m.halt(p);
     } else if (p.waiting) {
       m.start(p, *a, now - a->startedAt, volume);
     }
     if (m.sounding(p)) {
-      Mix_Volume(p.channel, static_cast<int>(std::lround(clamp01(volume) * MIX_MAX_VOLUME)));
-    } else if (p.channel >= 0) {
+      m.setVolume(p, volume);
+    } else if (p.channel >= 0 || p.music != 0) {
       // The clip has played to its end.
-      p.channel = -1;
-      p.chunk = nullptr;
-      m.freePartial(p);
+      m.halt(p);
     }
   }
   // Players whose objects are gone fall silent.

@@ -1,9 +1,11 @@
 #pragma once
 // Sound through SDL2_mixer: plays the scene's audio players with the clips of
 // our synthesiser. A player sounds when its play count changes, stops when it
-// stops playing, loops when it loops; music has a channel of its own. Music
-// tracks are synthesised on a worker thread the first time they are asked for
-// and start at the point the game thinks they have reached.
+// stops playing, loops when it loops. Effects are made whole and kept; music
+// is made as it plays, a stream the mixer pulls a stretch at a time, so a
+// track costs kilobytes, not megabytes, and needs no thread of our own. A track
+// whose level is not known yet is measured over some frames first and then
+// starts at the point the game thinks it has reached.
 #include <memory>
 
 #include "platform/engine/engine.h"

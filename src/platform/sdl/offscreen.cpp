@@ -3,7 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <zlib.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+#include <vector>
 
 #include "platform/sdl/painter.h"
 #include "platform/sdl/scene_view.h"
@@ -24,26 +31,64 @@ std::filesystem::path gameArtDir() {
 }
 
 namespace {
-// An SDL stream that appends what is written to a string, so the PNG is made in
-// memory and written to its file with every error seen.
-size_t appendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-  auto* out = static_cast<std::string*>(rw->hidden.unknown.data1);
-  out->append(static_cast<const char*>(data), size * count);
-  return count;
+
+void put32(std::vector<unsigned char>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
 }
-Sint64 noSize(SDL_RWops*) {
-  return -1;
+
+void chunk(std::vector<unsigned char>& out, std::string_view type,
+           const unsigned char* data, std::size_t n) {
+  put32(out, static_cast<std::uint32_t>(n));
+  const std::size_t at = out.size();
+  out.insert(out.end(), type.begin(), type.end());
+  out.insert(out.end(), data, data + n);
+  put32(out, static_cast<std::uint32_t>(
+                 crc32(0, out.data() + at, static_cast<uInt>(out.size() - at))));
 }
-Sint64 noSeek(SDL_RWops*, Sint64, int) {
-  return -1;
+
+// The picture as an 8-bit RGBA PNG. Each row is stored as its difference from
+// the row above (the sky changes little down the screen) and compressed at
+// zlib's fastest level: a picture is written in a few milliseconds, where the
+// default settings spent most of a --screenshot run compressing.
+std::string writePng(const SDL_Surface* s, const std::string& path) {
+  const auto w = static_cast<std::size_t>(s->w), h = static_cast<std::size_t>(s->h);
+  std::vector<unsigned char> raw(h * (1 + 4 * w));
+  std::vector<unsigned char> line(4 * w), above(4 * w, 0);
+  for (std::size_t y = 0; y < h; ++y) {
+    const auto* px = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(s->pixels) +
+                                                            static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (std::size_t x = 0; x < w; ++x) {
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(px[x], s->format, &r, &g, &b, &a);
+      line[4 * x] = r;
+      line[4 * x + 1] = g;
+      line[4 * x + 2] = b;
+      line[4 * x + 3] = a;
+    }
+    unsigned char* out = raw.data() + y * (1 + 4 * w);
+    out[0] = 2;  // "Up"
+    for (std::size_t i = 0; i < 4 * w; ++i)
+      out[1 + i] = static_cast<unsigned char>(line[i] - above[i]);
+    std::swap(line, above);
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<unsigned char> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()),
+                Z_BEST_SPEED) != Z_OK)
+    return "the picture cannot be compressed";
+  std::vector<unsigned char> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<unsigned char> ihdr;
+  put32(ihdr, static_cast<std::uint32_t>(w));
+  put32(ihdr, static_cast<std::uint32_t>(h));
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+  chunk(png, "IHDR", ihdr.data(), ihdr.size());
+  chunk(png, "IDAT", packed.data(), packedSize);
+  chunk(png, "IEND", nullptr, 0);
+  // Every error of the write is seen: a full disk is not a picture written.
+  return writeOutputFile(path,
+                         std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }
-size_t noRead(SDL_RWops*, void*, size_t, size_t) {
-  return 0;
-}
-int closeStream(SDL_RWops* rw) {
-  SDL_FreeRW(rw);
-  return 0;
-}
+
 }  // namespace
 
 bool OffscreenView::pictureFits(int width, int height) {
@@ -68,7 +113,8 @@ struct OffscreenView::Impl {
   }
 };
 
-OffscreenView::OffscreenView(int width, int height, bool inWindow)
+OffscreenView::OffscreenView(int width, int height, bool inWindow,
+                             const std::filesystem::path& artCache)
     : impl_(std::make_unique<Impl>()) {
   if (inWindow) {
     // The software renderer draws into the window's memory (see the window's set-up).
@@ -88,7 +134,8 @@ OffscreenView::OffscreenView(int width, int height, bool inWindow)
     impl_->renderer = SDL_CreateSoftwareRenderer(impl_->target.get());
   }
   if (!impl_->renderer) return;
-  impl_->painter = std::make_unique<Painter>(impl_->renderer, gameArtDir(), gameFontFile());
+  impl_->painter = std::make_unique<Painter>(impl_->renderer, gameArtDir(), gameFontFile(),
+                                             ArtCache(artCache));
   impl_->view = std::make_unique<SceneView>(*impl_->painter);
 }
 
@@ -131,24 +178,7 @@ bool OffscreenView::savePng(const std::string& path) const {
     return false;
   }
   SDL_RenderFlush(impl_->renderer);
-  std::string png;
-  SDL_RWops* stream = SDL_AllocRW();
-  if (!stream) {
-    std::fprintf(stderr, "vortiga: cannot make the picture: %s\n", SDL_GetError());
-    return false;
-  }
-  stream->type = SDL_RWOPS_UNKNOWN;
-  stream->size = noSize;
-  stream->seek = noSeek;
-  stream->read = noRead;
-  stream->write = appendToString;
-  stream->close = closeStream;
-  stream->hidden.unknown.data1 = &png;
-  if (IMG_SavePNG_RW(impl_->target.get(), stream, 1) != 0) {
-    std::fprintf(stderr, "vortiga: cannot make the picture: %s\n", IMG_GetError());
-    return false;
-  }
-  if (const std::string problem = writeOutputFile(path, png); !problem.empty()) {
+  if (const std::string problem = writePng(impl_->target.get(), path); !problem.empty()) {
     std::fprintf(stderr, "vortiga: cannot write %s: %s\n", path.c_str(), problem.c_str());
     return false;
   }

@@ -21,8 +21,10 @@ class OffscreenView {
   // A picture of width x height pixels; the game's 1280x720 screen is letterboxed into it.
   // With `inWindow` the software renderer draws into a real window instead (for
   // the benchmark: a present then costs what it costs on screen); that needs a
-  // video driver, and pixel() and savePng() see nothing.
-  OffscreenView(int width = 1280, int height = 720, bool inWindow = false);
+  // video driver, and pixel() and savePng() see nothing. Rasterised art is kept
+  // in `artCache` between runs, if one is given.
+  OffscreenView(int width = 1280, int height = 720, bool inWindow = false,
+                const std::filesystem::path& artCache = {});
   ~OffscreenView();
   OffscreenView(const OffscreenView&) = delete;
   OffscreenView& operator=(const OffscreenView&) = delete;

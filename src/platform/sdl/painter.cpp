@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace vortiga {
 
@@ -209,8 +210,11 @@ std::size_t Painter::ArtKeyHash::operator()(const ArtKey& k) const {
 }
 
 Painter::Painter(SDL_Renderer* renderer, std::filesystem::path artDir,
-                 std::filesystem::path fontFile)
-    : renderer_(renderer), artDir_(std::move(artDir)), fontFile_(std::move(fontFile)) {
+                 std::filesystem::path fontFile, ArtCache cache)
+    : renderer_(renderer),
+      artDir_(std::move(artDir)),
+      fontFile_(std::move(fontFile)),
+      cache_(std::move(cache)) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0)
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -465,10 +469,28 @@ void Painter::queue(std::uint64_t id, SDL_Texture* t, const SDL_Rect* src, const
 }
 
 TexturePtr Painter::upload(SDL_Surface* s, bool opaque) {
-  SurfacePtr native;
   if (opaque && nativeFormat_ != s->format->format) {
-    native.reset(SDL_ConvertSurfaceFormat(s, nativeFormat_, 0));
-    if (native) s = native.get();
+    // Converted to the window's format in bands of rows, so a full-screen
+    // picture needs no second full-size copy on its way in.
+    TexturePtr t(
+        SDL_CreateTexture(renderer_, nativeFormat_, SDL_TEXTUREACCESS_STATIC, s->w, s->h));
+    const int bytes = SDL_BYTESPERPIXEL(nativeFormat_);
+    constexpr int kBand = 64;
+    std::vector<unsigned char> band(static_cast<std::size_t>(s->w) * bytes * kBand);
+    bool ok = t && SDL_BYTESPERPIXEL(s->format->format) == 4;
+    for (int y = 0; ok && y < s->h; y += kBand) {
+      const int rows = std::min(kBand, s->h - y);
+      const SDL_Rect r{0, y, s->w, rows};
+      ok = SDL_ConvertPixels(s->w, rows, s->format->format,
+                             static_cast<const unsigned char*>(s->pixels) +
+                                 static_cast<std::ptrdiff_t>(y) * s->pitch,
+                             s->pitch, nativeFormat_, band.data(), s->w * bytes) == 0 &&
+           SDL_UpdateTexture(t.get(), &r, band.data(), s->w * bytes) == 0;
+    }
+    if (ok) {
+      SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_NONE);
+      return t;
+    }
   }
   TexturePtr t(SDL_CreateTextureFromSurface(renderer_, s));
   if (t) SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -519,6 +541,19 @@ SurfacePtr rasterise(const std::string& svg, int w, int h) {
 }
 }  // namespace
 
+// The picture kept from an earlier run, if the art cache has a sound one.
+SurfacePtr Painter::fromCache(const std::string& svg, int w, int h) const {
+  if (!cache_.enabled()) return nullptr;
+  SurfacePtr s = newSurface(w, h);
+  if (s && cache_.load(svg, w, h, static_cast<std::uint32_t*>(s->pixels), s->pitch)) return s;
+  return nullptr;
+}
+
+void Painter::toCache(const std::string& svg, const SDL_Surface& picture) const {
+  cache_.store(svg, picture.w, picture.h, static_cast<const std::uint32_t*>(picture.pixels),
+               picture.pitch);
+}
+
 Painter::Base& Painter::base(const std::string& art, int w, int h) {
   const ArtKey key{art, w, h, 0, 0, false};
   auto it = bases_.find(key);
@@ -535,8 +570,14 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
     warming_.erase(job);
     if (b.surface) ++artRasters_;
   } else if (const std::string* svg = svgSource(art)) {
-    b.surface = rasterise(*svg, w, h);
-    if (b.surface) ++artRasters_;
+    b.surface = fromCache(*svg, w, h);
+    if (!b.surface) {
+      b.surface = rasterise(*svg, w, h);
+      if (b.surface) {
+        ++artRasters_;
+        toCache(*svg, *b.surface);
+      }
+    }
   }
   if (!b.surface) {
     // No such art: a plain rectangle of the colour.

@@ -27,6 +27,7 @@
 
 #include "platform/engine/components.h"
 #include "platform/engine/math.h"
+#include "platform/sdl/art_cache.h"
 
 namespace vortiga {
 
@@ -57,7 +58,9 @@ class Painter {
  public:
   static constexpr int kWidth = 1280, kHeight = 720;
 
-  Painter(SDL_Renderer* renderer, std::filesystem::path artDir, std::filesystem::path fontFile);
+  // Rasterised art is read from and kept in `cache` between runs (see art_cache.h).
+  Painter(SDL_Renderer* renderer, std::filesystem::path artDir, std::filesystem::path fontFile,
+          ArtCache cache = ArtCache());
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -185,6 +188,9 @@ class Painter {
   void glyphRun(const std::string& text, int size, Color color, TextAlign align, const Box& box);
   const std::string* svgSource(const std::string& art);
   Base& base(const std::string& art, int w, int h);
+  // The art cache: a picture kept from an earlier run, and keeping one.
+  SurfacePtr fromCache(const std::string& svg, int w, int h) const;
+  void toCache(const std::string& svg, const SDL_Surface& picture) const;
   Baked* baked(const ArtKey& key);
   TTF_Font* font(int size);
   TexturePtr upload(SDL_Surface* s, bool opaque);
@@ -197,6 +203,7 @@ class Painter {
 
   SDL_Renderer* renderer_;
   std::filesystem::path artDir_, fontFile_;
+  ArtCache cache_;
   bool software_ = false;
   Uint32 nativeFormat_ = SDL_PIXELFORMAT_ARGB8888;  // what opaque textures are made in
   float scale_ = 1;

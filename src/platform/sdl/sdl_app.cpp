@@ -35,7 +35,7 @@ constexpr float kLongestFrame = 0.1f;
 // --screenshot: a fixed 1/60 s frame for the asked time, then one picture,
 // drawn in memory by the software renderer (no window, no video driver).
 int runScreenshot(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand> script) {
-  OffscreenView view(options.width, options.height);
+  OffscreenView view(options.width, options.height, false, options.artCache);
   if (!view.ok()) {
     std::fprintf(stderr, "vortiga: cannot make a picture: %s\n", SDL_GetError());
     return 1;
@@ -161,7 +161,8 @@ bool Window::open() {
     std::fprintf(stderr, "vortiga: cannot draw in the window: %s\n", SDL_GetError());
     return false;
   }
-  painter_ = std::make_unique<Painter>(renderer_.get(), gameArtDir(), gameFontFile());
+  painter_ = std::make_unique<Painter>(renderer_.get(), gameArtDir(), gameFontFile(),
+                                       ArtCache(options_.artCache));
   // A few milliseconds of text a frame: a panel's captions or a new language
   // come in over a few frames rather than in one long one.
   painter_->setTextBudget(0.006);

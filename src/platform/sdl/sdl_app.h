@@ -1,5 +1,6 @@
 #pragma once
 // The game window on SDL2.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ struct SdlOptions {
   int width = 1280, height = 720;
   std::string screenshot;  // render with the software renderer and write a PNG here
   double after = 1.0;      // seconds of game time before the screenshot
+  std::filesystem::path artCache;  // where rasterised art is kept between runs; none if empty
 };
 
 // Opens the window and runs the game until it quits; returns the exit status.

@@ -65,10 +65,6 @@ double seconds(const Settings& s, std::string_view key, double fallback) {
   return v;
 }
 
-bool flag(const Settings& s, std::string_view key) {
-  const std::string v = s.get(key);
-  return v == "true" || v == "1" || v == "yes";
-}
 }  // namespace
 
 class LocalAdNetwork::LocalAd : public Advertisement,
@@ -115,10 +111,10 @@ AdHandle LocalAdNetwork::createRewarded(std::string_view unitId) {
 void LocalAdNetwork::load(LocalAd& ad, const AdRequest& request) {
   requests_.push_back({ad.unitId(), request});
   if (ad.loaded || ad.loading) return;
-  if (ad.unitId().empty() || flag(settings_, "ads.failLoads")) return;  // stays not loaded
+  if (ad.unitId().empty() || settings_.isOn("ads.failLoads")) return;  // stays not loaded
   const double delay = seconds(settings_, "ads.loadSeconds", 5.0);
   ad.loading = true;
-  ad.threaded = flag(settings_, "ads.deliverFromThread");
+  ad.threaded = settings_.isOn("ads.deliverFromThread");
   if (ad.threaded) {
     // A vendor's loader: finishes on its own thread, hands over through the queue.
     std::weak_ptr<LocalAd> weak = ad.shared_from_this();

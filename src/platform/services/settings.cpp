@@ -114,4 +114,9 @@ std::filesystem::path Settings::assetDir() {
   return VORTIGA_ASSET_DIR;
 }
 
+bool Settings::isOn(std::string_view key) const {
+  const std::string v = get(key);
+  return v == "1" || v == "true" || v == "on" || v == "yes";
+}
+
 }  // namespace vortiga

@@ -22,6 +22,8 @@ class Settings {
   void setUseEnvironment(bool use) { useEnvironment_ = use; }
   std::string get(std::string_view key, std::string_view fallback = "") const;
   std::optional<std::string> find(std::string_view key) const;
+  // A switch: "1", "true", "on" or "yes" is on; anything else, or no value, is off.
+  bool isOn(std::string_view key) const;
 
   // The build defaults of the protected store (a settings file may override them).
   static std::string defaultSecretKey();

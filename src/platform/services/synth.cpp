@@ -4,6 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 
 namespace vortiga {
@@ -154,14 +159,20 @@ struct Frame {
   float l = 0, r = 0, send = 0;
 };
 
-struct Mix {
+// A clip's length and rate, known before any sample is made.
+struct Layout {
   int rate;
   long long frames;
-  std::vector<Frame> f;
-  Mix(int sampleRate, long long n) : rate(sampleRate), frames(n), f(static_cast<std::size_t>(n)) {}
   long long frameAt(double seconds) const {
     return static_cast<long long>(std::llround(seconds * rate));
   }
+};
+
+// A stretch of the mix: frames [first, first + f.size()) of the clip.
+struct Mix {
+  long long first = 0;
+  std::vector<Frame> f;
+  long long end() const { return first + static_cast<long long>(f.size()); }
 };
 
 // Precomputed pan gains for a whole note.
@@ -178,14 +189,14 @@ struct Span {
   long long begin, end;
 };
 
-Span span(const Mix& m, double start, double seconds) {
+Span spanOf(const Layout& m, double start, double seconds) {
   const long long b = std::max(0LL, m.frameAt(start));
   const long long e = std::min(m.frames, m.frameAt(start + seconds));
   return {b, std::max(b, e)};
 }
 
 inline void add(Mix& m, long long i, float v, const Pan& p, float send) {
-  Frame& f = m.f[static_cast<std::size_t>(i)];
+  Frame& f = m.f[static_cast<std::size_t>(i - m.first)];
   f.l += v * p.gl;
   f.r += v * p.gr;
   f.send += v * send;
@@ -235,31 +246,64 @@ struct Decay {
   }
 };
 
+// One note of one instrument. A clip is a list of them; it is made a stretch
+// at a time, each note going on from where the last stretch left it, so the
+// samples are the same however the clip is cut into stretches. A note keeps
+// its bulky state (a wavetable, a string) only while it sounds.
+class Voice {
+ public:
+  explicit Voice(Span s) : span(s) {}
+  virtual ~Voice() = default;
+  // Adds frames [from, to) of the note, which follow those of the last call.
+  virtual void run(Mix& m, long long from, long long to) = 0;
+  const Span span;
+};
+
 // A plucked string (Karplus-Strong): a burst of noise in a loop that smooths itself.
-void pluck(Mix& m, double start, double seconds, double freq, float vel, float pan, float send,
-           std::uint32_t seed, float brightness = 0.5f) {
-  const Span s = span(m, start, seconds);
-  const int period = std::max(2, static_cast<int>(std::lround(m.rate / freq)));
-  std::vector<float> ring(static_cast<std::size_t>(period));
-  Lcg rng{seed};
-  float prev = 0;
-  for (float& v : ring) {
-    const float n = rng.noise();
-    prev = prev + (n - prev) * brightness;  // a softer attack than raw noise
-    v = prev;
+class Pluck final : public Voice {
+ public:
+  Pluck(const Layout& m, double start, double seconds, double freq, float vel, float pan,
+        float send, std::uint32_t seed, float brightness)
+      : Voice(spanOf(m, start, seconds)),
+        rate_(m.rate),
+        period_(std::max(2, static_cast<int>(std::lround(m.rate / freq)))),
+        vel_(vel),
+        send_(send),
+        seed_(seed),
+        brightness_(brightness),
+        p_(pan),
+        length_(static_cast<double>(span.end - span.begin) / m.rate) {}
+  void run(Mix& m, long long from, long long to) override {
+    if (ring_.empty()) {
+      ring_.resize(static_cast<std::size_t>(period_));
+      Lcg rng{seed_};
+      float prev = 0;
+      for (float& v : ring_) {
+        const float n = rng.noise();
+        prev = prev + (n - prev) * brightness_;  // a softer attack than raw noise
+        v = prev;
+      }
+    }
+    for (long long i = from; i < to; ++i) {
+      const std::size_t nextIdx = idx_ + 1 == ring_.size() ? 0 : idx_ + 1;
+      const float out = ring_[idx_];
+      ring_[idx_] = 0.5f * (ring_[idx_] + ring_[nextIdx]) * 0.996f;
+      idx_ = nextIdx;
+      const double t = static_cast<double>(i - span.begin) / rate_;
+      add(m, i, out * vel_ * envelope(t, length_, 0.002, 0.05), p_, send_);
+    }
   }
-  const Pan p(pan);
-  const double length = static_cast<double>(s.end - s.begin) / m.rate;
-  std::size_t idx = 0;
-  for (long long i = s.begin; i < s.end; ++i) {
-    const std::size_t nextIdx = idx + 1 == ring.size() ? 0 : idx + 1;
-    const float out = ring[idx];
-    ring[idx] = 0.5f * (ring[idx] + ring[nextIdx]) * 0.996f;
-    idx = nextIdx;
-    const double t = static_cast<double>(i - s.begin) / m.rate;
-    add(m, i, out * vel * envelope(t, length, 0.002, 0.05), p, send);
-  }
-}
+
+ private:
+  int rate_, period_;
+  float vel_, send_;
+  std::uint32_t seed_;
+  float brightness_;
+  Pan p_;
+  double length_;
+  std::vector<float> ring_;
+  std::size_t idx_ = 0;
+};
 
 // A sawtooth already passed through a two-pole low-pass at `cutoffHz` for a
 // note of `freq`: the filter of a held note is fixed, so it is baked into the
@@ -276,208 +320,431 @@ Wavetable filteredSaw(double freq, double cutoffHz) {
 }
 
 // Two slightly detuned soft saws: a warm pad.
-void pad(Mix& m, double start, double seconds, double freq, float vel, float pan, float send,
-         double attack = 0.35, double release = 0.6, double cutoffHz = 560) {
-  const Span s = span(m, start, seconds + release);
-  Oscillator a(freq * 0.997, m.rate), b(freq * 1.003, m.rate);
-  b.phase = 0.37;
-  const Pan p(pan);
-  const Wavetable saw = filteredSaw(freq, cutoffHz);
-  Envelope env(m.frameAt(start + seconds + release) - m.frameAt(start), m.rate, attack, release);
-  for (long long i = m.frameAt(start); i < s.begin; ++i) env.next();
-  // The table is scaled to a peak of one; a filtered saw is quieter than that.
-  const float g = 0.25f * vel;
-  for (long long i = s.begin; i < s.end; ++i)
-    add(m, i, (a.tick(saw) + b.tick(saw)) * g * env.next(), p, send);
-}
+class Pad final : public Voice {
+ public:
+  Pad(const Layout& m, double start, double seconds, double freq, float vel, float pan, float send,
+      double attack, double release, double cutoffHz)
+      : Voice(spanOf(m, start, seconds + release)),
+        a_(freq * 0.997, m.rate),
+        b_(freq * 1.003, m.rate),
+        p_(pan),
+        send_(send),
+        freq_(freq),
+        cutoffHz_(cutoffHz),
+        env_(m.frameAt(start + seconds + release) - m.frameAt(start), m.rate, attack, release),
+        // The table is scaled to a peak of one; a filtered saw is quieter than that.
+        g_(0.25f * vel) {
+    b_.phase = 0.37;
+    for (long long i = m.frameAt(start); i < span.begin; ++i) env_.next();
+  }
+  void run(Mix& m, long long from, long long to) override {
+    if (!saw_) saw_ = std::make_unique<Wavetable>(filteredSaw(freq_, cutoffHz_));
+    const Wavetable& saw = *saw_;
+    for (long long i = from; i < to; ++i)
+      add(m, i, (a_.tick(saw) + b_.tick(saw)) * g_ * env_.next(), p_, send_);
+  }
+
+ private:
+  Oscillator a_, b_;
+  Pan p_;
+  float send_;
+  double freq_, cutoffHz_;
+  Envelope env_;
+  float g_;
+  std::unique_ptr<Wavetable> saw_;
+};
 
 // A round bass: a sine with a touch of its octave, a quick attack and a short release.
-void bass(Mix& m, double start, double seconds, double freq, float vel) {
-  const Span s = span(m, start, seconds + 0.08);
-  Oscillator a(freq, m.rate), b(freq * 2, m.rate);
-  const Pan p(0);
-  const Wavetable& sine = sineTable();
-  Envelope env(s.end - s.begin, m.rate, 0.006, 0.08);
-  Decay decay(6, m.rate);
-  for (long long i = s.begin; i < s.end; ++i) {
-    const float v = 1.2f * (a.tick(sine) + 0.25f * b.tick(sine));
-    const float soft = v / (1 + std::fabs(v) * 0.4f);  // a gentle saturation
-    add(m, i, soft * vel * (0.65f + 0.35f * decay.next()) * env.next(), p, 0);
+class Bass final : public Voice {
+ public:
+  Bass(const Layout& m, double start, double seconds, double freq, float vel)
+      : Voice(spanOf(m, start, seconds + 0.08)),
+        a_(freq, m.rate),
+        b_(freq * 2, m.rate),
+        p_(0),
+        vel_(vel),
+        env_(span.end - span.begin, m.rate, 0.006, 0.08),
+        decay_(6, m.rate) {}
+  void run(Mix& m, long long from, long long to) override {
+    const Wavetable& sine = sineTable();
+    for (long long i = from; i < to; ++i) {
+      const float v = 1.2f * (a_.tick(sine) + 0.25f * b_.tick(sine));
+      const float soft = v / (1 + std::fabs(v) * 0.4f);  // a gentle saturation
+      add(m, i, soft * vel_ * (0.65f + 0.35f * decay_.next()) * env_.next(), p_, 0);
+    }
   }
-}
+
+ private:
+  Oscillator a_, b_;
+  Pan p_;
+  float vel_;
+  Envelope env_;
+  Decay decay_;
+};
 
 // Frequency modulation: `ratio` 1 or 2 gives an electric piano, 3.5 a chime.
-void bell(Mix& m, double start, double seconds, double freq, float vel, float pan, float send,
-          double ratio = 2.0, double index = 1.6, double decay = 2.5) {
-  const Span s = span(m, start, seconds);
-  Oscillator car(freq, m.rate), mod(freq * ratio, m.rate);
-  const Pan p(pan);
-  const Wavetable& sine = sineTable();
-  Envelope env(s.end - s.begin, m.rate, 0.003, 0.05);
-  Decay amp(decay, m.rate), depth(decay * 1.5, m.rate);
-  const float idx0 = static_cast<float>(index / (2 * kPi));
-  for (long long i = s.begin; i < s.end; ++i) {
-    const float mv = mod.tick(sine) * idx0 * depth.next();
-    double ph = car.phase + mv;
-    ph -= std::floor(ph);
-    car.phase += car.step;
-    if (car.phase >= 1) car.phase -= 1;
-    add(m, i, sine.at(ph) * vel * amp.next() * env.next(), p, send);
+class Bell final : public Voice {
+ public:
+  Bell(const Layout& m, double start, double seconds, double freq, float vel, float pan,
+       float send, double ratio, double index, double decay)
+      : Voice(spanOf(m, start, seconds)),
+        car_(freq, m.rate),
+        mod_(freq * ratio, m.rate),
+        p_(pan),
+        vel_(vel),
+        send_(send),
+        env_(span.end - span.begin, m.rate, 0.003, 0.05),
+        amp_(decay, m.rate),
+        depth_(decay * 1.5, m.rate),
+        idx0_(static_cast<float>(index / (2 * kPi))) {}
+  void run(Mix& m, long long from, long long to) override {
+    const Wavetable& sine = sineTable();
+    for (long long i = from; i < to; ++i) {
+      const float mv = mod_.tick(sine) * idx0_ * depth_.next();
+      double ph = car_.phase + mv;
+      ph -= std::floor(ph);
+      car_.phase += car_.step;
+      if (car_.phase >= 1) car_.phase -= 1;
+      add(m, i, sine.at(ph) * vel_ * amp_.next() * env_.next(), p_, send_);
+    }
   }
-}
+
+ private:
+  Oscillator car_, mod_;
+  Pan p_;
+  float vel_, send_;
+  Envelope env_;
+  Decay amp_, depth_;
+  float idx0_;
+};
 
 // A square lead with a little vibrato once the note has sounded a while.
-void lead(Mix& m, double start, double seconds, double freq, float vel, float pan, float send) {
-  const Span s = span(m, start, seconds + 0.12);
-  const Pan p(pan);
-  double phase = 0;
-  float lp = 0;
-  const double length = seconds + 0.12;
-  for (long long i = s.begin; i < s.end; ++i) {
-    const double t = static_cast<double>(i - s.begin) / m.rate;
-    const double vib = t > 0.18 ? 1 + 0.004 * std::sin(2 * kPi * 5.5 * t) : 1;
-    phase += freq * vib / m.rate;
-    phase -= std::floor(phase);
-    lp += (squareTable().at(phase) - lp) * 0.22f;
-    add(m, i, lp * vel * envelope(t, length, 0.01, 0.12), p, send);
+class Lead final : public Voice {
+ public:
+  Lead(const Layout& m, double start, double seconds, double freq, float vel, float pan,
+       float send)
+      : Voice(spanOf(m, start, seconds + 0.12)),
+        rate_(m.rate),
+        freq_(freq),
+        length_(seconds + 0.12),
+        p_(pan),
+        vel_(vel),
+        send_(send) {}
+  void run(Mix& m, long long from, long long to) override {
+    for (long long i = from; i < to; ++i) {
+      const double t = static_cast<double>(i - span.begin) / rate_;
+      const double vib = t > 0.18 ? 1 + 0.004 * std::sin(2 * kPi * 5.5 * t) : 1;
+      phase_ += freq_ * vib / rate_;
+      phase_ -= std::floor(phase_);
+      lp_ += (squareTable().at(phase_) - lp_) * 0.22f;
+      add(m, i, lp_ * vel_ * envelope(t, length_, 0.01, 0.12), p_, send_);
+    }
   }
-}
 
-void kick(Mix& m, double start, float vel) {
-  const Span s = span(m, start, 0.35);
-  const Pan p(0);
-  double phase = 0;
-  for (long long i = s.begin; i < s.end; ++i) {
-    const double t = static_cast<double>(i - s.begin) / m.rate;
-    const double f = 45 + 85 * std::exp(-t * 30);
-    phase += f / m.rate;
-    const float v = static_cast<float>(std::sin(2 * kPi * phase) * std::exp(-t * 9));
-    add(m, i, v * vel, p, 0.02f);
+ private:
+  int rate_;
+  double freq_, length_;
+  Pan p_;
+  float vel_, send_;
+  double phase_ = 0;
+  float lp_ = 0;
+};
+
+class Kick final : public Voice {
+ public:
+  Kick(const Layout& m, double start, float vel)
+      : Voice(spanOf(m, start, 0.35)), rate_(m.rate), p_(0), vel_(vel) {}
+  void run(Mix& m, long long from, long long to) override {
+    for (long long i = from; i < to; ++i) {
+      const double t = static_cast<double>(i - span.begin) / rate_;
+      const double f = 45 + 85 * std::exp(-t * 30);
+      phase_ += f / rate_;
+      const float v = static_cast<float>(std::sin(2 * kPi * phase_) * std::exp(-t * 9));
+      add(m, i, v * vel_, p_, 0.02f);
+    }
   }
-}
+
+ private:
+  int rate_;
+  Pan p_;
+  float vel_;
+  double phase_ = 0;
+};
 
 // Noise through a one-pole high-pass, decaying fast: hats and shakers.
-void hat(Mix& m, double start, float vel, float pan, double decay, std::uint32_t seed) {
-  const Span s = span(m, start, 6.0 / decay);
-  Lcg rng{seed};
-  const Pan p(pan);
-  float prev = 0;
-  for (long long i = s.begin; i < s.end; ++i) {
-    const double t = static_cast<double>(i - s.begin) / m.rate;
-    const float n = rng.noise();
-    const float hp = n - prev;
-    prev = n;
-    add(m, i, hp * 0.5f * vel * static_cast<float>(std::exp(-t * decay)), p, 0.08f);
+class Hat final : public Voice {
+ public:
+  Hat(const Layout& m, double start, float vel, float pan, double decay, std::uint32_t seed)
+      : Voice(spanOf(m, start, 6.0 / decay)),
+        rate_(m.rate),
+        rng_{seed},
+        p_(pan),
+        vel_(vel),
+        decay_(decay) {}
+  void run(Mix& m, long long from, long long to) override {
+    for (long long i = from; i < to; ++i) {
+      const double t = static_cast<double>(i - span.begin) / rate_;
+      const float n = rng_.noise();
+      const float hp = n - prev_;
+      prev_ = n;
+      add(m, i, hp * 0.5f * vel_ * static_cast<float>(std::exp(-t * decay_)), p_, 0.08f);
+    }
   }
-}
 
-void snare(Mix& m, double start, float vel, std::uint32_t seed) {
-  const Span s = span(m, start, 0.3);
-  Lcg rng{seed};
-  const Pan p(0.1f);
-  float lp = 0;
-  for (long long i = s.begin; i < s.end; ++i) {
-    const double t = static_cast<double>(i - s.begin) / m.rate;
-    lp += (rng.noise() - lp) * 0.45f;
-    const float tone = static_cast<float>(std::sin(2 * kPi * 185 * t) * std::exp(-t * 25));
-    const float v = (lp * static_cast<float>(std::exp(-t * 16)) + 0.5f * tone) * vel;
-    add(m, i, v, p, 0.15f);
+ private:
+  int rate_;
+  Lcg rng_;
+  Pan p_;
+  float vel_;
+  double decay_;
+  float prev_ = 0;
+};
+
+class Snare final : public Voice {
+ public:
+  Snare(const Layout& m, double start, float vel, std::uint32_t seed)
+      : Voice(spanOf(m, start, 0.3)), rate_(m.rate), rng_{seed}, p_(0.1f), vel_(vel) {}
+  void run(Mix& m, long long from, long long to) override {
+    for (long long i = from; i < to; ++i) {
+      const double t = static_cast<double>(i - span.begin) / rate_;
+      lp_ += (rng_.noise() - lp_) * 0.45f;
+      const float tone = static_cast<float>(std::sin(2 * kPi * 185 * t) * std::exp(-t * 25));
+      const float v = (lp_ * static_cast<float>(std::exp(-t * 16)) + 0.5f * tone) * vel_;
+      add(m, i, v, p_, 0.15f);
+    }
   }
-}
+
+ private:
+  int rate_;
+  Lcg rng_;
+  Pan p_;
+  float vel_;
+  float lp_ = 0;
+};
 
 // A rising or falling tone, for the effects: frequency glides exponentially
 // from f0 to f1; `wave` picks the waveform.
-void sweep(Mix& m, double start, double seconds, double f0, double f1, float vel, float pan,
-           const Wavetable& wave, double attack, double release, float send = 0.2f) {
-  const Span s = span(m, start, seconds);
-  const Pan p(pan);
-  double phase = 0;
-  const double length = seconds;
-  for (long long i = s.begin; i < s.end; ++i) {
-    const double t = static_cast<double>(i - s.begin) / m.rate;
-    const double f = f0 * std::pow(f1 / f0, t / seconds);
-    phase += f / m.rate;
-    phase -= std::floor(phase);
-    add(m, i, wave.at(phase) * vel * envelope(t, length, attack, release), p, send);
+class Sweep final : public Voice {
+ public:
+  Sweep(const Layout& m, double start, double seconds, double f0, double f1, float vel, float pan,
+        const Wavetable& wave, double attack, double release, float send)
+      : Voice(spanOf(m, start, seconds)),
+        rate_(m.rate),
+        seconds_(seconds),
+        f0_(f0),
+        f1_(f1),
+        vel_(vel),
+        p_(pan),
+        wave_(wave),
+        attack_(attack),
+        release_(release),
+        send_(send) {}
+  void run(Mix& m, long long from, long long to) override {
+    for (long long i = from; i < to; ++i) {
+      const double t = static_cast<double>(i - span.begin) / rate_;
+      const double f = f0_ * std::pow(f1_ / f0_, t / seconds_);
+      phase_ += f / rate_;
+      phase_ -= std::floor(phase_);
+      add(m, i, wave_.at(phase_) * vel_ * envelope(t, seconds_, attack_, release_), p_, send_);
+    }
   }
-}
+
+ private:
+  int rate_;
+  double seconds_, f0_, f1_;
+  float vel_;
+  Pan p_;
+  const Wavetable& wave_;
+  double attack_, release_;
+  float send_;
+  double phase_ = 0;
+};
 
 // Noise through a low-pass whose cutoff glides: whooshes and rumbles.
-void whoosh(Mix& m, double start, double seconds, float c0, float c1, float vel, std::uint32_t seed,
-            float send = 0.3f) {
-  const Span s = span(m, start, seconds);
-  Lcg rng{seed};
-  const Pan p(0);
-  float lp = 0, lp2 = 0;
-  for (long long i = s.begin; i < s.end; ++i) {
-    const double t = static_cast<double>(i - s.begin) / m.rate;
-    const float c = c0 + (c1 - c0) * static_cast<float>(t / seconds);
-    lp += (rng.noise() - lp) * c;
-    lp2 += (lp - lp2) * c;
-    add(m, i, lp2 * vel * envelope(t, seconds, seconds * 0.3, seconds * 0.6), p, send);
+class Whoosh final : public Voice {
+ public:
+  Whoosh(const Layout& m, double start, double seconds, float c0, float c1, float vel,
+         std::uint32_t seed, float send)
+      : Voice(spanOf(m, start, seconds)),
+        rate_(m.rate),
+        seconds_(seconds),
+        c0_(c0),
+        c1_(c1),
+        vel_(vel),
+        rng_{seed},
+        p_(0),
+        send_(send) {}
+  void run(Mix& m, long long from, long long to) override {
+    for (long long i = from; i < to; ++i) {
+      const double t = static_cast<double>(i - span.begin) / rate_;
+      const float c = c0_ + (c1_ - c0_) * static_cast<float>(t / seconds_);
+      lp_ += (rng_.noise() - lp_) * c;
+      lp2_ += (lp_ - lp2_) * c;
+      add(m, i, lp2_ * vel_ * envelope(t, seconds_, seconds_ * 0.3, seconds_ * 0.6), p_, send_);
+    }
   }
-}
+
+ private:
+  int rate_;
+  double seconds_;
+  float c0_, c1_, vel_;
+  Lcg rng_;
+  Pan p_;
+  float send_;
+  float lp_ = 0, lp2_ = 0;
+};
 
 // The echo and the room: a ping-pong delay and four damped combs fed by the send.
-void space(Mix& m, double delaySeconds, float feedback, float echoLevel, float roomLevel) {
-  const std::size_t n = static_cast<std::size_t>(m.frames);
-  const std::size_t d = static_cast<std::size_t>(std::max(1.0, delaySeconds * m.rate));
-  std::vector<float> dl(d), dr(d);
-  std::size_t di = 0;
-  constexpr std::array<double, 4> kCombs{0.0297, 0.0371, 0.0411, 0.0437};
-  std::array<std::vector<float>, 4> cl, cr;
-  std::array<std::size_t, 4> cil{}, cir{};
-  std::array<float, 4> dampL{}, dampR{};
-  for (std::size_t k = 0; k < 4; ++k) {
-    cl[k].assign(static_cast<std::size_t>(kCombs[k] * m.rate) + 1, 0.0f);
-    cr[k].assign(static_cast<std::size_t>(kCombs[k] * 1.03 * m.rate) + 1, 0.0f);
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    // The send is mono; the two sides differ by their delay lines.
-    const float inL = m.f[i].send, inR = inL;
-    // Ping-pong: each side feeds the other.
-    const float outL = dl[di], outR = dr[di];
-    dl[di] = inL + outR * feedback;
-    dr[di] = inR + outL * feedback;
-    di = di + 1 == d ? 0 : di + 1;
-    float roomL = 0, roomR = 0;
+class Space {
+ public:
+  Space(int rate, double delaySeconds, float feedback, float echoLevel, float roomLevel)
+      : feedback_(feedback), echoLevel_(echoLevel), roomLevel_(roomLevel) {
+    const std::size_t d = static_cast<std::size_t>(std::max(1.0, delaySeconds * rate));
+    dl_.assign(d, 0.0f);
+    dr_.assign(d, 0.0f);
+    constexpr std::array<double, 4> kCombs{0.0297, 0.0371, 0.0411, 0.0437};
     for (std::size_t k = 0; k < 4; ++k) {
-      float& yl = cl[k][cil[k]];
-      float& yr = cr[k][cir[k]];
-      roomL += yl;
-      roomR += yr;
-      dampL[k] += (yl - dampL[k]) * 0.4f;
-      dampR[k] += (yr - dampR[k]) * 0.4f;
-      yl = inL + dampL[k] * 0.78f;
-      yr = inR + dampR[k] * 0.78f;
-      if (++cil[k] == cl[k].size()) cil[k] = 0;
-      if (++cir[k] == cr[k].size()) cir[k] = 0;
+      cl_[k].assign(static_cast<std::size_t>(kCombs[k] * rate) + 1, 0.0f);
+      cr_[k].assign(static_cast<std::size_t>(kCombs[k] * 1.03 * rate) + 1, 0.0f);
     }
-    m.f[i].l += outL * echoLevel + roomL * roomLevel;
-    m.f[i].r += outR * echoLevel + roomR * roomLevel;
   }
-}
+  void run(Mix& m) {
+    const std::size_t d = dl_.size();
+    for (Frame& fr : m.f) {
+      // The send is mono; the two sides differ by their delay lines.
+      const float inL = fr.send, inR = inL;
+      // Ping-pong: each side feeds the other.
+      const float outL = dl_[di_], outR = dr_[di_];
+      dl_[di_] = inL + outR * feedback_;
+      dr_[di_] = inR + outL * feedback_;
+      di_ = di_ + 1 == d ? 0 : di_ + 1;
+      float roomL = 0, roomR = 0;
+      for (std::size_t k = 0; k < 4; ++k) {
+        float& yl = cl_[k][cil_[k]];
+        float& yr = cr_[k][cir_[k]];
+        roomL += yl;
+        roomR += yr;
+        dampL_[k] += (yl - dampL_[k]) * 0.4f;
+        dampR_[k] += (yr - dampR_[k]) * 0.4f;
+        yl = inL + dampL_[k] * 0.78f;
+        yr = inR + dampR_[k] * 0.78f;
+        if (++cil_[k] == cl_[k].size()) cil_[k] = 0;
+        if (++cir_[k] == cr_[k].size()) cir_[k] = 0;
+      }
+      fr.l += outL * echoLevel_ + roomL * roomLevel_;
+      fr.r += outR * echoLevel_ + roomR * roomLevel_;
+    }
+  }
 
-// Scales the mix to a fixed peak, fades its ends so it never clicks, and
-// writes interleaved 16-bit stereo.
-std::vector<std::int16_t> finish(const Mix& m, float peakTarget, double fadeIn, double fadeOut) {
-  float peak = 1e-6f;
-  for (const Frame& f : m.f) peak = std::max({peak, std::fabs(f.l), std::fabs(f.r)});
-  const float gain = peakTarget / peak;
-  std::vector<std::int16_t> out(static_cast<std::size_t>(m.frames) * kChannels);
-  const double total = static_cast<double>(m.frames) / m.rate;
-  for (long long i = 0; i < m.frames; ++i) {
-    const double t = static_cast<double>(i) / m.rate;
-    float g = gain;
-    if (fadeIn > 0 && t < fadeIn) g *= static_cast<float>(t / fadeIn);
-    if (fadeOut > 0 && total - t < fadeOut) g *= static_cast<float>((total - t) / fadeOut);
-    const auto k = static_cast<std::size_t>(i);
-    out[2 * k] =
-        static_cast<std::int16_t>(std::lround(std::clamp(m.f[k].l * g, -1.0f, 1.0f) * 32767));
-    out[2 * k + 1] =
-        static_cast<std::int16_t>(std::lround(std::clamp(m.f[k].r * g, -1.0f, 1.0f) * 32767));
+ private:
+  float feedback_, echoLevel_, roomLevel_;
+  std::vector<float> dl_, dr_;
+  std::size_t di_ = 0;
+  std::array<std::vector<float>, 4> cl_, cr_;
+  std::array<std::size_t, 4> cil_{}, cir_{};
+  std::array<float, 4> dampL_{}, dampR_{};
+};
+
+// A clip as its notes and its room, and how it ends: scaled to a fixed peak,
+// its ends faded so it never clicks.
+struct Score {
+  Layout layout;
+  std::vector<std::unique_ptr<Voice>> voices;  // in the order they were written
+  std::unique_ptr<Space> room;
+  float peakTarget = 0.8f;
+  double fadeIn = 0, fadeOut = 0;
+  std::size_t firstLive = 0;  // voices before it have ended
+
+  Score(int rate, long long frames) : layout{rate, frames} {}
+  long long frameAt(double seconds) const { return layout.frameAt(seconds); }
+  template <class V, class... A>
+  void play(A&&... args) {
+    voices.push_back(std::make_unique<V>(layout, std::forward<A>(args)...));
   }
-  return out;
+  void space(double delaySeconds, float feedback, float echoLevel, float roomLevel) {
+    room = std::make_unique<Space>(layout.rate, delaySeconds, feedback, echoLevel, roomLevel);
+  }
+  void finish(float peak, double in, double out) {
+    peakTarget = peak;
+    fadeIn = in;
+    fadeOut = out;
+  }
+
+  // Makes the next stretch of the mix, which `m` spans (cleared here). Each
+  // frame adds the notes in the order they were written, as one pass over the
+  // whole clip would.
+  void render(Mix& m) {
+    std::fill(m.f.begin(), m.f.end(), Frame{});
+    for (std::size_t k = firstLive; k < voices.size(); ++k) {
+      std::unique_ptr<Voice>& v = voices[k];
+      if (!v) continue;
+      const long long from = std::max(m.first, v->span.begin);
+      const long long to = std::min(m.end(), v->span.end);
+      if (from < to) v->run(m, from, to);
+      if (v->span.end <= m.end()) v.reset();
+    }
+    while (firstLive < voices.size() && !voices[firstLive]) ++firstLive;
+    if (room) room->run(m);
+  }
+
+  static float peakOf(const Mix& m, float peak) {
+    for (const Frame& f : m.f) peak = std::max({peak, std::fabs(f.l), std::fabs(f.r)});
+    return peak;
+  }
+
+  // Writes the stretch as interleaved 16-bit stereo, at the gain that takes
+  // the clip's peak to the target.
+  void write(const Mix& m, float peak, std::int16_t* out) const {
+    const float gain = peakTarget / peak;
+    const int rate = layout.rate;
+    const double total = static_cast<double>(layout.frames) / rate;
+    for (long long i = m.first; i < m.end(); ++i) {
+      const double t = static_cast<double>(i) / rate;
+      float g = gain;
+      if (fadeIn > 0 && t < fadeIn) g *= static_cast<float>(t / fadeIn);
+      if (fadeOut > 0 && total - t < fadeOut) g *= static_cast<float>((total - t) / fadeOut);
+      const Frame& f = m.f[static_cast<std::size_t>(i - m.first)];
+      *out++ = static_cast<std::int16_t>(std::lround(std::clamp(f.l * g, -1.0f, 1.0f) * 32767));
+      *out++ = static_cast<std::int16_t>(std::lround(std::clamp(f.r * g, -1.0f, 1.0f) * 32767));
+    }
+  }
+};
+
+// The instruments, as the tracks and effects write them.
+void pluck(Score& m, double start, double seconds, double freq, float vel, float pan, float send,
+           std::uint32_t seed, float brightness = 0.5f) {
+  m.play<Pluck>(start, seconds, freq, vel, pan, send, seed, brightness);
+}
+void pad(Score& m, double start, double seconds, double freq, float vel, float pan, float send,
+         double attack = 0.35, double release = 0.6, double cutoffHz = 560) {
+  m.play<Pad>(start, seconds, freq, vel, pan, send, attack, release, cutoffHz);
+}
+void bass(Score& m, double start, double seconds, double freq, float vel) {
+  m.play<Bass>(start, seconds, freq, vel);
+}
+void bell(Score& m, double start, double seconds, double freq, float vel, float pan, float send,
+          double ratio = 2.0, double index = 1.6, double decay = 2.5) {
+  m.play<Bell>(start, seconds, freq, vel, pan, send, ratio, index, decay);
+}
+void lead(Score& m, double start, double seconds, double freq, float vel, float pan, float send) {
+  m.play<Lead>(start, seconds, freq, vel, pan, send);
+}
+void kick(Score& m, double start, float vel) {
+  m.play<Kick>(start, vel);
+}
+void hat(Score& m, double start, float vel, float pan, double decay, std::uint32_t seed) {
+  m.play<Hat>(start, vel, pan, decay, seed);
+}
+void snare(Score& m, double start, float vel, std::uint32_t seed) {
+  m.play<Snare>(start, vel, seed);
+}
+void sweep(Score& m, double start, double seconds, double f0, double f1, float vel, float pan,
+           const Wavetable& wave, double attack, double release, float send = 0.2f) {
+  m.play<Sweep>(start, seconds, f0, f1, vel, pan, wave, attack, release, send);
+}
+void whoosh(Score& m, double start, double seconds, float c0, float c1, float vel,
+            std::uint32_t seed, float send = 0.3f) {
+  m.play<Whoosh>(start, seconds, c0, c1, vel, seed, send);
 }
 
 // --- music -------------------------------------------------------------------------
@@ -534,11 +801,11 @@ std::vector<Note> phrase(const Harmony& h, int firstBar, std::uint32_t seed,
   return notes;
 }
 
-std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate, const std::atomic<bool>* stop) {
-  const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+std::unique_ptr<Score> trackScore(const TrackDef& t, int rate) {
   const double beat = 60.0 / t.bpm;
   const double seconds = trackSeconds(t);
-  Mix m(rate, std::llround(seconds * rate));
+  auto score = std::make_unique<Score>(rate, std::llround(seconds * rate));
+  Score& m = *score;
   const Harmony h{t};
   const int bars = t.bars;
   Lcg rng{t.seed};
@@ -559,7 +826,6 @@ std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate, const std::at
   }
 
   for (int bar = 0; bar < bars; ++bar) {
-    if (stopped()) return {};
     const double t0 = bar * 4 * beat;
     const int c = h.chord(bar);
     const bool intro = bar < 2, outro = bar >= bars - 1;
@@ -635,7 +901,6 @@ std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate, const std::at
   // The melody, in two-bar phrases A A B A' (A' ends on the tonic).
   const std::uint32_t seedA = t.seed * 7u + 1u, seedB = t.seed * 13u + 5u;
   const int firstMelodyBar = 2;
-  if (stopped()) return {};
   for (int bar = firstMelodyBar, p = 0; bar + 1 < bars - 1; bar += 2, ++p) {
     const int kind = p % 4;
     auto notes = phrase(h, bar, kind == 2 ? seedB : seedA, rhythm);
@@ -659,15 +924,16 @@ std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate, const std::at
     }
   }
 
-  space(m, 0.75 * beat, t.style == Style::Drift ? 0.42f : 0.32f, 0.28f, 0.05f);
-  if (stopped()) return {};
-  return finish(m, 0.85f, 0.02, 2.5);
+  m.space(0.75 * beat, t.style == Style::Drift ? 0.42f : 0.32f, 0.28f, 0.05f);
+  m.finish(0.85f, 0.02, 2.5);
+  return score;
 }
 
 // --- effects -----------------------------------------------------------------------
 
-std::vector<std::int16_t> renderEffect(const EffectDef& e, int rate) {
-  Mix m(rate, std::llround(e.seconds * rate));
+std::unique_ptr<Score> effectScore(const EffectDef& e, int rate) {
+  auto score = std::make_unique<Score>(rate, std::llround(e.seconds * rate));
+  Score& m = *score;
   float peak = 0.8f;
   const std::string_view name = e.name;
   if (name == "take_item") {
@@ -718,8 +984,9 @@ std::vector<std::int16_t> renderEffect(const EffectDef& e, int rate) {
     sweep(m, 0.0, 0.45, 200, 1600, 0.35f, 0, sawTable(), 0.01, 0.2, 0.3f);
     whoosh(m, 0.0, 0.55, 0.05f, 0.5f, 0.6f, 808u);
   }
-  space(m, 0.11, 0.2f, 0.15f, 0.04f);
-  return finish(m, peak, 0.002, 0.03);
+  m.space(0.11, 0.2f, 0.15f, 0.04f);
+  m.finish(peak, 0.002, 0.03);
+  return score;
 }
 
 }  // namespace
@@ -748,12 +1015,160 @@ long long frameCount(std::string_view clip, int sampleRate) {
   return std::llround(clipSeconds(clip) * sampleRate);
 }
 
-std::vector<std::int16_t> render(std::string_view clip, int sampleRate,
-                                 const std::atomic<bool>* stop) {
-  if (sampleRate <= 0) return {};
-  if (const TrackDef* t = findTrack(clip)) return renderTrack(*t, sampleRate, stop);
-  if (const EffectDef* e = findEffect(clip)) return renderEffect(*e, sampleRate);
-  return {};
+namespace {
+
+// The loudest frame of each clip measured in this process, by clip and rate.
+std::mutex peaksLock;
+std::map<std::pair<std::string, int>, float, std::less<>> peaks;
+
+// The loudest frame of each track at the usual device rates, as measured, so
+// music plays at once. The synthesiser's tests check every entry against the
+// samples: a change to a track must come with its new figures here.
+struct KnownPeak {
+  const char* clip;
+  int rate;
+  float peak;
+};
+constexpr KnownPeak kKnownPeaks[] = {
+    {"music_breeze", 44100, 0x1.56a454p-1f}, {"music_storm", 44100, 0x1.c3f57cp-1f},
+    {"music_drift", 44100, 0x1.eeeab6p-2f},  {"music_breeze", 48000, 0x1.5e5776p-1f},
+    {"music_storm", 48000, 0x1.c6c748p-1f},  {"music_drift", 48000, 0x1.f023fap-2f},
+};
+
+std::optional<float> rememberedPeak(std::string_view clip, int rate) {
+  std::lock_guard lock(peaksLock);
+  const auto it = peaks.find(std::pair<std::string, int>(clip, rate));
+  if (it != peaks.end()) return it->second;
+  for (const KnownPeak& k : kKnownPeaks)
+    if (k.rate == rate && clip == k.clip) return k.peak;
+  return std::nullopt;
+}
+
+void rememberPeak(std::string_view clip, int rate, float peak) {
+  std::lock_guard lock(peaksLock);
+  peaks.insert_or_assign(std::pair<std::string, int>(clip, rate), peak);
+}
+
+std::unique_ptr<Score> scoreOf(std::string_view clip, int rate) {
+  if (rate <= 0) return nullptr;
+  if (const TrackDef* t = findTrack(clip)) return trackScore(*t, rate);
+  if (const EffectDef* e = findEffect(clip)) return effectScore(*e, rate);
+  return nullptr;
+}
+
+// A stretch of the stream: about 23 ms at 44.1 kHz, what a device asks for at a time.
+constexpr long long kStretch = 1024;
+
+}  // namespace
+
+std::vector<std::int16_t> render(std::string_view clip, int sampleRate) {
+  std::unique_ptr<Score> score = scoreOf(clip, sampleRate);
+  if (!score) return {};
+  Mix m;
+  m.f.resize(static_cast<std::size_t>(score->layout.frames));
+  score->render(m);
+  const float peak = Score::peakOf(m, 1e-6f);
+  rememberPeak(clip, sampleRate, peak);
+  std::vector<std::int16_t> out(m.f.size() * kChannels);
+  score->write(m, peak, out.data());
+  return out;
+}
+
+struct Stream::Impl {
+  std::string clip;
+  int rate = 0;
+  std::unique_ptr<Score> score, measuring;
+  long long frames = 0;
+  long long pos = 0;  // frames made for playing
+  std::optional<float> peak;
+  float measuredPeak = 1e-6f;
+  long long measured = 0;
+  Mix stretch, probe;
+  std::vector<std::int16_t> pcm;  // the last stretch made, as samples
+  std::size_t pcmAt = 0;          // samples of it already read
+};
+
+Stream::Stream(std::string_view clip, int sampleRate) : impl_(std::make_unique<Impl>()) {
+  Impl& m = *impl_;
+  m.clip = std::string(clip);
+  m.rate = sampleRate;
+  m.score = scoreOf(clip, sampleRate);
+  if (!m.score) return;
+  m.frames = m.score->layout.frames;
+  m.peak = rememberedPeak(clip, sampleRate);
+}
+
+Stream::~Stream() = default;
+
+long long Stream::frames() const {
+  return impl_->frames;
+}
+
+long long Stream::position() const {
+  return impl_->pos - static_cast<long long>((impl_->pcm.size() - impl_->pcmAt) / kChannels);
+}
+
+bool Stream::ready() const {
+  return impl_->peak.has_value() || impl_->frames == 0;
+}
+
+bool Stream::prepare(long long budget) {
+  Impl& m = *impl_;
+  if (ready()) return true;
+  if (!m.measuring) m.measuring = scoreOf(m.clip, m.rate);
+  while (budget > 0 && m.measured < m.frames) {
+    const long long n = std::min({kStretch, m.frames - m.measured, budget});
+    m.probe.first = m.measured;
+    m.probe.f.resize(static_cast<std::size_t>(n));
+    m.measuring->render(m.probe);
+    m.measuredPeak = Score::peakOf(m.probe, m.measuredPeak);
+    m.measured += n;
+    budget -= n;
+  }
+  if (m.measured < m.frames) return false;
+  m.peak = m.measuredPeak;
+  rememberPeak(m.clip, m.rate, *m.peak);
+  m.measuring.reset();
+  m.probe.f = {};
+  return true;
+}
+
+long long Stream::read(std::int16_t* out, long long n) {
+  Impl& m = *impl_;
+  if (!prepare(m.frames)) return 0;
+  long long done = 0;
+  while (done < n) {
+    if (m.pcmAt == m.pcm.size()) {
+      if (m.pos >= m.frames) break;
+      const long long len = std::min(kStretch, m.frames - m.pos);
+      m.stretch.first = m.pos;
+      m.stretch.f.resize(static_cast<std::size_t>(len));
+      m.score->render(m.stretch);
+      m.pcm.resize(static_cast<std::size_t>(len) * kChannels);
+      m.score->write(m.stretch, *m.peak, m.pcm.data());
+      m.pcmAt = 0;
+      m.pos += len;
+    }
+    const long long take =
+        std::min(static_cast<long long>((m.pcm.size() - m.pcmAt) / kChannels), n - done);
+    if (out)
+      std::copy_n(m.pcm.data() + m.pcmAt, take * kChannels, out + done * kChannels);
+    m.pcmAt += static_cast<std::size_t>(take * kChannels);
+    done += take;
+  }
+  return done;
+}
+
+void Stream::skip(long long n) {
+  read(nullptr, n);
+}
+
+void Stream::restart() {
+  Impl& m = *impl_;
+  m.score = scoreOf(m.clip, m.rate);
+  m.pos = 0;
+  m.pcm.clear();
+  m.pcmAt = 0;
 }
 
 }  // namespace synth

@@ -9,8 +9,7 @@
 namespace vortiga {
 
 bool debugControlsEnabled(const Settings& settings) {
-  const std::string v = settings.get("debug.controls");
-  return v == "1" || v == "true" || v == "on" || v == "yes";
+  return settings.isOn("debug.controls");
 }
 
 void buildDebugControl(PlayField& field) {

@@ -1,0 +1,34 @@
+#pragma once
+// Rasterised art kept on disk between runs: rasterising the vector art is most
+// of a start's work, reading the pixels back is a fraction of it. An entry is
+// named by the art's SVG text and pixel size, and holds the text's hash and a
+// checksum of its pixels beside them: an entry that is damaged, cut short or
+// made from other text is ignored (and written anew after the rasteriser
+// has made the picture again). Entries are written whole under another name
+// and then renamed, so a reader never sees half of one.
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace vortiga {
+
+class ArtCache {
+ public:
+  // No directory: nothing is kept.
+  explicit ArtCache(std::filesystem::path dir = {});
+
+  // Reads the picture made before from this SVG text at w x h (ARGB8888
+  // pixels, rows `pitch` bytes apart) into `pixels`; false if there is no
+  // sound entry (what `pixels` holds then is undefined).
+  bool load(std::string_view svg, int w, int h, std::uint32_t* pixels, int pitch) const;
+  // Keeps a picture of w x h; quietly does nothing if it cannot.
+  void store(std::string_view svg, int w, int h, const std::uint32_t* pixels, int pitch) const;
+
+  std::filesystem::path entry(std::string_view svg, int w, int h) const;
+  bool enabled() const { return !dir_.empty(); }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+}  // namespace vortiga

@@ -1,0 +1,95 @@
+// Rasterised art kept between runs: the same pictures from the cache as from
+// the rasteriser, and entries that are damaged or made from other art are
+// ignored and made again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <cstdint>
+#include <vector>
+
+#include "platform/sdl/art_cache.h"
+#include "platform/sdl/offscreen.h"
+#include "support/harness.h"
+
+namespace vortiga {
+namespace {
+
+struct Drawn {
+  std::uint64_t hash = 0;
+  std::size_t rasters = 0;
+};
+
+// The play field's first half second, drawn with the art cache in `dir`.
+Drawn drawPlayField(const std::filesystem::path& dir) {
+  test::Harness h;
+  h.prefs->setInt("is_first_run", 0);
+  OffscreenView view(640, 360, false, dir);
+  EXPECT_TRUE(view.ok());
+  h.engine->onSceneLoaded = [&view](Scene&) { view.sceneLoaded(); };
+  h.start(2);
+  for (int i = 0; i < 30; ++i) {
+    h.step();
+    view.observe(*h.engine);
+    view.draw(*h.engine);
+  }
+  Drawn d;
+  for (int y = 0; y < 360; y += 2)
+    for (int x = 0; x < 640; x += 2) d.hash = d.hash * 1099511628211ULL ^ view.pixel(x, y);
+  d.rasters = view.artRasters();
+  h.engine->onSceneLoaded = nullptr;
+  return d;
+}
+
+TEST(ArtCache, ThePictureFromTheCacheIsTheRasterisersAndDamagedEntriesAreMadeAgain) {
+  test::TempDir tmp;
+  const auto dir = tmp.path() / "art";
+  const Drawn fresh = drawPlayField({});
+  ASSERT_GT(fresh.rasters, 0u);
+
+  const Drawn filling = drawPlayField(dir);
+  EXPECT_EQ(filling.hash, fresh.hash);
+  EXPECT_EQ(filling.rasters, fresh.rasters);
+  const Drawn cached = drawPlayField(dir);
+  EXPECT_EQ(cached.hash, fresh.hash);
+  EXPECT_EQ(cached.rasters, 0u);
+
+  // Cut one entry short, change a pixel of another, and write nonsense in a third.
+  std::vector<std::filesystem::path> entries;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) entries.push_back(e.path());
+  ASSERT_GE(entries.size(), 3u);
+  std::filesystem::resize_file(entries[0], std::filesystem::file_size(entries[0]) / 2);
+  {
+    std::fstream f(entries[1], std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(entries[1]) - 3));
+    f.put('\x5a');
+  }
+  std::ofstream(entries[2], std::ios::binary | std::ios::trunc) << "not a picture";
+  const Drawn repaired = drawPlayField(dir);
+  EXPECT_EQ(repaired.hash, fresh.hash);
+  EXPECT_EQ(repaired.rasters, 3u);
+  EXPECT_EQ(drawPlayField(dir).rasters, 0u);  // written anew
+}
+
+TEST(ArtCache, AnEntryBelongsToItsArtsTextAndSize) {
+  test::TempDir tmp;
+  const ArtCache cache(tmp.path());
+  std::vector<std::uint32_t> pic(15), back(15);
+  for (std::size_t i = 0; i < pic.size(); ++i) pic[i] = 0x80000000u | static_cast<std::uint32_t>(i);
+  cache.store("<svg a/>", 5, 3, pic.data(), 20);
+  ASSERT_TRUE(cache.load("<svg a/>", 5, 3, back.data(), 20));
+  EXPECT_EQ(back, pic);
+  EXPECT_FALSE(cache.load("<svg b/>", 5, 3, back.data(), 20));  // the art changed
+  EXPECT_FALSE(cache.load("<svg a/>", 3, 5, back.data(), 12));  // another size
+  // The same name with other text in it.
+  std::filesystem::copy_file(cache.entry("<svg a/>", 5, 3), cache.entry("<svg c/>", 5, 3));
+  EXPECT_FALSE(cache.load("<svg c/>", 5, 3, back.data(), 20));
+  // No folder: nothing is kept.
+  const ArtCache none;
+  EXPECT_FALSE(none.enabled());
+  none.store("<svg a/>", 5, 3, pic.data(), 20);
+  EXPECT_FALSE(none.load("<svg a/>", 5, 3, back.data(), 20));
+}
+
+}  // namespace
+}  // namespace vortiga
