@@ -7,6 +7,10 @@
 #include "platform/services/device_id.h"
 #include "platform/services/sqlite_preferences.h"
 #include "platform/services/sqlite_secure_store.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/synced_stores.h"
+#include "platform/web/web_browser.h"
+#endif
 
 namespace vortiga {
 
@@ -28,12 +32,21 @@ GameServices::GameServices(const DataDirs& dirs, std::uint64_t seed) {
   settings.load(dirs.config / "settings.json", log);
   prefs_ = std::make_unique<SqlitePreferences>(dirs.data / "prefs.sqlite", log);
   secure_ = std::make_unique<SqliteSecureStore>(dirs.data / "secure.sqlite", log);
+#ifdef __EMSCRIPTEN__
+  // In a page the data directory is in memory: each write goes on to IndexedDB.
+  prefs_ = std::make_unique<SyncedPreferences>(std::move(prefs_));
+  secure_ = std::make_unique<SyncedSecureStore>(std::move(secure_));
+#endif
   random_ = std::make_unique<Random>(seed);
   SPlayerPrefs::configure(*prefs_, *random_, settings, deviceId(dirs.data, log), log);
   analytics_ = std::make_unique<FileAnalytics>(dirs.state / "analytics.jsonl");
   localization_ = std::make_unique<Localization>(Settings::assetDir() / "locale", log);
   ads_ = std::make_unique<Ads>();
+#ifdef __EMSCRIPTEN__
+  browser_ = std::make_unique<WebBrowser>(log);
+#else
   browser_ = std::make_unique<SystemBrowser>(log);
+#endif
 }
 
 GameServices::~GameServices() {

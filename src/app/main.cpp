@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "app/game_services.h"
@@ -85,12 +86,26 @@ int main(int argc, char** argv) {
       o.screenshot.empty() ? static_cast<unsigned long long>(
                                  std::chrono::steady_clock::now().time_since_epoch().count())
                            : 1ULL);
-  GameServices game(DataDirs::resolve(o.dataDir), seed);
-  SceneRegistry scenes;
-  registerScenes(scenes);
-  Engine engine(game.services(), scenes);
-  registerClipLengths(engine);
-  return runSdl(engine, sdl, std::move(script));
+  auto game = std::make_unique<GameServices>(DataDirs::resolve(o.dataDir), seed);
+  auto scenes = std::make_unique<SceneRegistry>();
+  registerScenes(*scenes);
+  auto engine = std::make_unique<Engine>(game->services(), *scenes);
+  registerClipLengths(*engine);
+#ifdef __EMSCRIPTEN__
+  // In a page the frames come after main has returned: what they use lives
+  // as long as the page (destroyed in reverse order, were it ever to end).
+  static struct {
+    std::unique_ptr<GameServices> game;
+    std::unique_ptr<SceneRegistry> scenes;
+    std::unique_ptr<Engine> engine;
+  } page;
+  page.game = std::move(game);
+  page.scenes = std::move(scenes);
+  page.engine = std::move(engine);
+  return runSdl(*page.engine, sdl, std::move(script));
+#else
+  return runSdl(*engine, sdl, std::move(script));
+#endif
 #else
   std::fprintf(stderr, "vortiga: this build has no game window; run it with --headless\n");
   return 1;

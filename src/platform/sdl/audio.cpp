@@ -53,6 +53,10 @@ struct SdlAudio::Impl {
   std::map<std::string, std::unique_ptr<Clip>, std::less<>> clips;
   std::map<std::string, std::future<std::vector<std::int16_t>>, std::less<>> making;
   std::atomic<bool> stopMaking{false};  // set on closing: a track being made is given up
+#ifdef __EMSCRIPTEN__
+  static constexpr double kSliceSeconds = 0.004;
+  std::map<std::string, std::unique_ptr<synth::TrackRender>, std::less<>> slicing;
+#endif
   std::unordered_map<std::uint64_t, Player> players;
 
   // Synthesised stereo to the device's channel count.
@@ -82,13 +86,23 @@ struct SdlAudio::Impl {
   }
 
   // The clip if it is ready. Effects are made at once (a few milliseconds);
-  // music is made on a worker thread and is ready some frames later.
+  // music is made on a worker thread (in a page, a slice a frame) and is ready
+  // some frames later.
   Clip* clip(const std::string& name) {
     if (auto it = clips.find(name); it != clips.end()) return it->second.get();
     if (!synth::isMusic(name)) {
       if (synth::clipSeconds(name) <= 0) return nullptr;
       return install(name, synth::render(name, rate));
     }
+#ifdef __EMSCRIPTEN__
+    // No threads in a page: the track is made a few milliseconds a frame.
+    auto job = slicing.find(name);
+    if (job == slicing.end())
+      job = slicing.emplace(name, std::make_unique<synth::TrackRender>(name, rate)).first;
+    if (!job->second->work(kSliceSeconds)) return nullptr;
+    auto pcm = job->second->take();
+    slicing.erase(job);
+#else
     auto job = making.find(name);
     if (job == making.end()) {
       making.emplace(name, std::async(std::launch::async, [name, r = rate, stop = &stopMaking] {
@@ -99,6 +113,7 @@ struct SdlAudio::Impl {
     if (job->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
     auto pcm = job->second.get();
     making.erase(job);
+#endif
     // One track is kept at a time: a music track is some megabytes.
     for (auto it = clips.begin(); it != clips.end();)
       it = synth::isMusic(it->first) && !usedByAPlayer(it->first) ? clips.erase(it) : std::next(it);

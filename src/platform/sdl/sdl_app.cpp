@@ -18,6 +18,11 @@
 #include "platform/sdl/scene_view.h"
 #include "platform/sdl/script_feed.h"
 #include "platform/services/log.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/web/page_bridge.h"
+#endif
 
 namespace vortiga {
 
@@ -66,6 +71,10 @@ class Window {
       : engine_(engine), options_(options), feed_(std::move(script)), pointer_(engine) {}
   ~Window();
   int run();
+  // The loop's two halves: open() and the start, then one frame per call;
+  // step() is false once the game ends.
+  bool begin();
+  bool step();
 
  private:
   bool open();
@@ -95,6 +104,14 @@ class Window {
   std::map<SDL_FingerID, int> fingers_;  // SDL's fingers to pointers
   bool quit_ = false;
   bool initialised_ = false;
+  double frequency_ = 1;
+  Uint64 last_ = 0;
+  long long frame_ = 0;
+#ifdef __EMSCRIPTEN__
+  void followCanvas();
+  double pixelRatio_ = 0;
+  int cssWidth_ = 0, cssHeight_ = 0;
+#endif
 };
 
 Window::~Window() {
@@ -121,6 +138,10 @@ bool Window::open() {
   }
   initialised_ = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+  // The canvas is as many pixels as the screen shows, not CSS pixels.
+  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_.reset(SDL_CreateWindow("Vortiga", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  options_.width, options_.height, flags));
@@ -145,11 +166,17 @@ bool Window::open() {
     for (int i = 0; i < SDL_NumSensors() && !accelerometer_; ++i)
       if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer_ = SDL_SensorOpen(i);
   }
-  engine_.onSceneLoaded = [this](Scene&) {
+  engine_.onSceneLoaded = [this](Scene& scene) {
     painter_->sceneLoaded();
     view_->sceneLoaded();
     pointer_.sceneLoaded();
     audio_->sceneLoaded();
+#ifdef __EMSCRIPTEN__
+    // A page cannot close its own tab.
+    if (GameObject* quit = scene.find("Quit")) quit->setActive(false);
+#else
+    (void)scene;
+#endif
   };
   return true;
 }
@@ -308,6 +335,12 @@ void Window::readTilt(float dt) {
       a.x += keyTilt;
     }
   }
+#ifdef __EMSCRIPTEN__
+  if (float v[3]; web::tilt(v)) {
+    a = tiltFromSensor(v, false);
+    a.x += keyTilt;
+  }
+#endif
   if (auto t = feed_.tilt()) a = *t;  // a script's tilt wins: it is what the run was written for
   engine_.input().acceleration = a;
 }
@@ -321,44 +354,87 @@ void Window::pace(Uint64 frameStart) {
   if (spent < wanted - 0.001) SDL_Delay(static_cast<Uint32>((wanted - spent) * 1000.0));
 }
 
-int Window::run() {
-  if (!open()) return 1;
+bool Window::begin() {
+  if (!open()) return false;
   engine_.start(0);
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  bool first = true;
-  for (long long frame = 0; !quit_ && !engine_.quitRequested(); ++frame) {
-    const Uint64 start = SDL_GetPerformanceCounter();
-    const float delta =
-        first ? kFixedFrame
-              : std::min(kLongestFrame,
-                         static_cast<float>(static_cast<double>(start - last) / frequency));
-    last = start;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
-    if (quit_) break;
-    feed_.feed(frame, engine_, pointer_.tracker());
-    readTilt(delta);
-    pointer_.snapshot();
-    ids_.settle();
-    engine_.frame(delta);
-    if (engine_.quitRequested()) break;
-    view_->observe(engine_);
-    audio_->update(engine_);
-    view_->draw(engine_, &pointer_);
-    SDL_RenderPresent(renderer_.get());
-    if (first) {
-      first = false;
-      // For the start-up benchmark: when the first picture was shown, on the
-      // clock every process shares.
-      if (std::getenv("VORTIGA_TRACE_STARTUP")) {
-        timespec ts{};
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        std::fprintf(stderr, "first-frame-clock-ns %lld\n",
-                     static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
-      }
+  frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
+  last_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+bool Window::step() {
+  if (quit_ || engine_.quitRequested()) return false;
+  const bool first = frame_ == 0;
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const float delta =
+      first ? kFixedFrame
+            : std::min(kLongestFrame,
+                       static_cast<float>(static_cast<double>(start - last_) / frequency_));
+  last_ = start;
+#ifdef __EMSCRIPTEN__
+  // A page that was hidden gets no frames: the pause comes before the first
+  // frame back, and the back gesture counts as Esc.
+  if (web::takeHidden()) lostFocus();
+  for (int n = web::takeBackPresses(); n > 0; --n) pressBack(engine_);
+  followCanvas();
+#endif
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+  if (quit_) return false;
+  feed_.feed(frame_, engine_, pointer_.tracker());
+  readTilt(delta);
+  pointer_.snapshot();
+  ids_.settle();
+  engine_.frame(delta);
+  ++frame_;
+  if (engine_.quitRequested()) return false;
+  view_->observe(engine_);
+  audio_->update(engine_);
+  view_->draw(engine_, &pointer_);
+  SDL_RenderPresent(renderer_.get());
+  if (first) {
+#ifdef __EMSCRIPTEN__
+    // For the page's measurements: when the first picture was drawn.
+    EM_ASM({
+      if (typeof vortigaPage !== 'undefined') vortigaPage.firstFrameAt = performance.now();
+    });
+#else
+    // For the start-up benchmark: when the first picture was shown, on the
+    // clock every process shares.
+    if (std::getenv("VORTIGA_TRACE_STARTUP")) {
+      timespec ts{};
+      clock_gettime(CLOCK_MONOTONIC, &ts);
+      std::fprintf(stderr, "first-frame-clock-ns %lld\n",
+                   static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
     }
-    pace(start);
+#endif
+  }
+#ifndef __EMSCRIPTEN__
+  pace(start);  // the browser paces its own frames
+#endif
+  return true;
+}
+
+#ifdef __EMSCRIPTEN__
+// The canvas fills the page: when the page's size or pixel density changes,
+// the window takes the canvas's CSS size, and SDL makes its pixels that many
+// times the density.
+void Window::followCanvas() {
+  double w = 0, h = 0;
+  emscripten_get_element_css_size("#canvas", &w, &h);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const int cw = static_cast<int>(w), ch = static_cast<int>(h);
+  if (cw <= 0 || ch <= 0 || (cw == cssWidth_ && ch == cssHeight_ && ratio == pixelRatio_)) return;
+  cssWidth_ = cw;
+  cssHeight_ = ch;
+  pixelRatio_ = ratio;
+  SDL_SetWindowSize(window_.get(), cw, ch);
+}
+#endif
+
+int Window::run() {
+  if (!begin()) return 1;
+  while (step()) {
   }
   if (std::getenv("VORTIGA_TRACE_STARTUP")) {
     // The peak resident memory of this program alone (a parent's wait4 would
@@ -377,8 +453,22 @@ int Window::run() {
 
 int runSdl(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand> script) {
   if (!options.screenshot.empty()) return runScreenshot(engine, options, std::move(script));
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame after main has returned: the window, like
+  // what main made, stays for the life of the page.
+  static std::unique_ptr<Window> window;
+  window = std::make_unique<Window>(engine, options, std::move(script));
+  if (!window->begin()) return 1;
+  emscripten_set_main_loop_arg(
+      [](void* w) {
+        if (!static_cast<Window*>(w)->step()) emscripten_cancel_main_loop();
+      },
+      window.get(), 0, 1);
+  return 0;  // not reached: the loop above unwinds main
+#else
   Window window(engine, options, std::move(script));
   return window.run();
+#endif
 }
 
 }  // namespace vortiga

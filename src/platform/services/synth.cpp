@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 
 #include "platform/engine/engine.h"
 
@@ -138,7 +140,9 @@ struct Oscillator {
   float tick(const Wavetable& w) {
     const float v = w.at(phase);
     phase += step;
-    if (phase >= 1) phase -= 1;
+    // A step of a cycle or more (a high note on a low-rate device) still
+    // keeps the phase in [0, 1).
+    if (phase >= 1) phase -= std::floor(phase);
     return v;
   }
 };
@@ -420,54 +424,74 @@ void whoosh(Mix& m, double start, double seconds, float c0, float c1, float vel,
 }
 
 // The echo and the room: a ping-pong delay and four damped combs fed by the send.
-void space(Mix& m, double delaySeconds, float feedback, float echoLevel, float roomLevel) {
-  const std::size_t n = static_cast<std::size_t>(m.frames);
-  const std::size_t d = static_cast<std::size_t>(std::max(1.0, delaySeconds * m.rate));
-  std::vector<float> dl(d), dr(d);
-  std::size_t di = 0;
-  constexpr std::array<double, 4> kCombs{0.0297, 0.0371, 0.0411, 0.0437};
-  std::array<std::vector<float>, 4> cl, cr;
-  std::array<std::size_t, 4> cil{}, cir{};
-  std::array<float, 4> dampL{}, dampR{};
-  for (std::size_t k = 0; k < 4; ++k) {
-    cl[k].assign(static_cast<std::size_t>(kCombs[k] * m.rate) + 1, 0.0f);
-    cr[k].assign(static_cast<std::size_t>(kCombs[k] * 1.03 * m.rate) + 1, 0.0f);
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    // The send is mono; the two sides differ by their delay lines.
-    const float inL = m.f[i].send, inR = inL;
-    // Ping-pong: each side feeds the other.
-    const float outL = dl[di], outR = dr[di];
-    dl[di] = inL + outR * feedback;
-    dr[di] = inR + outL * feedback;
-    di = di + 1 == d ? 0 : di + 1;
-    float roomL = 0, roomR = 0;
+// process() runs over the frames in order, a stretch at a time.
+class Space {
+ public:
+  Space(const Mix& m, double delaySeconds, float feedback, float echoLevel, float roomLevel)
+      : feedback_(feedback), echoLevel_(echoLevel), roomLevel_(roomLevel) {
+    const std::size_t d = static_cast<std::size_t>(std::max(1.0, delaySeconds * m.rate));
+    dl_.assign(d, 0.0f);
+    dr_.assign(d, 0.0f);
     for (std::size_t k = 0; k < 4; ++k) {
-      float& yl = cl[k][cil[k]];
-      float& yr = cr[k][cir[k]];
-      roomL += yl;
-      roomR += yr;
-      dampL[k] += (yl - dampL[k]) * 0.4f;
-      dampR[k] += (yr - dampR[k]) * 0.4f;
-      yl = inL + dampL[k] * 0.78f;
-      yr = inR + dampR[k] * 0.78f;
-      if (++cil[k] == cl[k].size()) cil[k] = 0;
-      if (++cir[k] == cr[k].size()) cir[k] = 0;
+      cl_[k].assign(static_cast<std::size_t>(kCombs[k] * m.rate) + 1, 0.0f);
+      cr_[k].assign(static_cast<std::size_t>(kCombs[k] * 1.03 * m.rate) + 1, 0.0f);
     }
-    m.f[i].l += outL * echoLevel + roomL * roomLevel;
-    m.f[i].r += outR * echoLevel + roomR * roomLevel;
   }
+  void process(Mix& m, std::size_t begin, std::size_t end) {
+    const std::size_t d = dl_.size();
+    for (std::size_t i = begin; i < end; ++i) {
+      // The send is mono; the two sides differ by their delay lines.
+      const float inL = m.f[i].send, inR = inL;
+      // Ping-pong: each side feeds the other.
+      const float outL = dl_[di_], outR = dr_[di_];
+      dl_[di_] = inL + outR * feedback_;
+      dr_[di_] = inR + outL * feedback_;
+      di_ = di_ + 1 == d ? 0 : di_ + 1;
+      float roomL = 0, roomR = 0;
+      for (std::size_t k = 0; k < 4; ++k) {
+        float& yl = cl_[k][cil_[k]];
+        float& yr = cr_[k][cir_[k]];
+        roomL += yl;
+        roomR += yr;
+        dampL_[k] += (yl - dampL_[k]) * 0.4f;
+        dampR_[k] += (yr - dampR_[k]) * 0.4f;
+        yl = inL + dampL_[k] * 0.78f;
+        yr = inR + dampR_[k] * 0.78f;
+        if (++cil_[k] == cl_[k].size()) cil_[k] = 0;
+        if (++cir_[k] == cr_[k].size()) cir_[k] = 0;
+      }
+      m.f[i].l += outL * echoLevel_ + roomL * roomLevel_;
+      m.f[i].r += outR * echoLevel_ + roomR * roomLevel_;
+    }
+  }
+
+ private:
+  static constexpr std::array<double, 4> kCombs{0.0297, 0.0371, 0.0411, 0.0437};
+  float feedback_, echoLevel_, roomLevel_;
+  std::vector<float> dl_, dr_;
+  std::size_t di_ = 0;
+  std::array<std::vector<float>, 4> cl_, cr_;
+  std::array<std::size_t, 4> cil_{}, cir_{};
+  std::array<float, 4> dampL_{}, dampR_{};
+};
+
+void space(Mix& m, double delaySeconds, float feedback, float echoLevel, float roomLevel) {
+  Space(m, delaySeconds, feedback, echoLevel, roomLevel)
+      .process(m, 0, static_cast<std::size_t>(m.frames));
 }
 
 // Scales the mix to a fixed peak, fades its ends so it never clicks, and
-// writes interleaved 16-bit stereo.
-std::vector<std::int16_t> finish(const Mix& m, float peakTarget, double fadeIn, double fadeOut) {
-  float peak = 1e-6f;
-  for (const Frame& f : m.f) peak = std::max({peak, std::fabs(f.l), std::fabs(f.r)});
-  const float gain = peakTarget / peak;
-  std::vector<std::int16_t> out(static_cast<std::size_t>(m.frames) * kChannels);
+// writes interleaved 16-bit stereo: the peak first, then the frames a stretch
+// at a time.
+float peakOf(const Mix& m, std::size_t begin, std::size_t end, float peak) {
+  for (std::size_t i = begin; i < end; ++i) peak = std::max({peak, std::fabs(m.f[i].l), std::fabs(m.f[i].r)});
+  return peak;
+}
+
+void write(const Mix& m, float gain, double fadeIn, double fadeOut, std::vector<std::int16_t>& out,
+           long long begin, long long end) {
   const double total = static_cast<double>(m.frames) / m.rate;
-  for (long long i = 0; i < m.frames; ++i) {
+  for (long long i = begin; i < end; ++i) {
     const double t = static_cast<double>(i) / m.rate;
     float g = gain;
     if (fadeIn > 0 && t < fadeIn) g *= static_cast<float>(t / fadeIn);
@@ -478,6 +502,12 @@ std::vector<std::int16_t> finish(const Mix& m, float peakTarget, double fadeIn, 
     out[2 * k + 1] =
         static_cast<std::int16_t>(std::lround(std::clamp(m.f[k].r * g, -1.0f, 1.0f) * 32767));
   }
+}
+
+std::vector<std::int16_t> finish(const Mix& m, float peakTarget, double fadeIn, double fadeOut) {
+  const float peak = peakOf(m, 0, static_cast<std::size_t>(m.frames), 1e-6f);
+  std::vector<std::int16_t> out(static_cast<std::size_t>(m.frames) * kChannels);
+  write(m, peakTarget / peak, fadeIn, fadeOut, out, 0, m.frames);
   return out;
 }
 
@@ -535,32 +565,51 @@ std::vector<Note> phrase(const Harmony& h, int firstBar, std::uint32_t seed,
   return notes;
 }
 
-std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate, const std::atomic<bool>* stop) {
-  const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
-  const double beat = 60.0 / t.bpm;
-  const double seconds = trackSeconds(t);
-  Mix m(rate, std::llround(seconds * rate));
-  const Harmony h{t};
-  const int bars = t.bars;
-  Lcg rng{t.seed};
+// A track is made in steps, each a small part of the work (a bar, a phrase,
+// a stretch of the echo, of the peak or of the writing), the same samples in
+// the same order however the steps are spread over time.
+struct TrackSteps {
+  const TrackDef& t;
+  double beat;
+  Mix m;
+  Harmony h;
+  int bars;
+  Lcg rng;
+  std::vector<std::pair<double, double>> rhythm;  // a two-bar phrase, in beats: (start, length)
+  std::uint32_t seedA, seedB;
+  enum class Stage { bars, melody, space, peak, write, done } stage = Stage::bars;
+  int bar = 0;                 // next bar of the bar stage, first bar of the next phrase
+  int phraseIndex = 0;
+  std::unique_ptr<Space> room;
+  long long at = 0;            // next frame of the space, peak and write stages
+  float peak = 1e-6f;
+  std::vector<std::int16_t> out;
 
-  // Rhythms of a two-bar phrase, in beats: (start, length).
-  std::vector<std::pair<double, double>> rhythm;
-  switch (t.style) {
-    case Style::Breeze:
-      rhythm = {{0, 1}, {1, 0.5}, {1.5, 0.5}, {2, 1.5}, {4, 1}, {5, 1}, {6, 0.5}, {6.5, 1.5}};
-      break;
-    case Style::Storm:
-      rhythm = {{0, 0.75},  {0.75, 0.75}, {1.5, 0.5},   {2, 1},     {3, 0.5},
-                {3.5, 0.5}, {4, 0.75},    {4.75, 0.75}, {5.5, 0.5}, {6, 2}};
-      break;
-    case Style::Drift:
-      rhythm = {{0, 1.5}, {1.5, 0.5}, {2, 2}, {4, 1}, {5, 1}, {6, 2}};
-      break;
+  TrackSteps(const TrackDef& def, int rate)
+      : t(def),
+        beat(60.0 / def.bpm),
+        m(rate, std::llround(trackSeconds(def) * rate)),
+        h{def},
+        bars(def.bars),
+        rng{def.seed},
+        seedA(def.seed * 7u + 1u),
+        seedB(def.seed * 13u + 5u) {
+    // Rhythms of a two-bar phrase, in beats: (start, length).
+    switch (t.style) {
+      case Style::Breeze:
+        rhythm = {{0, 1}, {1, 0.5}, {1.5, 0.5}, {2, 1.5}, {4, 1}, {5, 1}, {6, 0.5}, {6.5, 1.5}};
+        break;
+      case Style::Storm:
+        rhythm = {{0, 0.75},  {0.75, 0.75}, {1.5, 0.5},   {2, 1},     {3, 0.5},
+                  {3.5, 0.5}, {4, 0.75},    {4.75, 0.75}, {5.5, 0.5}, {6, 2}};
+        break;
+      case Style::Drift:
+        rhythm = {{0, 1.5}, {1.5, 0.5}, {2, 2}, {4, 1}, {5, 1}, {6, 2}};
+        break;
+    }
   }
 
-  for (int bar = 0; bar < bars; ++bar) {
-    if (stopped()) return {};
+  void oneBar(int bar) {
     const double t0 = bar * 4 * beat;
     const int c = h.chord(bar);
     const bool intro = bar < 2, outro = bar >= bars - 1;
@@ -592,7 +641,7 @@ std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate, const std::at
         bass(m, t0, 3.6 * beat, root, 0.24f);
         break;
     }
-    if (intro && t.style != Style::Drift) continue;
+    if (intro && t.style != Style::Drift) return;
 
     // Arpeggio or chords in the middle voice.
     if (t.style == Style::Breeze) {
@@ -633,11 +682,7 @@ std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate, const std::at
     }
   }
 
-  // The melody, in two-bar phrases A A B A' (A' ends on the tonic).
-  const std::uint32_t seedA = t.seed * 7u + 1u, seedB = t.seed * 13u + 5u;
-  const int firstMelodyBar = 2;
-  if (stopped()) return {};
-  for (int bar = firstMelodyBar, p = 0; bar + 1 < bars - 1; bar += 2, ++p) {
+  void onePhrase(int bar, int p) {
     const int kind = p % 4;
     auto notes = phrase(h, bar, kind == 2 ? seedB : seedA, rhythm);
     if (kind == 3 && !notes.empty()) notes.back().degree = 7;
@@ -660,9 +705,68 @@ std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate, const std::at
     }
   }
 
-  space(m, 0.75 * beat, t.style == Style::Drift ? 0.42f : 0.32f, 0.28f, 0.05f);
-  if (stopped()) return {};
-  return finish(m, 0.85f, 0.02, 2.5);
+  // One step; false once the track is done.
+  bool step() {
+    constexpr long long kStretch = 16384;  // frames of one step of the last stages
+    switch (stage) {
+      case Stage::bars:
+        oneBar(bar++);
+        if (bar >= bars) {
+          stage = Stage::melody;
+          bar = 2;  // the melody starts in the third bar
+        }
+        return true;
+      case Stage::melody:
+        if (bar + 1 < bars - 1) {
+          onePhrase(bar, phraseIndex++);
+          bar += 2;
+        } else {
+          stage = Stage::space;
+          room = std::make_unique<Space>(m, 0.75 * beat, t.style == Style::Drift ? 0.42f : 0.32f,
+                                         0.28f, 0.05f);
+        }
+        return true;
+      case Stage::space: {
+        const long long end = std::min(m.frames, at + kStretch);
+        room->process(m, static_cast<std::size_t>(at), static_cast<std::size_t>(end));
+        at = end;
+        if (at >= m.frames) {
+          room.reset();
+          stage = Stage::peak;
+          at = 0;
+        }
+        return true;
+      }
+      case Stage::peak: {
+        const long long end = std::min(m.frames, at + 4 * kStretch);
+        peak = peakOf(m, static_cast<std::size_t>(at), static_cast<std::size_t>(end), peak);
+        at = end;
+        if (at >= m.frames) {
+          stage = Stage::write;
+          at = 0;
+          out.assign(static_cast<std::size_t>(m.frames) * kChannels, 0);
+        }
+        return true;
+      }
+      case Stage::write: {
+        const long long end = std::min(m.frames, at + kStretch);
+        write(m, 0.85f / peak, 0.02, 2.5, out, at, end);
+        at = end;
+        if (at >= m.frames) stage = Stage::done;
+        return stage != Stage::done;
+      }
+      case Stage::done:
+        return false;
+    }
+    return false;
+  }
+};
+
+std::vector<std::int16_t> renderTrack(const TrackDef& t, int rate, const std::atomic<bool>* stop) {
+  TrackSteps state(t, rate);
+  while (state.step())
+    if (stop && stop->load(std::memory_order_relaxed)) return {};
+  return std::move(state.out);
 }
 
 // --- effects -----------------------------------------------------------------------
@@ -755,6 +859,32 @@ std::vector<std::int16_t> render(std::string_view clip, int sampleRate,
   if (const TrackDef* t = findTrack(clip)) return renderTrack(*t, sampleRate, stop);
   if (const EffectDef* e = findEffect(clip)) return renderEffect(*e, sampleRate);
   return {};
+}
+
+struct TrackRender::State {
+  TrackSteps steps;
+};
+
+TrackRender::TrackRender(std::string_view clip, int sampleRate) {
+  if (const TrackDef* t = findTrack(clip); t && sampleRate > 0)
+    state_ = std::make_unique<State>(State{TrackSteps(*t, sampleRate)});
+}
+
+TrackRender::~TrackRender() = default;
+
+bool TrackRender::work(double seconds) {
+  if (!state_) return true;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (state_->steps.step())
+    if (std::chrono::steady_clock::now() >= until) return false;
+  return true;
+}
+
+std::vector<std::int16_t> TrackRender::take() {
+  if (!state_ || state_->steps.stage != TrackSteps::Stage::done) return {};
+  auto out = std::move(state_->steps.out);
+  state_.reset();
+  return out;
 }
 
 }  // namespace synth

@@ -4,6 +4,7 @@
 // headless build knows the clip lengths too.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,24 @@ long long frameCount(std::string_view clip, int sampleRate);
 // Once `stop` is set, a track being rendered is given up and comes back empty.
 std::vector<std::int16_t> render(std::string_view clip, int sampleRate,
                                  const std::atomic<bool>* stop = nullptr);
+
+// A music track made a little at a time, for a program without threads: each
+// work() call spends about `seconds` on it (one small step at least) and says
+// whether it is done; take() then gives what render() gives. A clip that is
+// not a track is done at once and gives nothing.
+class TrackRender {
+ public:
+  TrackRender(std::string_view clip, int sampleRate);
+  ~TrackRender();
+  TrackRender(const TrackRender&) = delete;
+  TrackRender& operator=(const TrackRender&) = delete;
+  bool work(double seconds);
+  std::vector<std::int16_t> take();
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace synth
 
