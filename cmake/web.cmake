@@ -74,7 +74,7 @@ endfunction()
 # The link of the game: the window version as a page, or the windowless one
 # for node with the real file system (so its command line is the native one).
 function(vortiga_web_executable target)
-  set(flags -sUSE_SDL=0 -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=1048576 -sEXIT_RUNTIME=0
+  set(flags -sUSE_SDL=0 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=0
     -sERROR_ON_UNDEFINED_SYMBOLS=1)
   if(VORTIGA_WEB_HEADLESS)
     list(APPEND flags -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
@@ -83,7 +83,7 @@ function(vortiga_web_executable target)
     # SDL's audio needs these two of the runtime, or the page throws when
     # sound starts.
     list(APPEND flags -sENVIRONMENT=web "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
-      -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+      -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','UTF8ToString']"
       --pre-js "${CMAKE_SOURCE_DIR}/src/platform/web/vortiga_page.js"
       --preload-file "${CMAKE_SOURCE_DIR}/assets/art@/assets/art"
       --preload-file "${CMAKE_SOURCE_DIR}/assets/locale@/assets/locale")

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   auto engine = std::make_unique<Engine>(game->services(), *scenes);
   registerClipLengths(*engine);
 #ifdef __EMSCRIPTEN__
+  sdl.state = [e = engine.get()] { return dumpState(*e, dumpGlobals); };
   // In a page the frames come after main has returned: what they use lives
   // as long as the page (destroyed in reverse order, were it ever to end).
   static struct {

@@ -449,11 +449,15 @@ int Window::run() {
   return 0;
 }
 
+#ifdef __EMSCRIPTEN__
+std::function<std::string()> pageState;
+#endif
 }  // namespace
 
 int runSdl(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand> script) {
   if (!options.screenshot.empty()) return runScreenshot(engine, options, std::move(script));
 #ifdef __EMSCRIPTEN__
+  pageState = options.state;
   // The browser calls each frame after main has returned: the window, like
   // what main made, stays for the life of the page.
   static std::unique_ptr<Window> window;
@@ -472,3 +476,13 @@ int runSdl(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand>
 }
 
 }  // namespace vortiga
+
+#ifdef __EMSCRIPTEN__
+// The page's tests read the game through this: the state dump as JSON text,
+// valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vortiga_state() {
+  static std::string text;
+  text = vortiga::pageState ? vortiga::pageState() : std::string("{}");
+  return text.c_str();
+}
+#endif

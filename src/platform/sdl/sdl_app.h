@@ -1,5 +1,6 @@
 #pragma once
 // The game window on SDL2.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct SdlOptions {
   int width = 1280, height = 720;
   std::string screenshot;  // render with the software renderer and write a PNG here
   double after = 1.0;      // seconds of game time before the screenshot
+  // The game's state as the headless dump writes it; in a page, tests read it
+  // through vortiga_state().
+  std::function<std::string()> state;
 };
 
 // Opens the window and runs the game until it quits; returns the exit status.

@@ -5,7 +5,6 @@
 #include "platform/web/float_chars.h"
 
 namespace std {
-enum class chars_format { scientific = 1, fixed = 2, hex = 4, general = fixed | scientific };
 
 inline to_chars_result to_chars(char* first, char* last, float value) {
   return vortiga::floatchars::toChars(first, last, value);

@@ -39,6 +39,26 @@ var vortigaPage = {
     });
   },
 
+  // The HTTP time page: one fetch at a time; the body and when it came are
+  // kept for the game's next read (browser_network_time.cpp).
+  timeBody: null,
+  timeAt: 0,
+  timeFetching: false,
+  fetchTime: function (url) {
+    if (vortigaPage.timeFetching || typeof fetch !== 'function') return;
+    vortigaPage.timeFetching = true;
+    var done = function () { vortigaPage.timeFetching = false; };
+    fetch(location.protocol + url, { cache: 'no-store', credentials: 'omit' })
+      .then(function (r) { return r.ok ? r.text() : null; })
+      .then(function (text) {
+        if (text !== null && text.length <= 65536) {
+          vortigaPage.timeBody = text;
+          vortigaPage.timeAt = performance.now();
+        }
+        done();
+      }, done);
+  },
+
   open: function (url) {
     var w = window.open(url, '_blank');
     if (w) w.opener = null;
