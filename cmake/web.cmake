@@ -80,15 +80,16 @@ function(vortiga_web_executable target)
     list(APPEND flags -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME vortiga-headless SUFFIX ".js")
   else()
-    # SDL's audio needs these two of the runtime, or the page throws when
-    # sound starts.
-    list(APPEND flags -sENVIRONMENT=web "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+    # SDL's audio needs two functions of the runtime ($autoResumeAudioContext
+    # and $dynCall, listed in a file since make would eat the dollars), or the
+    # page throws when sound starts.
+    list(APPEND flags -sENVIRONMENT=web "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/src/platform/web/library_funcs.json"
       -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','UTF8ToString']"
-      --pre-js "${CMAKE_SOURCE_DIR}/src/platform/web/vortiga_page.js"
-      --preload-file "${CMAKE_SOURCE_DIR}/assets/art@/assets/art"
-      --preload-file "${CMAKE_SOURCE_DIR}/assets/locale@/assets/locale")
+      "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/vortiga_page.js"
+      "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/art@/assets/art"
+      "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/locale@/assets/locale")
     if(VORTIGA_WEB_FONT)
-      list(APPEND flags --preload-file "${VORTIGA_WEB_FONT}@/assets/font.ttf")
+      list(APPEND flags "SHELL:--preload-file ${VORTIGA_WEB_FONT}@/assets/font.ttf")
     endif()
     set_target_properties(${target} PROPERTIES OUTPUT_NAME vortiga SUFFIX ".js")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS

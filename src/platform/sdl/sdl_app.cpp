@@ -20,6 +20,7 @@
 #include "platform/services/log.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include "platform/web/page_bridge.h"
 #endif
