@@ -3,14 +3,12 @@
 // made immune so a run never ends: what the benchmarks measure.
 #include <memory>
 
-#include "core/event_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/offline_services.h"
 #include "platform/services/memory_preferences.h"
-#include "platform/services/synth.h"
 #include "player/controller_character.h"
-#include "scenes/scenes.h"
+#include "scenes/boot.h"
 
 namespace vortiga::bench {
 
@@ -18,14 +16,10 @@ class Game : public OfflineServices {
  public:
   Game() : OfflineServices(7) {
     log.setSink([](std::string_view) {});
-    registerScenes(registry);
-    EventManager::speedEnemy = static_cast<float>(EventManager::defaultSpeed);
-    EventManager::isFirstRun = false;
     prefs.setInt("is_first_run", 0);
-    engine = std::make_unique<Engine>(wire(prefs), registry);
-    registerClipLengths(*engine);
+    boot = std::make_unique<Boot>(wire(prefs), "vortiga-bench-device");
+    engine = &boot->engine();
   }
-  ~Game() { engine.reset(); }
   // Opens the play field and runs its first frame.
   void start() {
     engine->start(2);
@@ -36,8 +30,8 @@ class Game : public OfflineServices {
   Scene& scene() { return *engine->scene(); }
 
   MemoryPreferences prefs;
-  SceneRegistry registry;
-  std::unique_ptr<Engine> engine;
+  std::unique_ptr<Boot> boot;
+  Engine* engine = nullptr;  // the boot's
 };
 
 }  // namespace vortiga::bench

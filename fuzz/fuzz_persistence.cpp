@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include <optional>
+
 #include "persistence/flag_strings.h"
 #include "persistence/icloud.h"
 #include "persistence/safe.h"
@@ -31,12 +33,13 @@ struct Setup {
   Setup() {
     settings.setUseEnvironment(false);
     log.setQuiet(true);
-    SPlayerPrefs::configure(prefs, random, settings, "fuzz-device", log);
+    store.emplace(prefs, random, settings, "fuzz-device", log);
   }
   MemoryPreferences prefs;
   Random random;
   Settings settings;
   Log log;
+  std::optional<SPlayerPrefs::Scope> store;
 };
 
 void storedValue(Setup& s, std::string_view input) {

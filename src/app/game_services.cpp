@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "persistence/safe.h"
 #include "platform/services/browser_system.h"
 #include "platform/services/device_id.h"
 #include "platform/services/sqlite_preferences.h"
@@ -38,7 +37,7 @@ GameServices::GameServices(const DataDirs& dirs, std::uint64_t seed) {
   secure_ = std::make_unique<SyncedSecureStore>(std::move(secure_));
 #endif
   random_ = std::make_unique<Random>(seed);
-  SPlayerPrefs::configure(*prefs_, *random_, settings, deviceId(dirs.data, log), log);
+  deviceId = vortiga::deviceId(dirs.data, log);
   analytics_ = std::make_unique<FileAnalytics>(dirs.state / "analytics.jsonl");
   localization_ = std::make_unique<Localization>(Settings::assetDir() / "locale", log);
   ads_ = std::make_unique<Ads>();
@@ -49,10 +48,7 @@ GameServices::GameServices(const DataDirs& dirs, std::uint64_t seed) {
 #endif
 }
 
-GameServices::~GameServices() {
-  // The facade keeps pointers to the store and the random source that go now.
-  SPlayerPrefs::reset();
-}
+GameServices::~GameServices() = default;
 
 Services GameServices::services() {
   Services s;

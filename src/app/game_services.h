@@ -29,6 +29,7 @@ class GameServices {
   Services services();
   Log log;
   Settings settings;
+  std::string deviceId;  // what the protected entries are bound to
 
  private:
   std::unique_ptr<Preferences> prefs_;

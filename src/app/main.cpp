@@ -12,7 +12,7 @@
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
-#include "platform/services/synth.h"
+#include "scenes/boot.h"
 #include "scenes/scenes.h"
 #if VORTIGA_HAS_SDL
 #include "platform/sdl/sdl_app.h"
@@ -23,10 +23,8 @@ using namespace vortiga;
 namespace {
 int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
   GameServices game(DataDirs::resolve(o.dataDir), o.seed.value_or(1));
-  SceneRegistry scenes;
-  registerScenes(scenes);
-  Engine engine(game.services(), scenes);
-  registerClipLengths(engine);
+  Boot boot(game.services(), game.deviceId);
+  Engine& engine = boot.engine();
   HeadlessBackend backend(engine, std::move(script));
   engine.start(0);
   const long long frames =
@@ -87,25 +85,20 @@ int main(int argc, char** argv) {
                                  std::chrono::steady_clock::now().time_since_epoch().count())
                            : 1ULL);
   auto game = std::make_unique<GameServices>(DataDirs::resolve(o.dataDir), seed);
-  auto scenes = std::make_unique<SceneRegistry>();
-  registerScenes(*scenes);
-  auto engine = std::make_unique<Engine>(game->services(), *scenes);
-  registerClipLengths(*engine);
+  auto boot = std::make_unique<Boot>(game->services(), game->deviceId);
 #ifdef __EMSCRIPTEN__
-  sdl.state = [e = engine.get()] { return dumpState(*e, dumpGlobals); };
+  sdl.state = [e = &boot->engine()] { return dumpState(*e, dumpGlobals); };
   // In a page the frames come after main has returned: what they use lives
-  // as long as the page (destroyed in reverse order, were it ever to end).
-  static struct {
+  // as long as the page (the boot goes first, were it ever to end).
+  static struct Page {
     std::unique_ptr<GameServices> game;
-    std::unique_ptr<SceneRegistry> scenes;
-    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Boot> boot;
   } page;
   page.game = std::move(game);
-  page.scenes = std::move(scenes);
-  page.engine = std::move(engine);
-  return runSdl(*page.engine, sdl, std::move(script));
+  page.boot = std::move(boot);
+  return runSdl(page.boot->engine(), sdl, std::move(script));
 #else
-  return runSdl(*engine, sdl, std::move(script));
+  return runSdl(boot->engine(), sdl, std::move(script));
 #endif
 #else
   std::fprintf(stderr, "vortiga: this build has no game window; run it with --headless\n");

@@ -1,10 +1,11 @@
 #include "core/event_manager.h"
 
 #include "core/level.h"
+#include "core/scene_language.h"
+#include "persistence/stored_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/services/analytics.h"
 #include "platform/services/preferences.h"
-#include "presentation/language.h"
 
 namespace vortiga {
 
@@ -20,41 +21,56 @@ Event EventManager::TutorialEndedEvent;
 float EventManager::speedEnemy = static_cast<float>(EventManager::defaultSpeed);
 bool EventManager::isFirstRun = false;
 
+namespace {
+Event* const events[EventManager::eventCount] = {
+    &EventManager::DeathEvent,        &EventManager::AgainEvent,
+    &EventManager::LevelUpEvent,      &EventManager::TakeCloudEvent,
+    &EventManager::FastStartEvent,    &EventManager::ProgressReadyEvent,
+    &EventManager::KeyEvent,          &EventManager::ResumeEvent,
+    &EventManager::TutorialEndedEvent};
+}  // namespace
+
 const Event* const* EventManager::allEvents() {
-  static const Event* const events[eventCount] = {
-      &DeathEvent,         &AgainEvent, &LevelUpEvent, &TakeCloudEvent,    &FastStartEvent,
-      &ProgressReadyEvent, &KeyEvent,   &ResumeEvent,  &TutorialEndedEvent};
   return events;
+}
+
+EventManager::Scope::Scope() : speedEnemy_(speedEnemy), isFirstRun_(isFirstRun) {
+  for (int i = 0; i < eventCount; ++i) saved_[i].swap(*events[i]);
+  speedEnemy = static_cast<float>(defaultSpeed);
+  isFirstRun = false;
+}
+
+EventManager::Scope::~Scope() {
+  for (int i = 0; i < eventCount; ++i) {
+    events[i]->clear();
+    events[i]->swap(saved_[i]);
+  }
+  speedEnemy = speedEnemy_;
+  isFirstRun = isFirstRun_;
 }
 
 void EventManager::onCreate() {
   // The splash screen writes 1 on the very first launch; reading it here turns
   // it to 0, so exactly the first play field ever opened is the tutorial run.
   Preferences& prefs = scene().prefs();
-  if (prefs.hasKey("is_first_run")) {
-    isFirstRun = prefs.getInt("is_first_run") == 1;
-    prefs.setInt("is_first_run", 0);
+  if (prefs.hasKey(stored_keys::isFirstRun)) {
+    isFirstRun = prefs.getInt(stored_keys::isFirstRun) == 1;
+    prefs.setInt(stored_keys::isFirstRun, 0);
   } else {
     isFirstRun = false;
   }
 }
 
 void EventManager::onStart() {
-  Language::ChangeLanguage(scene());
-  DeathEvent.subscribe(Handler::of<&EventManager::StartDeath>(this));
-  AgainEvent.subscribe(Handler::of<&EventManager::StartAgain>(this));
-  KeyEvent.subscribe(Handler::of<&EventManager::KeyUse>(this));
+  SceneLanguage::apply(scene());
+  subscribe<&EventManager::StartDeath>(DeathEvent);
+  subscribe<&EventManager::StartAgain>(AgainEvent);
+  subscribe<&EventManager::KeyUse>(KeyEvent);
 }
 
 void EventManager::onUpdate() {
   // The test comes before the addition, so the last step may pass 10 a little.
   if (speedEnemy < maxSpeed) speedEnemy += scene().time().deltaTime * 0.02f;
-}
-
-void EventManager::onDestroy() {
-  DeathEvent.unsubscribe(Handler::of<&EventManager::StartDeath>(this));
-  AgainEvent.unsubscribe(Handler::of<&EventManager::StartAgain>(this));
-  KeyEvent.unsubscribe(Handler::of<&EventManager::KeyUse>(this));
 }
 
 void EventManager::StartDeath() {

@@ -45,6 +45,22 @@ class EventManager : public Behaviour {
   static const Event* const* allEvents();
   static constexpr int eventCount = 9;
 
+  // The bus and the class-wide values of one game: while a scope lives, every
+  // event starts empty and the values at their defaults; what was there before
+  // comes back when it ends. The boot holds one, so games nest (as tests do).
+  class Scope {
+   public:
+    Scope();
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    Event saved_[eventCount];
+    float speedEnemy_;
+    bool isFirstRun_;
+  };
+
   // --- editor-set ---------------------------------------------------------------------
   ObjectRef AgainButton;
   ObjectRef ExitButton;
@@ -54,7 +70,6 @@ class EventManager : public Behaviour {
   void onCreate() override;
   void onStart() override;
   void onUpdate() override;
-  void onDestroy() override;
   void fields(FieldSink& sink) const override;
 
   void StartDeath();

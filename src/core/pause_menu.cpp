@@ -15,6 +15,14 @@ void PauseMenu::UnPause() {
   if (score* s = scoreScript.get()) s->isPaused = false;
 }
 
+void PauseMenu::PauseControl() {
+  // While the death buttons show the run is halted already; pausing (and then
+  // resuming) there would set the dead run going again behind them.
+  if (GameObject* b = deathButton.get(); b && b->activeInHierarchy()) return;
+  Pause();
+  if (GameObject* p = panel.get()) p->setActive(true);
+}
+
 void PauseMenu::fields(FieldSink& sink) const {
   sink.field("scoreScript", scoreScript.object());
 }

@@ -16,12 +16,18 @@ class PauseMenu : public Behaviour {
   // --- editor-set ---------------------------------------------------------------------
   Ref<score> scoreScript;
 
+  // --- scene-set: the pieces it shows and consults (the dump keeps to the field above) ---
+  ObjectRef panel;        // shown while paused by the control
+  ObjectRef deathButton;  // while it shows, the run is halted after a death
+
   void fields(FieldSink& sink) const override;
 
-  // Bound to the pause control.
   void Pause();
-  // Bound to the resume control; always sets the time scale to 1, whatever set it before.
+  // Always sets the time scale to 1, whatever set it before.
   void UnPause();
+  // Bound to the pause control: pauses and shows the panel, except while the
+  // run is halted after a death.
+  void PauseControl();
 };
 
 }  // namespace vortiga

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/event_manager.h"
+#include "persistence/stored_keys.h"
 #include "platform/engine/scene.h"
 #include "platform/services/preferences.h"
 
@@ -10,19 +11,16 @@ namespace vortiga {
 
 void score::onStart() {
   count = 0;
-  bestscore = scene().prefs().getInt("score");
+  bestscore = scene().prefs().getInt(stored_keys::score);
   Text = gameObject().label();
   // The tutorial run counts nothing until the first touch.
   isPaused = EventManager::isFirstRun;
-  EventManager::DeathEvent.subscribe(Handler::of<&score::Pause>(this));
-  EventManager::KeyEvent.subscribe(Handler::of<&score::AgainKey>(this));
-  EventManager::ResumeEvent.subscribe(Handler::of<&score::Resume>(this));
+  subscribe<&score::Pause>(EventManager::DeathEvent);
+  subscribe<&score::AgainKey>(EventManager::KeyEvent);
+  subscribe<&score::Resume>(EventManager::ResumeEvent);
 }
 
 void score::onDestroy() {
-  EventManager::DeathEvent.unsubscribe(Handler::of<&score::Pause>(this));
-  EventManager::KeyEvent.unsubscribe(Handler::of<&score::AgainKey>(this));
-  EventManager::ResumeEvent.unsubscribe(Handler::of<&score::Resume>(this));
   // Before its start the best was never loaded, so there is nothing to compare with.
   if (started()) SaveScore();
 }
@@ -73,7 +71,7 @@ void score::StartAgain() {
 
 void score::SaveScore() {
   if (count <= bestscore) return;
-  scene().prefs().setInt("score", count);
+  scene().prefs().setInt(stored_keys::score, count);
   bestscore = count;
 }
 

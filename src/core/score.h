@@ -21,7 +21,7 @@ class score : public Behaviour {
 
   void onStart() override;
   void onUpdate() override;
-  // Unsubscribes, and stores a new best: leaving the game during a run keeps it.
+  // Stores a new best: leaving the game during a run keeps it.
   void onDestroy() override;
   void fields(FieldSink& sink) const override;
 

@@ -1,12 +1,12 @@
 #include "core/start_menu.h"
 
 #include "platform/engine/engine.h"
-#include "presentation/language.h"
+#include "core/scene_language.h"
 
 namespace vortiga {
 
 void StartMenu::onStart() {
-  Language::ChangeLanguage(scene());
+  SceneLanguage::apply(scene());
 }
 void StartMenu::CloseGame() {
   scene().engine().quit();

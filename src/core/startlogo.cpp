@@ -1,13 +1,14 @@
 #include "core/startlogo.h"
 
+#include "core/scene_language.h"
+#include "persistence/stored_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/services/preferences.h"
-#include "presentation/language.h"
 
 namespace vortiga {
 
 void startlogo::onStart() {
-  Language::ChangeLanguage(scene());
+  SceneLanguage::apply(scene());
   scene().engine().setTargetFrameRate(60);
   startRoutine(Pause());
 }
@@ -15,10 +16,10 @@ void startlogo::onStart() {
 Routine startlogo::Pause() {
   co_await waitSeconds(0.5f);
   // Presence alone tells that the game has been launched before.
-  if (scene().prefs().hasKey("is_first_run")) {
+  if (scene().prefs().hasKey(stored_keys::isFirstRun)) {
     scene().engine().loadScene(1);
   } else {
-    scene().prefs().setInt("is_first_run", 1);
+    scene().prefs().setInt(stored_keys::isFirstRun, 1);
     scene().engine().loadScene(2);
   }
 }

@@ -5,11 +5,7 @@
 namespace vortiga {
 
 void Friend::onStart() {
-  EventManager::AgainEvent.subscribe(Handler::of<&Friend::Respawn>(this));
-}
-
-void Friend::onDestroy() {
-  EventManager::AgainEvent.unsubscribe(Handler::of<&Friend::Respawn>(this));
+  subscribe<&Friend::Respawn>(EventManager::AgainEvent);
 }
 
 }  // namespace vortiga

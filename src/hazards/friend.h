@@ -12,7 +12,6 @@ class Friend : public Enemy {
 
   // Subscribed once and kept while the instance waits in the pool.
   void onStart() override;
-  void onDestroy() override;
 };
 
 }  // namespace vortiga

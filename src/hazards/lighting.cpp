@@ -6,12 +6,8 @@
 namespace vortiga {
 
 void Lighting::onStart() {
-  EventManager::AgainEvent.subscribe(Handler::of<&Lighting::Respawn>(this));
+  subscribe<&Lighting::Respawn>(EventManager::AgainEvent);
   cachedPosition();
-}
-
-void Lighting::onDestroy() {
-  EventManager::AgainEvent.unsubscribe(Handler::of<&Lighting::Respawn>(this));
 }
 
 void Lighting::Move() {

@@ -15,7 +15,6 @@ class Lighting : public Behaviour {
 
   void onStart() override;
   void onUpdate() override { Move(); }
-  void onDestroy() override;
   void fields(FieldSink& sink) const override;
 
   void Move();

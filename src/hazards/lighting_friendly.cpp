@@ -6,12 +6,8 @@
 namespace vortiga {
 
 void LightingFriendly::onStart() {
-  EventManager::AgainEvent.subscribe(Handler::of<&LightingFriendly::Respawn>(this));
+  subscribe<&LightingFriendly::Respawn>(EventManager::AgainEvent);
   cachedPosition();
-}
-
-void LightingFriendly::onDestroy() {
-  EventManager::AgainEvent.unsubscribe(Handler::of<&LightingFriendly::Respawn>(this));
 }
 
 void LightingFriendly::Move() {

@@ -17,7 +17,6 @@ class LightingFriendly : public Behaviour {
   void onStart() override;
   void onUpdate() override { Move(); }
   void onContact(GameObject& other) override;
-  void onDestroy() override;
   void fields(FieldSink& sink) const override;
 
   void Move();

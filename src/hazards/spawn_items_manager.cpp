@@ -9,13 +9,9 @@
 namespace vortiga {
 
 void SpawnItemsManager::onStart() {
-  EventManager::ResumeEvent.subscribe(Handler::of<&SpawnItemsManager::Resume>(this));
+  subscribe<&SpawnItemsManager::Resume>(EventManager::ResumeEvent);
   isAvailable = !EventManager::isFirstRun;
   startRoutine(Spawn());
-}
-
-void SpawnItemsManager::onDestroy() {
-  EventManager::ResumeEvent.unsubscribe(Handler::of<&SpawnItemsManager::Resume>(this));
 }
 
 void SpawnItemsManager::Resume() {

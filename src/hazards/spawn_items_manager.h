@@ -27,7 +27,6 @@ class SpawnItemsManager : public Behaviour {
   ObjectRef pos;
 
   void onStart() override;
-  void onDestroy() override;
   void fields(FieldSink& sink) const override;
 
   void Resume();

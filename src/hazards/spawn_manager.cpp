@@ -13,11 +13,7 @@ void SpawnManager::onStart() {
   nullQ = Quat{0, 0, 0, 0};
   previousPosition = ObjectRef();
   isAvaliable = !EventManager::isFirstRun;
-  EventManager::ResumeEvent.subscribe(Handler::of<&SpawnManager::Resume>(this));
-}
-
-void SpawnManager::onDestroy() {
-  EventManager::ResumeEvent.unsubscribe(Handler::of<&SpawnManager::Resume>(this));
+  subscribe<&SpawnManager::Resume>(EventManager::ResumeEvent);
 }
 
 void SpawnManager::onUpdate() {

@@ -40,7 +40,6 @@ class SpawnManager : public Behaviour {
   void onStart() override;
   // Shortens the wait bounds, also while spawning is not allowed.
   void onUpdate() override;
-  void onDestroy() override;
   void fields(FieldSink& sink) const override;
 
   void Resume();

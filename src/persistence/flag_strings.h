@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "persistence/stored_keys.h"
+
 namespace vortiga {
 
 struct FlagLayout {
@@ -19,8 +21,8 @@ struct FlagLayout {
   std::string_view defaultText;  // owns item 0 and chooses it
 };
 
-inline constexpr FlagLayout kHatFlags{"hats", 18, "100000000000000000.0"};
-inline constexpr FlagLayout kCharacterFlags{"characters", 4, "1000.0"};
+inline constexpr FlagLayout kHatFlags{stored_keys::hats, 18, "100000000000000000.0"};
+inline constexpr FlagLayout kCharacterFlags{stored_keys::characters, 4, "1000.0"};
 
 namespace flag_strings {
 

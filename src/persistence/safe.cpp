@@ -13,24 +13,8 @@ namespace vortiga {
 namespace {
 using Config = Safe::SPlayerPrefs::Config;
 
-std::optional<Config>& current() {
-  static std::optional<Config> config;
-  return config;
-}
-
-// SafeInt still hides its value when nothing is configured yet.
-Random& fallbackRandom() {
-  static Random random(0x5afe);
-  return random;
-}
-
-Random& offsetSource() {
-  auto& c = current();
-  return c && c->random ? *c->random : fallbackRandom();
-}
-
-std::int32_t drawOffset(Random& random) {
-  return random.range(-1000, 1000);
+std::int32_t drawOffset(Random* random) {
+  return random ? random->range(-1000, 1000) : 0;
 }
 
 // 32-bit two's-complement arithmetic without signed overflow.
@@ -51,10 +35,14 @@ bool isSecretKey(std::string_view s) {
 
 // --- SafeInt -------------------------------------------------------------------
 
-Safe::SafeInt::SafeInt(int v) : SafeInt(v, offsetSource()) {}
+const Config* Safe::SPlayerPrefs::installed_ = nullptr;
+
+Safe::SafeInt::SafeInt(int v)
+    : offset(drawOffset(SPlayerPrefs::installed_ ? SPlayerPrefs::installed_->random : nullptr)),
+      value(wrapAdd(v, offset)) {}
 
 Safe::SafeInt::SafeInt(int v, Random& random)
-    : offset(drawOffset(random)), value(wrapAdd(v, offset)) {}
+    : offset(drawOffset(&random)), value(wrapAdd(v, offset)) {}
 
 int Safe::SafeInt::GetValue() const {
   return wrapSub(value, offset);
@@ -78,12 +66,8 @@ Safe::SafeInt operator-(const Safe::SafeInt& f1, const Safe::SafeInt& f2) {
 
 // --- SPlayerPrefs: configuration ----------------------------------------------------
 
-void Safe::SPlayerPrefs::configure(Config config) {
-  current() = std::move(config);
-}
-
-void Safe::SPlayerPrefs::configure(Preferences& prefs, Random& random, const Settings& settings,
-                                   std::string deviceId, Log& log) {
+Config Safe::SPlayerPrefs::configFrom(Preferences& prefs, Random& random, const Settings& settings,
+                                      std::string deviceId, Log& log) {
   Config c;
   c.prefs = &prefs;
   c.random = &random;
@@ -102,36 +86,45 @@ void Safe::SPlayerPrefs::configure(Preferences& prefs, Random& random, const Set
   };
   c.key = block("protected.key", Settings::defaultDesKey());
   c.iv = block("protected.iv", Settings::defaultDesIv());
-  configure(std::move(c));
+  return c;
 }
 
-void Safe::SPlayerPrefs::reset() {
-  current().reset();
+Safe::SPlayerPrefs::Scope::Scope(Config config)
+    : config_(std::move(config)), previous_(installed_) {
+  installed_ = &config_;
+}
+
+Safe::SPlayerPrefs::Scope::Scope(Preferences& prefs, Random& random, const Settings& settings,
+                                 std::string deviceId, Log& log)
+    : Scope(configFrom(prefs, random, settings, std::move(deviceId), log)) {}
+
+Safe::SPlayerPrefs::Scope::~Scope() {
+  installed_ = previous_;
 }
 
 bool Safe::SPlayerPrefs::configured() {
-  return current() && current()->prefs;
+  return installed_ && installed_->prefs;
 }
 
 Preferences* Safe::SPlayerPrefs::store() {
-  return current() ? current()->prefs : nullptr;
+  return installed_ ? installed_->prefs : nullptr;
 }
 
 Log* Safe::SPlayerPrefs::log() {
-  return current() ? current()->log : nullptr;
+  return installed_ ? installed_->log : nullptr;
 }
 
 // --- SPlayerPrefs: the format ------------------------------------------------------------
 
 std::string Safe::SPlayerPrefs::md5(std::string_view s) {
   std::string joined(s);
-  if (auto& c = current()) joined += c->secretKey + c->deviceId;
+  if (const Config* c = installed_) joined += c->secretKey + c->deviceId;
   // Names are UTF-8 already, so the joined bytes are hashed as they stand.
   return crypto::md5Hex(joined);
 }
 
 std::optional<std::string> Safe::SPlayerPrefs::encrypt(std::string_view s) {
-  auto& c = current();
+  const Config* c = installed_;
   if (!c) return std::nullopt;
   auto units = crypto::utf8ToUtf16(s);
   if (!units) return std::nullopt;
@@ -139,7 +132,7 @@ std::optional<std::string> Safe::SPlayerPrefs::encrypt(std::string_view s) {
 }
 
 std::optional<std::string> Safe::SPlayerPrefs::decrypt(std::string_view s) {
-  auto& c = current();
+  const Config* c = installed_;
   if (!c) return std::nullopt;
   auto cipher = crypto::base64Decode(s);
   if (!cipher) return std::nullopt;
@@ -181,13 +174,13 @@ std::optional<float> Safe::SPlayerPrefs::parseFloat(std::string_view text) {
 
 std::optional<std::string> Safe::SPlayerPrefs::read(std::string_view key) {
   if (!configured() || !HasKey(key)) return std::nullopt;
-  return decrypt(current()->prefs->getString(md5(key)));
+  return decrypt(installed_->prefs->getString(md5(key)));
 }
 
 void Safe::SPlayerPrefs::write(std::string_view key, std::string_view text) {
   if (!configured()) return;
   // Text that is not UTF-8 has no UTF-16 form; the entry is left as it was.
-  if (auto stored = encrypt(text)) current()->prefs->setString(md5(key), *stored);
+  if (auto stored = encrypt(text)) installed_->prefs->setString(md5(key), *stored);
 }
 
 void Safe::SPlayerPrefs::SetString(std::string_view key, std::string_view value) {
@@ -232,19 +225,19 @@ float Safe::SPlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
 }
 
 bool Safe::SPlayerPrefs::HasKey(std::string_view key) {
-  return configured() && current()->prefs->hasKey(md5(key));
+  return configured() && installed_->prefs->hasKey(md5(key));
 }
 
 void Safe::SPlayerPrefs::DeleteKey(std::string_view key) {
-  if (configured()) current()->prefs->deleteKey(md5(key));
+  if (configured()) installed_->prefs->deleteKey(md5(key));
 }
 
 void Safe::SPlayerPrefs::DeleteAll() {
-  if (configured()) current()->prefs->deleteAll();
+  if (configured()) installed_->prefs->deleteAll();
 }
 
 void Safe::SPlayerPrefs::Save() {
-  if (configured()) current()->prefs->save();
+  if (configured()) installed_->prefs->save();
 }
 
 }  // namespace vortiga

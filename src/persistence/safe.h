@@ -26,8 +26,8 @@ class Safe {
    public:
     // Holds 0 (both fields 0); draws nothing.
     SafeInt() = default;
-    // Draws the offset from the game's shared random source (the one given to
-    // SPlayerPrefs::configure).
+    // Draws the offset from the game's shared random source (the one of the
+    // installed SPlayerPrefs configuration); with none installed the offset is 0.
     SafeInt(int value);  // NOLINT(google-explicit-constructor): the game writes `SafeInt x = 5`
     // Draws the offset from `random`.
     SafeInt(int value, Random& random);
@@ -54,7 +54,8 @@ class Safe {
    public:
     SPlayerPrefs() = delete;
 
-    // What the facade works with, set once at start by the app (and by each test).
+    // What the facade works with: installed by the game's boot (and by each
+    // test) through a Scope.
     struct Config {
       Preferences* prefs = nullptr;
       Random* random = nullptr;  // the source of SafeInt's offsets
@@ -64,18 +65,34 @@ class Safe {
       std::string deviceId;
       Log* log = nullptr;  // diagnostics of the facilities built on this one
     };
-    static void configure(Config config);
     // Reads "protected.secretKey", "protected.key" and "protected.iv" (16 hex
     // digits each for key and iv) from the settings, with the build settings as
     // defaults. A malformed setting is named in one log line (never its value)
     // and the build setting is used instead.
-    static void configure(Preferences& prefs, Random& random, const Settings& settings,
-                          std::string deviceId, Log& log);
-    // Forgets the configuration: reads return defaults and writes do nothing
-    // until the next configure.
-    static void reset();
+    static Config configFrom(Preferences& prefs, Random& random, const Settings& settings,
+                             std::string deviceId, Log& log);
+
+    // Installs a configuration for as long as it lives; the one installed
+    // before (or none) comes back when it ends. Scopes nest and must end in the
+    // reverse order of their start, as blocks and members do.
+    class Scope {
+     public:
+      explicit Scope(Config config);
+      Scope(Preferences& prefs, Random& random, const Settings& settings, std::string deviceId,
+            Log& log);
+      ~Scope();
+      Scope(const Scope&) = delete;
+      Scope& operator=(const Scope&) = delete;
+
+     private:
+      Config config_;
+      const Config* previous_;
+    };
+
+    // Whether a configuration with a store is installed; without one, reads
+    // return defaults and writes do nothing.
     static bool configured();
-    // The configured store and log (null when not configured).
+    // The installed store and log (null when none is installed).
     static Preferences* store();
     static Log* log();
 
@@ -111,6 +128,8 @@ class Safe {
     static std::optional<float> parseFloat(std::string_view text);
 
    private:
+    friend class Safe::SafeInt;  // draws its offsets from the installed random source
+    static const Config* installed_;
     static std::optional<std::string> read(std::string_view key);
     static void write(std::string_view key, std::string_view text);
   };

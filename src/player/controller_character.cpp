@@ -1,33 +1,27 @@
 #include "player/controller_character.h"
 
 #include "core/event_manager.h"
-#include "hazards/boss_hp_slider.h"
+#include "persistence/stored_keys.h"
 #include "platform/engine/scene.h"
 #include "platform/services/preferences.h"
 #include "presentation/audio_manager.h"
-#include "skills/progress_bar.h"
+#include "presentation/boss_hp_slider.h"
+#include "presentation/progress_bar.h"
 
 namespace vortiga {
 
 void ControllerCharacter::onStart() {
-  EventManager::AgainEvent.subscribe(Handler::of<&ControllerCharacter::Again>(this));
-  EventManager::KeyEvent.subscribe(Handler::of<&ControllerCharacter::Again>(this));
-  EventManager::FastStartEvent.subscribe(
-      Handler::of<&ControllerCharacter::ImmunityFastStart>(this));
+  subscribe<&ControllerCharacter::Again>(EventManager::AgainEvent);
+  subscribe<&ControllerCharacter::Again>(EventManager::KeyEvent);
+  subscribe<&ControllerCharacter::ImmunityFastStart>(EventManager::FastStartEvent);
   anim = gameObject().animator();
   // 13 % from the left at half height, one unit in front of the camera.
   const Vec3 p = scene().camera().viewportToWorld({0.13f, 0.5f, 1.0f}, scene().screen());
   cachedPosition().setPosition(p);
   positionX = cachedPosition().position().x;
-  controllerType = scene().prefs().getInt("settingsId") == 0 ? ControllerType::Swipe
-                                                             : ControllerType::Accelometer;
-}
-
-void ControllerCharacter::onDestroy() {
-  EventManager::AgainEvent.unsubscribe(Handler::of<&ControllerCharacter::Again>(this));
-  EventManager::FastStartEvent.unsubscribe(
-      Handler::of<&ControllerCharacter::ImmunityFastStart>(this));
-  EventManager::KeyEvent.unsubscribe(Handler::of<&ControllerCharacter::Again>(this));
+  controllerType = scene().prefs().getInt(stored_keys::settingsId) == 0
+                       ? ControllerType::Swipe
+                       : ControllerType::Accelometer;
 }
 
 void ControllerCharacter::onUpdate() {

@@ -40,7 +40,6 @@ class ControllerCharacter : public Player {
   void onStart() override;
   void onUpdate() override;
   void onContact(GameObject& other) override;
-  void onDestroy() override;
   void fields(FieldSink& sink) const override;
 
   void Control();

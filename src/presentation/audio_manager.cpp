@@ -1,6 +1,7 @@
 #include "presentation/audio_manager.h"
 
 #include "core/event_manager.h"
+#include "persistence/stored_keys.h"
 #include "platform/engine/scene.h"
 #include "platform/services/preferences.h"
 #include "platform/services/random.h"
@@ -13,11 +14,12 @@ AudioSource* AudioManager::music() const {
 }
 
 void AudioManager::onStart() {
-  EventManager::TakeCloudEvent.subscribe(Handler::of<&AudioManager::PlayTakeItem>(this));
-  EventManager::LevelUpEvent.subscribe(Handler::of<&AudioManager::LevelUp>(this));
+  subscribe<&AudioManager::PlayTakeItem>(EventManager::TakeCloudEvent);
+  subscribe<&AudioManager::LevelUp>(EventManager::LevelUpEvent);
   AudioSource* m = music();
   if (!m || musicFiles.empty()) return;
-  if (scene().prefs().hasKey("musicVolume")) m->volume = scene().prefs().getFloat("musicVolume");
+  if (scene().prefs().hasKey(stored_keys::musicVolume))
+    m->volume = scene().prefs().getFloat(stored_keys::musicVolume);
   // The first track is drawn once, with no comparison.
   m->clip = musicFiles[static_cast<std::size_t>(
       scene().random().range(0, static_cast<int>(musicFiles.size())))];
@@ -26,11 +28,6 @@ void AudioManager::onStart() {
 
 void AudioManager::onUpdate() {
   ChangeMusic();
-}
-
-void AudioManager::onDestroy() {
-  EventManager::TakeCloudEvent.unsubscribe(Handler::of<&AudioManager::PlayTakeItem>(this));
-  EventManager::LevelUpEvent.unsubscribe(Handler::of<&AudioManager::LevelUp>(this));
 }
 
 void AudioManager::ChangeMusic() {

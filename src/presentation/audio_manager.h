@@ -16,7 +16,6 @@ class AudioManager : public Behaviour {
 
   void onStart() override;
   void onUpdate() override;
-  void onDestroy() override;
   void fields(FieldSink& sink) const override;
 
   void ChangeMusic();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "persistence/stored_keys.h"
 #include "platform/engine/scene.h"
 #include "platform/services/localization.h"
 #include "platform/services/preferences.h"
@@ -10,11 +11,11 @@ namespace vortiga {
 
 void Language::ChangeLanguage(Scene& scene) {
   Preferences& prefs = scene.prefs();
-  if (!prefs.hasKey("language")) {
+  if (!prefs.hasKey(stored_keys::language)) {
     SetSystemLanguage(scene);
     return;
   }
-  const std::string stored = prefs.getString("language");
+  const std::string stored = prefs.getString(stored_keys::language);
   const char* code = stored == "Russian" ? "ru" : stored == "Chinese" ? "zh-CN" : "en";
   ChangeLanguage(scene, code);
 }

@@ -6,12 +6,7 @@ namespace vortiga {
 
 void TutorialHelper::onStart() {
   if (GameObject* hand = characterHandHelper.get()) hand->setActive(EventManager::isFirstRun);
-  EventManager::TutorialEndedEvent.subscribe(Handler::of<&TutorialHelper::TurnOffHandHelper>(this));
-}
-
-void TutorialHelper::onDestroy() {
-  EventManager::TutorialEndedEvent.unsubscribe(
-      Handler::of<&TutorialHelper::TurnOffHandHelper>(this));
+  subscribe<&TutorialHelper::TurnOffHandHelper>(EventManager::TutorialEndedEvent);
 }
 
 void TutorialHelper::TurnOffHandHelper() {

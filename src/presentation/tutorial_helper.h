@@ -12,7 +12,6 @@ class TutorialHelper : public Behaviour {
   ObjectRef characterHandHelper;  // editor-set: the animated hand
 
   void onStart() override;
-  void onDestroy() override;
   void fields(FieldSink& sink) const override {
     sink.field("characterHandHelper", characterHandHelper.get());
   }

@@ -1,8 +1,9 @@
 #pragma once
-// Small builders for the scenes' UI: labels, images and buttons.
-#include <functional>
+// Small builders for the scenes' UI: labels, images, buttons and panels. A
+// control's bindings are given with ui::bind and ui::call (platform/engine/binding.h).
 #include <string>
 
+#include "platform/engine/binding.h"
 #include "platform/engine/localized_text.h"
 #include "platform/engine/scene.h"
 
@@ -34,17 +35,28 @@ inline GameObject& image(Scene& s, std::string name, UiRect r, std::string art, 
   return o;
 }
 
-// A button with a caption; `onClick` is its first bound operation.
+// A button with a caption and nothing bound yet.
 inline GameObject& button(Scene& s, std::string name, UiRect r, std::string caption,
-                          std::function<void()> onClick, std::string art = "button") {
+                          std::string art = "button") {
   GameObject& o = image(s, std::move(name), r, std::move(art));
   TextLabel l;
   l.text = std::move(caption);
   l.fontSize = r.size.y * 0.45f;
   l.color = {0.1f, 0.15f, 0.3f, 1};
   o.addLabel(std::move(l));
-  o.addButton().bind(std::move(onClick));
+  o.addButton();
   return o;
+}
+
+// The dark backing of a panel; its pieces are made its children.
+inline GameObject& panel(Scene& s, std::string name, UiRect r) {
+  return image(s, std::move(name), r, "panel", {0.1f, 0.15f, 0.3f, 0.85f});
+}
+
+// Makes `child` a child of `parent`, keeping its own rect.
+inline GameObject& under(GameObject& parent, GameObject& child) {
+  child.transform().setParent(&parent, false);
+  return child;
 }
 
 // Shows the text of `key` in the player's language on the object's label,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/event_manager.h"
+#include "persistence/stored_keys.h"
 #include "platform/engine/scene.h"
 #include "platform/services/preferences.h"
 
@@ -14,7 +15,7 @@ void Key::show() {
 }
 
 void Key::onCreate() {
-  countOfItems = scene().prefs().getInt("KeysCount");
+  countOfItems = scene().prefs().getInt(stored_keys::keysCount);
   show();
 }
 
@@ -30,7 +31,7 @@ void Key::add(int count) {
 
 void Key::Save() {
   show();
-  scene().prefs().setInt("KeysCount", countOfItems);
+  scene().prefs().setInt(stored_keys::keysCount, countOfItems);
 }
 
 void Key::KeyStart() {

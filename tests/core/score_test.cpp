@@ -239,7 +239,7 @@ TEST_F(ScoreOnThePlayField, ExitStoresTheBestBeforeTheMenuLoads) {
 TEST_F(ScoreOnThePlayField, LeavingTheGameDuringARunKeepsANewBest) {
   h.step(240);
   const int run = points().count;
-  h.engine.reset();  // the game quits: the scene unloads with the engine
+  h.close();  // the game quits: the scene unloads with the engine
   EXPECT_EQ(h.prefs->getInt("score"), run);
   h.relaunch();
   openField();
@@ -247,7 +247,7 @@ TEST_F(ScoreOnThePlayField, LeavingTheGameDuringARunKeepsANewBest) {
   // Quitting after a worse run leaves the best alone.
   h.step(30);
   h.engine->quit();
-  h.engine.reset();
+  h.close();
   EXPECT_EQ(h.prefs->getInt("score"), run);
 }
 

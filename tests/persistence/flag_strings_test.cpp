@@ -113,7 +113,7 @@ TEST(FlagStrings, StoredTextsAreProtectedAndReadAsDefaultsWhenAbsentOrDamaged) {
   Settings settings;
   settings.setUseEnvironment(false);
   Log log;
-  SPlayerPrefs::configure(prefs, random, settings, "device", log);
+  SPlayerPrefs::Scope store(prefs, random, settings, "device", log);
   EXPECT_EQ(read(kHatFlags), "100000000000000000.0");
   EXPECT_EQ(read(kCharacterFlags), "1000.0");
   write(kCharacterFlags, "1101.3");
@@ -121,7 +121,6 @@ TEST(FlagStrings, StoredTextsAreProtectedAndReadAsDefaultsWhenAbsentOrDamaged) {
   EXPECT_FALSE(prefs.hasKey("characters"));
   prefs.setString(SPlayerPrefs::md5("characters"), "garbage");
   EXPECT_EQ(read(kCharacterFlags), "1000.0");
-  SPlayerPrefs::reset();
 }
 
 TEST(StoredKeys, OneRowPerKeyAndOnlyTheEconomyIsProtected) {

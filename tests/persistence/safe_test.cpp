@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -28,9 +29,10 @@ class Protected : public ::testing::Test {
     log.setSink([this](std::string_view l) { lines.emplace_back(l); });
     configure("device-a");
   }
-  void TearDown() override { SPlayerPrefs::reset(); }
+  void TearDown() override { store.reset(); }
   void configure(const std::string& device) {
-    SPlayerPrefs::configure(prefs, random, settings, device, log);
+    store.reset();
+    store.emplace(prefs, random, settings, device, log);
   }
   // The stored value of a protected entry, as the store holds it.
   std::string stored(std::string_view key) { return prefs.getString(SPlayerPrefs::md5(key)); }
@@ -42,6 +44,7 @@ class Protected : public ::testing::Test {
   Settings settings;
   Log log;
   std::vector<std::string> lines;
+  std::optional<SPlayerPrefs::Scope> store;
 };
 
 // --- SafeInt ----------------------------------------------------------------------------
@@ -273,7 +276,7 @@ TEST_F(Protected, DeletesReachPlainEntriesOnlyThroughDeleteAll) {
 }
 
 TEST_F(Protected, WithoutConfigurationReadsGiveDefaultsAndWritesNothing) {
-  SPlayerPrefs::reset();
+  store.reset();
   SPlayerPrefs::SetInt("coins", 5);
   EXPECT_FALSE(SPlayerPrefs::HasKey("coins"));
   EXPECT_EQ(SPlayerPrefs::GetInt("coins", 3), 3);

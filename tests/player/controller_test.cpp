@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/event_manager.h"
-#include "hazards/boss_hp_slider.h"
+#include "presentation/boss_hp_slider.h"
 #include "player/controller_character.h"
-#include "skills/progress_bar.h"
+#include "presentation/progress_bar.h"
 #include "support/harness.h"
 
 namespace vortiga {

@@ -2,11 +2,6 @@
 
 #include <random>
 
-#include "core/event_manager.h"
-#include "persistence/safe.h"
-#include "platform/services/synth.h"
-#include "scenes/scenes.h"
-
 namespace vortiga::test {
 
 TempDir::TempDir() {
@@ -24,46 +19,36 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-void resetGlobals() {
-  for (int i = 0; i < EventManager::eventCount; ++i)
-    const_cast<Event*>(EventManager::allEvents()[i])->clear();
-  EventManager::speedEnemy = static_cast<float>(EventManager::defaultSpeed);
-  EventManager::isFirstRun = false;
-}
-
 Harness::Harness(std::uint64_t seed, std::filesystem::path d)
-    : OfflineServices(seed), dir(std::move(d)), seed_(seed) {
+    : OfflineServices(seed), dir(std::move(d)), registry(gameScenes()), seed_(seed) {
   if (dir.empty()) {
     temp = std::make_unique<TempDir>();
     dir = temp->path();
   }
-  registerScenes(registry);
   log.setSink([this](std::string_view l) { logLines.emplace_back(l); });
-  resetGlobals();
   open();
 }
 
 Harness::~Harness() {
-  engine.reset();
-  SPlayerPrefs::reset();
-  resetGlobals();
+  close();
+}
+
+void Harness::close() {
+  engine = nullptr;
+  boot.reset();
 }
 
 void Harness::open() {
-  engine.reset();
   prefs = std::make_unique<SqlitePreferences>(dir / "prefs.sqlite", log);
-  engine = std::make_unique<Engine>(wire(*prefs), registry);
-  registerClipLengths(*engine);  // music changes tracks as in the game
   // Protected entries of the tests are bound to one fixed device.
-  SPlayerPrefs::configure(*prefs, random, settings, "vortiga-test-device", log);
+  boot = std::make_unique<Boot>(wire(*prefs), "vortiga-test-device", registry);
+  engine = &boot->engine();
   touches.clear();
 }
 
 void Harness::relaunch() {
-  engine.reset();
-  // A new process: the class-wide values start over.
-  EventManager::speedEnemy = static_cast<float>(EventManager::defaultSpeed);
-  EventManager::isFirstRun = false;
+  // A new process: the class-wide values start over with the new boot.
+  close();
   random.setSeed(seed_);
   open();
 }

@@ -10,6 +10,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/offline_services.h"
 #include "platform/services/sqlite_preferences.h"
+#include "scenes/boot.h"
 
 namespace vortiga::test {
 
@@ -24,31 +25,29 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Resets the game's process-wide state (the bus, the hazard speed, the tutorial
-// flag, the time scale is per engine) so each test starts as a fresh process.
-void resetGlobals();
-
-// Counts the raises of one event for as long as its object lives; it
-// unsubscribes itself when it goes (with its scene at the latest).
+// Counts the raises of one event for as long as its object lives (with its
+// scene at the latest).
 class RaiseCounter : public Behaviour {
  public:
   VORTIGA_BEHAVIOUR(RaiseCounter)
-  Event* event = nullptr;
   int count = 0;
   void Count() { ++count; }
-  void onDestroy() override {
-    if (event) event->unsubscribe(Handler::of<&RaiseCounter::Count>(this));
-  }
 };
 
+// The game booted on in-memory services and a preferences file in `dir`. Each
+// harness boots its own game: the bus, the class-wide values and the protected
+// store's configuration are its own while it lives, and come back as they were
+// when it goes, so harnesses nest.
 class Harness : public OfflineServices {
  public:
-  // With `dir` empty a temporary one is made. The registry defaults to the game's scenes.
+  // With `dir` empty a temporary one is made. The registry starts as the game's scenes.
   explicit Harness(std::uint64_t seed = 1, std::filesystem::path dir = {});
   ~Harness();
 
   // Reopens the services and the engine on the same data dir, as a new launch would.
   void relaunch();
+  // Ends the game as quitting does: the scene unloads with the engine.
+  void close();
   // Starts at a scene (the game's registry unless a test registered its own).
   void start(int buildIndex);
   void step(int frames = 1);
@@ -80,8 +79,7 @@ class Harness : public OfflineServices {
   // A counter of `event`'s raises in the current scene.
   RaiseCounter& countRaises(Event& event) {
     auto& c = scene().createObject("RaiseCounter").addBehaviour<RaiseCounter>();
-    c.event = &event;
-    event.subscribe(Handler::of<&RaiseCounter::Count>(&c));
+    c.subscribe<&RaiseCounter::Count>(event);
     return c;
   }
 
@@ -89,7 +87,8 @@ class Harness : public OfflineServices {
   std::unique_ptr<TempDir> temp;
   SceneRegistry registry;
   std::unique_ptr<SqlitePreferences> prefs;
-  std::unique_ptr<Engine> engine;
+  std::unique_ptr<Boot> boot;
+  Engine* engine = nullptr;  // the boot's
   TouchTracker touches;
   std::vector<std::string> logLines;
 

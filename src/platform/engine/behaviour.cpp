@@ -1,10 +1,33 @@
 #include "platform/engine/behaviour.h"
 
+#include <iterator>
+
 #include "platform/engine/scene.h"
 
 namespace vortiga {
 
-Behaviour::~Behaviour() = default;
+Behaviour::~Behaviour() {
+  dropSubscriptions();
+}
+
+void Behaviour::dropSubscription(Event& event, const Handler& h) {
+  event.unsubscribe(h);
+  for (auto it = subscriptions_.rbegin(); it != subscriptions_.rend(); ++it)
+    if (it->event == &event && it->handler == h) {
+      subscriptions_.erase(std::next(it).base());
+      return;
+    }
+}
+
+void Behaviour::dropSubscriptions() {
+  // Newest first; equal entries are interchangeable, so the order within one
+  // event does not matter.
+  while (!subscriptions_.empty()) {
+    const Subscription s = subscriptions_.back();
+    subscriptions_.pop_back();
+    s.event->unsubscribe(s.handler);
+  }
+}
 
 std::uint64_t Behaviour::sceneSerial() const {
   return object_ ? object_->scene().serial() : 0;

@@ -79,9 +79,33 @@ class Behaviour {
   bool isRunning(RoutineHandle handle) const;
   std::size_t routineCount() const;
 
+  // Subscribes `Method` of this behaviour to `event`, as
+  // event.subscribe(Handler::of<Method>(this)) does, and records it: what is
+  // still subscribed is dropped right after the behaviour's onDestroy.
+  //   subscribe<&RainEnemy::Respawn>(EventManager::AgainEvent);
+  template <auto Method>
+  void subscribe(Event& event);
+  // Drops the subscription earlier, where the game's rules ask for it (the last
+  // equal entry goes, as with event.unsubscribe).
+  template <auto Method>
+  void unsubscribe(Event& event);
+  // How many subscriptions the behaviour holds.
+  std::size_t subscriptionCount() const { return subscriptions_.size(); }
+
  private:
   friend class GameObject;
   friend class Scene;
+  struct Subscription {
+    Event* event;
+    Handler handler;
+  };
+  template <auto Method>
+  Handler handlerOf();
+  void dropSubscription(Event& event, const Handler& h);
+  // Unsubscribes everything recorded (the scene calls it after onDestroy).
+  void dropSubscriptions();
+
+  std::vector<Subscription> subscriptions_;
   GameObject* object_ = nullptr;
   bool created_ = false;
   bool activated_ = false;  // onActivate ran and onDeactivate has not yet: the two pair up
@@ -93,6 +117,33 @@ template <auto Method, class T>
 Handler Handler::of(T* target) {
   return Handler{target, [](Behaviour* b) { (static_cast<T*>(b)->*Method)(); },
                  target->sceneSerial()};
+}
+
+namespace detail {
+template <class M>
+struct MemberOf;
+template <class C>
+struct MemberOf<void (C::*)()> {
+  using type = C;
+};
+}  // namespace detail
+
+template <auto Method>
+Handler Behaviour::handlerOf() {
+  using T = typename detail::MemberOf<decltype(Method)>::type;
+  return Handler::of<Method>(static_cast<T*>(this));
+}
+
+template <auto Method>
+void Behaviour::subscribe(Event& event) {
+  const Handler h = handlerOf<Method>();
+  event.subscribe(h);
+  subscriptions_.push_back({&event, h});
+}
+
+template <auto Method>
+void Behaviour::unsubscribe(Event& event) {
+  dropSubscription(event, handlerOf<Method>());
 }
 
 // A behaviour's held reference to its own position: fetched from its object on

@@ -1,11 +1,15 @@
 #pragma once
 // A process-wide event without arguments, with the game's exact semantics:
 // subscribe appends (duplicates allowed), unsubscribe removes the last equal
-// entry, and a raise calls the list as it stood when the raise began. Every
-// change replaces the list as a whole, so a raise in progress keeps its snapshot
-// and a raise allocates nothing.
+// entry, and a raise calls the list as it stood when the raise began, in
+// subscription order.
+//
+// The list is changed in place, so a subscribe or an unsubscribe costs O(1)
+// amortised (O(log n) to find the entry); only when a raise in progress still
+// holds the list is it copied first. A raise allocates nothing.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace vortiga {
@@ -28,18 +32,48 @@ struct Handler {
 
 class Event {
  public:
+  Event() = default;
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+
   void subscribe(const Handler& h);
   void unsubscribe(const Handler& h);
   // Calls every handler in list order. If a handler throws, the handlers after
   // it are not called and the exception reaches the caller.
   void raise() const;
 
-  std::size_t size() const { return list_ ? list_->size() : 0; }
-  std::vector<Handler> handlers() const { return list_ ? *list_ : std::vector<Handler>{}; }
-  void clear() { list_.reset(); }
+  std::size_t size() const { return list_ ? list_->live : 0; }
+  std::vector<Handler> handlers() const;
+  void clear();
+  void swap(Event& other) noexcept;
 
  private:
-  std::shared_ptr<const std::vector<Handler>> list_;
+  struct Entry {
+    Handler handler;
+    std::uint64_t seq;  // rises with each subscribe: entries stay sorted by it
+    bool live;
+  };
+  struct List {
+    std::vector<Entry> entries;  // live ones and the gaps left by unsubscribes
+    std::size_t live = 0;
+  };
+  struct Key {
+    const Behaviour* target;
+    void (*call)(Behaviour*);
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const noexcept;
+  };
+
+  // The list, copied first if a raise holds it.
+  List& writable();
+
+  std::shared_ptr<List> list_;
+  // The seqs of the live entries of each handler, oldest first: the last equal
+  // entry is the back one.
+  std::unordered_map<Key, std::vector<std::uint64_t>, KeyHash> index_;
+  std::uint64_t nextSeq_ = 0;
 };
 
 }  // namespace vortiga

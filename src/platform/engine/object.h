@@ -132,6 +132,8 @@ class GameObject {
   bool destroyed_ = false;
   bool built_ = false;  // its onCreate hooks have run
   bool spawned_ = false;
+  bool listedCollider_ = false;  // in the scene's list of colliders
+  bool listedAudio_ = false;     // in the scene's list of audio players
   const Prefab* prefab_ = nullptr;
   Transform transform_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;

@@ -136,13 +136,17 @@ void Scene::attachCollider(GameObject& o) {
   const Vec3 p = o.transform().position();
   o.physicsBody_ = physics_.createBody(o.id(), *o.collider_, p, o.transform().rotation().angleZ(),
                                        o.activeInHierarchy_);
-  if (std::find(colliders_.begin(), colliders_.end(), &o) == colliders_.end())
+  if (!o.listedCollider_) {
+    o.listedCollider_ = true;
     colliders_.push_back(&o);
+  }
 }
 
 void Scene::attachAudio(GameObject& o) {
-  if (std::find(audioSources_.begin(), audioSources_.end(), &o) == audioSources_.end())
+  if (!o.listedAudio_) {
+    o.listedAudio_ = true;
     audioSources_.push_back(&o);
+  }
 }
 
 void Scene::runAudio() {
@@ -302,6 +306,7 @@ void Scene::destroyNow(GameObject& o) {
   }
   for (auto& b : o.behaviours_) {
     if (b->created_) b->onDestroy();
+    b->dropSubscriptions();
     routines_.stopAll(b.get());
     if (b->started_) {
       auto it = std::find(updates_.begin(), updates_.end(), b.get());
@@ -362,6 +367,7 @@ void Scene::unload() {
     for (std::size_t k = 0; k < o->behaviours_.size(); ++k) {
       Behaviour* b = o->behaviours_[k].get();
       if (b->created_) b->onDestroy();
+      b->dropSubscriptions();
       routines_.stopAll(b);
     }
   }

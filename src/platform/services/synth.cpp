@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/engine/engine.h"
 
 namespace vortiga {
 namespace synth {
@@ -888,10 +887,5 @@ std::vector<std::int16_t> TrackRender::take() {
 }
 
 }  // namespace synth
-
-void registerClipLengths(Engine& engine) {
-  for (const std::string& name : synth::clipNames())
-    engine.setClipLength(name, synth::clipSeconds(name));
-}
 
 }  // namespace vortiga

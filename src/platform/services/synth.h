@@ -11,8 +11,6 @@
 
 namespace vortiga {
 
-class Engine;
-
 namespace synth {
 
 // Samples are interleaved stereo, signed 16-bit.
@@ -51,9 +49,5 @@ class TrackRender {
 };
 
 }  // namespace synth
-
-// Tells the engine how long each clip lasts, so a player stops when its clip
-// ends and the music moves to its next track the same way in every backend.
-void registerClipLengths(Engine& engine);
 
 }  // namespace vortiga

@@ -1,5 +1,6 @@
 #pragma once
-// The skill charge bar. Its ready flag tells the cool skill it may fire.
+// The skill charge bar, filled by the skills. Its ready flag tells the cool
+// skill it may fire; the controller reads it too, so it sits below both.
 #include "platform/engine/behaviour.h"
 
 namespace vortiga {

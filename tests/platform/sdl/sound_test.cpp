@@ -54,7 +54,6 @@ TEST(Synth, TheSameClipIsTheSameSamplesEveryTime) {
 
 TEST(Synth, TheMusicMovesToAnotherTrackWhenItsTrackEnds) {
   test::Harness h;
-  registerClipLengths(*h.engine);
   h.prefs->setInt("is_first_run", 0);
   h.start(2);
   h.step();
@@ -78,7 +77,6 @@ struct Mixer : ::testing::Test {
 
 TEST_F(Mixer, APlayerSoundsWhenPlayedAndFallsSilentWhenStoppedOrGone) {
   test::Harness h;
-  registerClipLengths(*h.engine);
   SdlAudio audio(&h.log);
   ASSERT_TRUE(audio.isOpen());
   GameObject* hit = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
-// The boss's health bar; a tap on the boss lowers it.
+// The boss's health bar; a tap on the boss lowers it (the controller sees the tap,
+// the boss fight reads the health, so it sits below both).
 #include "platform/engine/behaviour.h"
 
 namespace vortiga {

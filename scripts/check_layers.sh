@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The layering of src/, checked include by include (docs/design.md, Layering):
+#   - only src/platform includes the third-party libraries (SDL, Box2D, SQLite,
+#     nettle, curl, nlohmann json);
+#   - src/platform includes no game header, and its services not the engine;
+#   - nothing includes the app, and the game's subsystems not the scenes;
+#   - the arrows between subsystems that would run upwards:
+#     core -> presentation, player -> hazards, player -> skills.
+# Prints one line per offending include, naming the file, and fails if any.
+# Usage: scripts/check_layers.sh [SOURCE_ROOT]   (default: the repository)
+set -uo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$root/src" || { echo "check_layers: no src/ under $root" >&2; exit 2; }
+
+# Every folder of src/ but the platform, the scenes and the app is a subsystem of the game.
+game=$(find . -mindepth 1 -maxdepth 1 -type d ! -name platform ! -name scenes ! -name app \
+  -printf '%f|' | sed 's/|$//')
+game=${game:-core}
+failures=0
+fail() {
+  echo "layering: src/$1: $2" >&2
+  failures=$((failures + 1))
+}
+
+# Which folders a folder must not include, and why.
+forbidden() {
+  case "$1" in
+    platform/services) echo "^(app|scenes|$game|platform/(engine|headless|sdl))/|the services sit below the engine and the game" ;;
+    platform/*) echo "^(app|scenes|$game)/|the engine layer includes no game header" ;;
+    core) echo "^(app|scenes|presentation)/|core sits below presentation (use an event or a callback)" ;;
+    player) echo "^(app|scenes|hazards|skills)/|the player sits below the hazards and the skills (use an event or a callback)" ;;
+    scenes) echo "^app/|the scenes sit below the app" ;;
+    app) echo "" ;;
+    *) echo "^(app|scenes)/|the game's subsystems sit below the scenes and the app" ;;
+  esac
+}
+
+declare -A rules
+include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]+)[>"]'
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  line=${hit#*:}
+  [[ $line =~ $include_re ]] || continue
+  bracket=${BASH_REMATCH[1]}
+  header=${BASH_REMATCH[2]}
+  case "$file" in
+    platform/*) folder=${file#platform/} folder=platform/${folder%%/*} ;;
+    *) folder=${file%%/*} ;;
+  esac
+  if [ "$bracket" = "<" ]; then
+    if [[ $folder != platform/* && $header =~ ^(SDL|box2d/|sqlite3|nettle/|curl/|nlohmann/) ]]; then
+      fail "$file" "includes <$header>; only src/platform includes third-party headers"
+    fi
+    continue
+  fi
+  [ -n "${rules[$folder]+set}" ] || rules[$folder]=$(forbidden "$folder")
+  rule=${rules[$folder]}
+  pattern=${rule%|*}
+  if [ -n "$pattern" ] && [[ $header =~ $pattern ]]; then
+    fail "$file" "includes \"$header\": ${rule##*|}"
+  fi
+done < <(grep -rHE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' \
+  '^[[:space:]]*#[[:space:]]*include' . | sed 's#^\./##')
+
+if [ "$failures" -gt 0 ]; then
+  echo "layering: $failures include(s) against the layering (docs/design.md)" >&2
+  exit 1
+fi

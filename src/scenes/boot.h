@@ -1,0 +1,41 @@
+#pragma once
+// The game's one start-up, used by the app, the test harness and the benchmarks.
+// A boot installs what the game keeps class-wide (the protected store's
+// configuration, the bus and its values, the language rule) through scopes that put back what was
+// there before, registers the scenes and clip lengths and makes the engine. A
+// new service is wired here and in the service tables that feed it.
+#include <memory>
+#include <string>
+
+#include "core/event_manager.h"
+#include "core/scene_language.h"
+#include "persistence/safe.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/services.h"
+
+namespace vortiga {
+
+// The game's three scenes by build index: 0 splash, 1 menu, 2 play field.
+const SceneRegistry& gameScenes();
+
+class Boot {
+ public:
+  // `services` (with the preferences store, the random source, the settings and
+  // the log set) and `scenes` must outlive the boot. Protected entries are bound
+  // to `deviceId`.
+  Boot(const Services& services, std::string deviceId, const SceneRegistry& scenes = gameScenes());
+  ~Boot();
+  Boot(const Boot&) = delete;
+  Boot& operator=(const Boot&) = delete;
+
+  Engine& engine() { return *engine_; }
+
+ private:
+  EventManager::Scope bus_;
+  SceneLanguage::Scope language_;
+  SPlayerPrefs::Scope protected_;
+  // Last, so the scene unloads while the bus and the store are still installed.
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace vortiga

@@ -1,0 +1,22 @@
+#pragma once
+// The menu (scene 1), built piece by piece: the backdrop and the menu's
+// behaviours, then each piece in its own small builder file. A panel is one
+// such builder: it makes its panel (ui::panel, hidden until its opener shows
+// it), the panel's pieces as children, and binds its controls in one place.
+#include "platform/engine/scene.h"
+
+namespace vortiga {
+
+class ButtonNextLevel;
+class StartMenu;
+
+struct Menu {
+  Scene& scene;
+  StartMenu& startMenu;
+  ButtonNextLevel& nextLevel;
+};
+
+// In the order buildMenu runs them.
+void buildMainButtons(Menu& menu);  // main_buttons.cpp: Play and Quit
+
+}  // namespace vortiga

@@ -1,0 +1,36 @@
+// The player's cloud, its ice block and its controller.
+#include "presentation/boss_hp_slider.h"
+#include "player/controller_character.h"
+#include "presentation/audio_manager.h"
+#include "scenes/layers.h"
+#include "scenes/play_field/play_field.h"
+#include "presentation/progress_bar.h"
+
+namespace vortiga {
+
+void buildCloud(PlayField& field) {
+  Scene& s = field.scene;
+  GameObject& cloud = s.createObject("Cloud");
+  cloud.setTag("Player");
+  cloud.addSprite(Sprite{"cloud_player", {1, 1, 1, 1}, {1.3f, 0.9f}, 10});
+  cloud.addAnimator();
+  Collider body;
+  body.shape = ShapeKind::Circle;
+  body.radius = 0.42f;
+  body.layer = layers::Player;
+  cloud.addCollider(body);
+  GameObject& ice = s.createObject("Ice");
+  ice.addSprite(Sprite{"ice", {0.75f, 0.9f, 1, 0.85f}, {1.5f, 1.1f}, 11});
+  ice.addAnimator();
+  ice.setActive(false);
+  auto& controller = cloud.addBehaviour<ControllerCharacter>();
+  controller.ice = ice;
+  controller.iceAnim = ice;
+  controller.icePosition = &ice.transform();
+  controller.progress = field.progress;
+  controller.audioManager = field.audio;
+  controller.sliderboss = field.bossSlider;
+  field.controller = &controller;
+}
+
+}  // namespace vortiga

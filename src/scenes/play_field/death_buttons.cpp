@@ -1,0 +1,55 @@
+// The bus of the play field and the three buttons of a halted run: Again,
+// Menu (named Exit) and Key, hidden while a run goes on.
+#include "core/event_manager.h"
+#include "core/level.h"
+#include "core/score.h"
+#include "scenes/play_field/play_field.h"
+#include "scenes/ui.h"
+#include "skills/key.h"
+
+namespace vortiga {
+
+void buildDeathButtons(PlayField& field) {
+  Scene& s = field.scene;
+  GameObject& busObject = s.createObject("EventManager");
+  auto& events = busObject.addBehaviour<EventManager>();
+  GameObject& again = ui::button(s, "Again", ui::rect(0.5f, 0.5f, -320, 0, 260, 90), "Again");
+  GameObject& exit = ui::button(s, "Exit", ui::rect(0.5f, 0.5f, 0, 0, 260, 90), "Menu");
+  GameObject& keyButton = ui::button(s, "Key", ui::rect(0.5f, 0.5f, 320, 0, 260, 90), "Key");
+  auto& keyCount = ui::label(s, "KeyCount", ui::rect(0.5f, 0.5f, 430, 30, 60, 40), "0", 26,
+                             {0.1f, 0.15f, 0.3f, 1});  // dark, as the button's own caption
+  ui::under(keyButton, keyCount);
+  auto& key = keyButton.addBehaviour<Key>();
+  key.btn = keyButton;
+  key.text = keyCount;
+  ui::localized(again, "Again");
+  ui::localized(exit, "Menu");
+  ui::localized(keyButton, "Key");
+  for (GameObject* b : {&again, &exit, &keyButton}) b->setActive(false);
+  events.AgainButton = again;
+  events.ExitButton = exit;
+  events.KeyButton = keyButton;
+  events.levelScript = *field.levelScript;
+  field.events = &events;
+  field.againButton = &again;
+  field.exitButton = &exit;
+  field.keyButton = &keyButton;
+  field.key = &key;
+}
+
+void bindDeathButtons(PlayField& field) {
+  EventManager& events = *field.events;
+  GameObject& again = *field.againButton;
+  GameObject& exit = *field.exitButton;
+  GameObject& keyButton = *field.keyButton;
+  // Again raises AgainEvent and hides the three buttons itself (the bus hides
+  // them only on a key); then the score stores a new best and counts from 0.
+  ui::bind(again, ui::call<&EventManager::ButtonAgain>(events), ui::hide(again), ui::hide(exit),
+           ui::hide(keyButton), ui::call<&score::StartAgain>(*field.points));
+  // Exit stores the best score before the menu loads.
+  ui::bind(exit, ui::call<&score::SaveScore>(*field.points),
+           ui::call<&EventManager::GoToMenu>(events));
+  ui::bind(keyButton, ui::call<&Key::KeyStart>(*field.key));
+}
+
+}  // namespace vortiga

@@ -1,0 +1,34 @@
+// The play field's heads-up display: the player's level, the skill charge bar
+// and the boss's health bar.
+#include "core/level.h"
+#include "presentation/boss_hp_slider.h"
+#include "scenes/play_field/play_field.h"
+#include "scenes/ui.h"
+#include "presentation/progress_bar.h"
+
+namespace vortiga {
+
+void buildHud(PlayField& field) {
+  Scene& s = field.scene;
+  // The player's level (the analytics of Exit report it).
+  auto& levelObject = ui::label(s, "Level", ui::rect(0, 1, 60, -40, 100, 50), "1", 30);
+  field.levelScript = &levelObject.addBehaviour<level>();
+
+  // The skill charge bar over its dim track.
+  ui::image(s, "ProgressTrack", ui::rect(0.5f, 0, 0, 40, 300, 24), "bar",
+            {0.2f, 0.25f, 0.4f, 0.45f});
+  auto& bar =
+      ui::image(s, "ProgressBar", ui::rect(0.5f, 0, 0, 40, 300, 24), "bar", {1, 0.85f, 0.3f, 1});
+  bar.image()->filled = true;
+  bar.image()->setFillAmount(0);
+  field.progress = &bar.addBehaviour<ProgressBar>();
+
+  // The boss's health bar, shown while a boss is on.
+  auto& bossBar = s.createObject("BossHpSlider");
+  bossBar.setUiRect(ui::rect(0.5f, 1, 0, -40, 400, 20));
+  bossBar.addSlider().setValueWithoutNotify(1);
+  field.bossSlider = &bossBar.addBehaviour<BossHpSlider>();
+  bossBar.setActive(false);
+}
+
+}  // namespace vortiga
