@@ -123,24 +123,27 @@ async function frames(n) {
 }
 
 const width = 844, height = 390;  // a phone in landscape, CSS pixels
+const dpr = Number(process.env.VORTIGA_DPR || 3);
 const figures = {};
 try {
   const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
   ({ sessionId: session } = await send('Target.attachToTarget', { targetId, flatten: true }));
   await page('Runtime.enable');
   await page('Page.enable');
-  await page('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 3, mobile: true,
+  await page('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: dpr, mobile: true,
     screenOrientation: { type: 'landscapePrimary', angle: 90 } });
   await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
 
   // First launch: the tutorial run on the play field.
   await page('Page.navigate', { url: pageUrl });
   figures.firstFrameMs = Math.round(await waitFor('typeof vortigaPage !== "undefined" && vortigaPage.firstFrameAt', 30, 'the first frame'));
+  figures.startup = await evaluate('Object.fromEntries(Object.entries(vortigaPage.marks).map(([k, v]) => [k, Math.round(v)]))');
   check(figures.firstFrameMs <= 1000, `first frame ${figures.firstFrameMs} ms after the page started loading (at most 1000)`);
   let s = await waitFor('(() => { const s = JSON.parse(Module.UTF8ToString(Module._vortiga_state())); return s.scene === 2 && s; })()', 10, 'the tutorial');
   check(s.isFirstRun === true, 'the first launch opens the tutorial run');
   const canvas = await evaluate('[Module.canvas.width, Module.canvas.height]');
-  check(canvas[0] === width * 3 && canvas[1] === height * 3, `the canvas has the screen's pixels (${canvas.join('x')})`);
+  const density = Math.min(dpr, 2);  // the page draws at most two pixels per CSS pixel
+  check(canvas[0] === width * density && canvas[1] === height * density, `the canvas has ${density} pixels per CSS pixel (${canvas.join('x')})`);
 
   // A swipe upwards: the cloud follows.
   const before = cloudY(s);
@@ -153,7 +156,7 @@ try {
   await touch('touchEnd', 150, 60);
   s = await state();
   check(cloudY(s) > before + 1, `a swipe moves the cloud up (${before.toFixed(2)} to ${cloudY(s).toFixed(2)})`);
-  check(s.isFirstRun === false, 'the touch ends the tutorial');
+  check(s.prefs.is_first_run?.value === 0, 'the store says the tutorial has been played');
 
   // Saves reach IndexedDB; a reload opens the menu.
   await waitFor('vortigaPage.savedAt > 0 && !vortigaPage.syncing && !vortigaPage.syncTimer', 10, 'the saves');
@@ -224,9 +227,11 @@ try {
 } finally {
   console.log('figures ' + JSON.stringify(figures));
   try { await Promise.race([send('Browser.close'), sleep(2000)]); } catch {}
-  browser.kill();
+  const exited = new Promise((r) => browser.once('exit', r));
+  if (browser.exitCode === null) browser.kill();
+  await Promise.race([exited, sleep(5000)]);
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  try { fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 }); } catch {}
 }
 console.log(`web-browser-test: ${failures ? failures + ' checks failed' : 'all checks passed'}`);
 process.exit(failures ? 1 : 0);

@@ -110,8 +110,6 @@ class Window {
   long long frame_ = 0;
 #ifdef __EMSCRIPTEN__
   void followCanvas();
-  double pixelRatio_ = 0;
-  int cssWidth_ = 0, cssHeight_ = 0;
 #endif
 };
 
@@ -139,10 +137,6 @@ bool Window::open() {
   }
   initialised_ = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE;
-#ifdef __EMSCRIPTEN__
-  // The canvas is as many pixels as the screen shows, not CSS pixels.
-  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-#endif
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_.reset(SDL_CreateWindow("Vortiga", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  options_.width, options_.height, flags));
@@ -355,9 +349,23 @@ void Window::pace(Uint64 frameStart) {
   if (spent < wanted - 0.001) SDL_Delay(static_cast<Uint32>((wanted - spent) * 1000.0));
 }
 
+#ifdef __EMSCRIPTEN__
+// For the page's measurements of the start-up.
+#define VORTIGA_MARK(what) \
+  EM_ASM({ if (typeof vortigaPage !== 'undefined') vortigaPage.mark(what); })
+#else
+#define VORTIGA_MARK(what)
+#endif
+
 bool Window::begin() {
+  VORTIGA_MARK("main");
   if (!open()) return false;
+#ifdef __EMSCRIPTEN__
+  followCanvas();
+#endif
+  VORTIGA_MARK("window");
   engine_.start(0);
+  VORTIGA_MARK("started");
   frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
   last_ = SDL_GetPerformanceCounter();
   return true;
@@ -417,19 +425,20 @@ bool Window::step() {
 }
 
 #ifdef __EMSCRIPTEN__
-// The canvas fills the page: when the page's size or pixel density changes,
-// the window takes the canvas's CSS size, and SDL makes its pixels that many
-// times the density.
+// The canvas fills the page (its CSS says so); its pixels are the screen's, up
+// to two for each CSS pixel: a third costs a phone's GPU more than it shows.
+// The window is as large as the canvas's pixels, so SDL's pointer and finger
+// positions, which it scales from CSS pixels, stay right.
 void Window::followCanvas() {
+  constexpr double kMostPixelsPerCssPixel = 2.0;
   double w = 0, h = 0;
   emscripten_get_element_css_size("#canvas", &w, &h);
-  const double ratio = emscripten_get_device_pixel_ratio();
-  const int cw = static_cast<int>(w), ch = static_cast<int>(h);
-  if (cw <= 0 || ch <= 0 || (cw == cssWidth_ && ch == cssHeight_ && ratio == pixelRatio_)) return;
-  cssWidth_ = cw;
-  cssHeight_ = ch;
-  pixelRatio_ = ratio;
-  SDL_SetWindowSize(window_.get(), cw, ch);
+  const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMostPixelsPerCssPixel);
+  const int pw = static_cast<int>(std::lround(w * ratio)), ph = static_cast<int>(std::lround(h * ratio));
+  if (pw <= 0 || ph <= 0) return;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_.get(), &ww, &wh);
+  if (ww != pw || wh != ph) SDL_SetWindowSize(window_.get(), pw, ph);
 }
 #endif
 

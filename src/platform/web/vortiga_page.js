@@ -11,6 +11,9 @@ var vortigaPage = {
   syncAgain: false,
   syncTimer: 0,
   savedAt: 0,         // when the last write-back ended (performance.now), for tests
+  // When each part of the start-up was done (performance.now), for tests.
+  marks: { script: typeof performance !== 'undefined' ? performance.now() : 0 },
+  mark: function (what) { vortigaPage.marks[what] = performance.now(); },
 
   // Writes the data directory back to IndexedDB: writes close together go as
   // one, and one that comes during a write-back goes right after it.
@@ -136,11 +139,13 @@ if (typeof window !== 'undefined') {
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
     // The saves are read from IndexedDB before the game starts.
+    vortigaPage.mark('runtime');
     FS.mkdir(vortigaPage.dataDir);
     FS.mount(IDBFS, {}, vortigaPage.dataDir);
     addRunDependency('vortiga-saves');
     FS.syncfs(true, function (err) {
       if (err) console.warn('vortiga: saves not read from IndexedDB: ' + err);
+      vortigaPage.mark('saves');
       removeRunDependency('vortiga-saves');
     });
   });
