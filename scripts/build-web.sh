@@ -195,7 +195,7 @@ if [ "$headless" -eq 0 ]; then
   font=$bdir/font.ttf
   /usr/bin/python3 scripts/web_font.py "$font"
 fi
-emcmake cmake -S . -B "$bdir" -DCMAKE_BUILD_TYPE=Release -DVORTIGA_WERROR=ON \
+emcmake cmake -S . -B "$bdir" -DCMAKE_BUILD_TYPE=${VORTIGA_WEB_BUILD_TYPE:-MinSizeRel} -DVORTIGA_WERROR=ON \
   -DVORTIGA_WEB_PREFIX="$prefix" -DVORTIGA_WEB_HEADLESS=$([ "$headless" -eq 1 ] && echo ON || echo OFF) \
   -DVORTIGA_WEB_FONT="$font" >"$bdir/configure.log" 2>&1 || { tail -n 40 "$bdir/configure.log" >&2; exit 1; }
 cmake --build "$bdir" -j"$jobs" --target vortiga

@@ -25,6 +25,14 @@
 #include "platform/web/page_bridge.h"
 #endif
 
+#ifdef __EMSCRIPTEN__
+// For the page's measurements of the start-up.
+#define VORTIGA_MARK(what) \
+  EM_ASM({ if (typeof vortigaPage !== 'undefined') vortigaPage.mark(what); })
+#else
+#define VORTIGA_MARK(what)
+#endif
+
 namespace vortiga {
 
 namespace {
@@ -136,6 +144,7 @@ bool Window::open() {
     return false;
   }
   initialised_ = true;
+  VORTIGA_MARK("sdl");
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_.reset(SDL_CreateWindow("Vortiga", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -152,9 +161,15 @@ bool Window::open() {
     std::fprintf(stderr, "vortiga: cannot draw in the window: %s\n", SDL_GetError());
     return false;
   }
+  VORTIGA_MARK("renderer");
   painter_ = std::make_unique<Painter>(renderer_.get(), gameArtDir(), gameFontFile());
   view_ = std::make_unique<SceneView>(*painter_);
+  VORTIGA_MARK("painter");
+#ifndef __EMSCRIPTEN__
+  // A page opens its sound after the first picture: no sound plays before a
+  // tap anyway, and making the browser's audio context costs the first frame.
   audio_ = std::make_unique<SdlAudio>(engine_.services().log);
+#endif
 
   // A phone's accelerometer, where there is one.
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
@@ -165,7 +180,7 @@ bool Window::open() {
     painter_->sceneLoaded();
     view_->sceneLoaded();
     pointer_.sceneLoaded();
-    audio_->sceneLoaded();
+    if (audio_) audio_->sceneLoaded();
 #ifdef __EMSCRIPTEN__
     // A page cannot close its own tab.
     if (GameObject* quit = scene.find("Quit")) quit->setActive(false);
@@ -349,14 +364,6 @@ void Window::pace(Uint64 frameStart) {
   if (spent < wanted - 0.001) SDL_Delay(static_cast<Uint32>((wanted - spent) * 1000.0));
 }
 
-#ifdef __EMSCRIPTEN__
-// For the page's measurements of the start-up.
-#define VORTIGA_MARK(what) \
-  EM_ASM({ if (typeof vortigaPage !== 'undefined') vortigaPage.mark(what); })
-#else
-#define VORTIGA_MARK(what)
-#endif
-
 bool Window::begin() {
   VORTIGA_MARK("main");
   if (!open()) return false;
@@ -398,7 +405,7 @@ bool Window::step() {
   ++frame_;
   if (engine_.quitRequested()) return false;
   view_->observe(engine_);
-  audio_->update(engine_);
+  if (audio_) audio_->update(engine_);
   view_->draw(engine_, &pointer_);
   SDL_RenderPresent(renderer_.get());
   if (first) {
@@ -407,6 +414,7 @@ bool Window::step() {
     EM_ASM({
       if (typeof vortigaPage !== 'undefined') vortigaPage.firstFrameAt = performance.now();
     });
+    audio_ = std::make_unique<SdlAudio>(engine_.services().log);
 #else
     // For the start-up benchmark: when the first picture was shown, on the
     // clock every process shares.
