@@ -24,11 +24,9 @@ Routine SpawnItemsManager::Spawn() {
       Random& random = scene().random();
       co_await waitSeconds(random.range(yieldTimeMin, yieldTimeMax));
       if (!isAvailable || mobTemplates.empty() || spawnPoints.empty()) continue;
-      obj = mobTemplates[static_cast<std::size_t>(
-          random.range(0, static_cast<int>(mobTemplates.size())))];
+      obj = random.pick(mobTemplates);
       // Repeats of the point are allowed here.
-      pos = spawnPoints[static_cast<std::size_t>(
-          random.range(0, static_cast<int>(spawnPoints.size())))];
+      pos = random.pick(spawnPoints);
       GameObject* point = pos.get();
       if (!obj || !point) continue;
       scene().spawn(obj, point->transform().position(), point->transform().rotation());
@@ -38,15 +36,8 @@ Routine SpawnItemsManager::Spawn() {
 }
 
 void SpawnItemsManager::fields(FieldSink& sink) const {
-  std::string names;
-  for (const Prefab* p : mobTemplates) {
-    if (!names.empty()) names += ',';
-    names += p ? p->name : "";
-  }
-  std::vector<const GameObject*> points;
-  for (const ObjectRef& r : spawnPoints) points.push_back(r.get());
-  sink.field("mobTemplates", names);
-  sink.field("spawnPoints", points);
+  sink.field("mobTemplates", prefabNames(mobTemplates));
+  sink.field("spawnPoints", objectsOf(spawnPoints));
   sink.field("amountOfEnemiesToSpawn", amountOfEnemiesToSpawn);
   sink.field("yieldTimeMin", yieldTimeMin);
   sink.field("yieldTimeMax", yieldTimeMax);

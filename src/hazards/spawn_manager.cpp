@@ -54,11 +54,9 @@ Routine SpawnManager::Spawn() {
       // Without a template, or without two distinct points to choose between, the
       // redraw below could never end: such a field spawns nothing.
       if (!isAvaliable || mobTemplates.empty() || !hasTwoPoints()) continue;
-      obj = mobTemplates[static_cast<std::size_t>(
-          random.range(0, static_cast<int>(mobTemplates.size())))];
+      obj = random.pick(mobTemplates);
       do {
-        pos = spawnPoints[static_cast<std::size_t>(
-            random.range(0, static_cast<int>(spawnPoints.size())))];
+        pos = random.pick(spawnPoints);
       } while (pos.get() == previousPosition.get());
       previousPosition = pos;
       const bool first = obj == mobTemplates[0];
@@ -72,26 +70,9 @@ Routine SpawnManager::Spawn() {
   }
 }
 
-namespace {
-std::string templateNames(const std::vector<const Prefab*>& list) {
-  std::string out;
-  for (const Prefab* p : list) {
-    if (!out.empty()) out += ',';
-    out += p ? p->name : "";
-  }
-  return out;
-}
-
-std::vector<const GameObject*> points(const std::vector<ObjectRef>& list) {
-  std::vector<const GameObject*> out;
-  for (const ObjectRef& r : list) out.push_back(r.get());
-  return out;
-}
-}  // namespace
-
 void SpawnManager::fields(FieldSink& sink) const {
-  sink.field("mobTemplates", templateNames(mobTemplates));
-  sink.field("spawnPoints", points(spawnPoints));
+  sink.field("mobTemplates", prefabNames(mobTemplates));
+  sink.field("spawnPoints", objectsOf(spawnPoints));
   sink.field("amountOfEnemiesToSpawn", amountOfEnemiesToSpawn);
   sink.field("yieldTimeMin", yieldTimeMin);
   sink.field("yieldTimeMax", yieldTimeMax);

@@ -21,8 +21,7 @@ void AudioManager::onStart() {
   if (scene().prefs().hasKey(stored_keys::musicVolume))
     m->volume = scene().prefs().getFloat(stored_keys::musicVolume);
   // The first track is drawn once, with no comparison.
-  m->clip = musicFiles[static_cast<std::size_t>(
-      scene().random().range(0, static_cast<int>(musicFiles.size())))];
+  m->clip = scene().random().pick(musicFiles);
   m->play();
 }
 
@@ -41,8 +40,7 @@ void AudioManager::PlayRandomMusic() {
   // Never the same track twice in a row (a list of one track repeats it).
   std::size_t index;
   do {
-    index =
-        static_cast<std::size_t>(scene().random().range(0, static_cast<int>(musicFiles.size())));
+    index = scene().random().index(musicFiles.size());
   } while (musicFiles.size() > 1 && musicFiles[index] == m->clip);
   m->clip = musicFiles[index];
   m->play();

@@ -1,9 +1,12 @@
 #pragma once
 // The game's one start-up, used by the app, the test harness and the benchmarks.
 // A boot installs what the game keeps class-wide (the protected store's
-// configuration, the bus and its values, the language rule) through scopes that put back what was
-// there before, registers the scenes and clip lengths and makes the engine. A
-// new service is wired here and in the service tables that feed it.
+// configuration, the bus and its values, the language rule) through scopes that
+// put back what was there before, registers the scenes and clip lengths and
+// makes the engine over a service table. A new service is a field of Services
+// with its two implementations (app/game_services for the game,
+// platform/headless/offline_services for tests and benchmarks); every start-up
+// gets it through the boot.
 #include <memory>
 #include <string>
 

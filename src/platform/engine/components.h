@@ -90,7 +90,8 @@ struct Button {
   }
 };
 
-// Animation flags by name. `ready` says the animation is set up and running.
+// Animation flags by name. `hasController` says the animation is set up
+// (animationReady() adds that its object is active).
 struct Animator {
   bool hasController = true;
   std::map<std::string, bool, std::less<>> flags;

@@ -3,15 +3,18 @@
 // and the screen. A backend (headless or SDL) owns the outer loop: it writes the
 // input snapshot, calls frame() and then draws the scene.
 //
-// One frame, in this order:
+// One frame, in this order (Engine::frame):
 //   1. input snapshot (written by the backend before frame())
 //   2. the clock advances by the real frame time times the time scale
-//   3. starts due: onStart of behaviours that became active, in that order
-//   4. updates: onUpdate of every active started behaviour, in start order
-//   5. routines due: timed routines whose wait has ended
-//   6. physics step (objects' transforms first), then contact callbacks
-//   7. deferred destruction, then a requested scene load or quit
-//   8. draw (by the backend, after frame())
+//   3. queued control presses: each pressed button calls its bindings
+//   4. starts due: onStart of behaviours that became active, in that order
+//   5. updates: onUpdate of every active started behaviour, in start order
+//   6. routines due: timed routines whose wait has ended
+//   7. physics step (objects' transforms first), then contact callbacks
+//   8. deferred destruction (onDestroy, then the behaviour's subscriptions go)
+//   9. audio: players started this frame are timed, finished clips stop
+//  10. a requested scene load or quit
+//  11. draw (by the backend, after frame())
 #include <functional>
 #include <map>
 #include <memory>

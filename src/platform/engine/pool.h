@@ -2,6 +2,7 @@
 // Templates ("prefabs") and the object pool.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vortiga {
 
@@ -14,5 +15,16 @@ struct Prefab {
   std::string name;
   std::function<void(GameObject&)> build;
 };
+
+// The templates' names joined by commas (an empty name for a null entry), as
+// the state dump shows a list of templates.
+inline std::string prefabNames(const std::vector<const Prefab*>& list) {
+  std::string out;
+  for (const Prefab* p : list) {
+    if (!out.empty()) out += ',';
+    out += p ? p->name : "";
+  }
+  return out;
+}
 
 }  // namespace vortiga

@@ -1,5 +1,7 @@
 #pragma once
 // Typed references that can tell when their target is gone.
+#include <vector>
+
 #include "platform/engine/object.h"
 
 namespace vortiga {
@@ -20,6 +22,15 @@ class ObjectRef {
   std::uint64_t serial_ = 0;  // the scene's, unique in the process; 0 for no object
   ObjectId id_;
 };
+
+// The objects of a list of references (null for those unset or gone), as the
+// state dump shows them.
+inline std::vector<const GameObject*> objectsOf(const std::vector<ObjectRef>& list) {
+  std::vector<const GameObject*> out;
+  out.reserve(list.size());
+  for (const ObjectRef& r : list) out.push_back(r.get());
+  return out;
+}
 
 // A reference to a behaviour of an object; null once the object is destroyed.
 template <class T>
