@@ -174,6 +174,27 @@ try {
   s = await waitFor('(() => { const s = JSON.parse(Module.UTF8ToString(Module._vortiga_state())); return s.scene === 2 && s; })()', 10, 'the play field after Play');
   check(s.scene === 2 && s.isFirstRun === false, 'a tap on Play opens the play field');
 
+  // Hiding the page pauses the run; the back gesture (the history's back) resumes it.
+  await frames(20);
+  await evaluate('vortigaPage.hidden(), true');
+  await frames(5);
+  s = await state();
+  check(s.timeScale === 0, 'hiding the page pauses the run');
+  await evaluate('history.back(), true');
+  await waitFor('vortigaPage.backPresses === 0', 5, 'the back gesture to reach the game');
+  await frames(5);
+  s = await state();
+  check(s.timeScale > 0, 'the back gesture resumes it, as Esc does');
+  check(await evaluate('location.href') === pageUrl, 'and the page stays');
+
+  // Tilt: with the screen at 90 degrees the device's own axes are the reading's.
+  const tilt = await evaluate(`(() => {
+    window.dispatchEvent(new DeviceMotionEvent('devicemotion',
+      { accelerationIncludingGravity: { x: 4.9, y: 0.5, z: 8.5 }, interval: 16 }));
+    return vortigaPage.tilt; })()`);
+  check(tilt && Math.abs(tilt[0] - 4.9) < 1e-6 && Math.abs(tilt[1] - 0.5) < 1e-6,
+    `device motion turns into the landscape reading (${tilt && tilt.map((v) => v.toFixed(2)).join(', ')})`);
+
   // The picture: many colours, not one.
   await frames(10);
   const shot = await page('Page.captureScreenshot', { format: 'png' });

@@ -77,9 +77,12 @@ var vortigaPage = {
     if (screen.orientation && typeof screen.orientation.angle === 'number') angle = screen.orientation.angle;
     else if (typeof window.orientation === 'number') angle = window.orientation;
     var r = angle * Math.PI / 180;
-    // On the screen's axes: x to the right, y up.
-    var sx = a.x * Math.cos(r) + a.y * Math.sin(r);
-    var sy = -a.x * Math.sin(r) + a.y * Math.cos(r);
+    // On the screen's axes (x to the right, y up): the screen is turned by
+    // `angle` against the device, counter-clockwise.
+    var sx = a.x * Math.cos(r) - a.y * Math.sin(r);
+    var sy = a.x * Math.sin(r) + a.y * Math.cos(r);
+    // A phone in its usual landscape position has its x axis up the screen
+    // and its y axis to the left.
     vortigaPage.tilt = [sy, -sx, a.z || 0];
   },
 
