@@ -160,10 +160,24 @@ try {
 
   // Saves reach IndexedDB; a reload opens the menu.
   await waitFor('vortigaPage.savedAt > 0 && !vortigaPage.syncing && !vortigaPage.syncTimer', 10, 'the saves');
+  const readId = 'FS.analyzePath("/data/device-id").exists ? new TextDecoder().decode(FS.readFile("/data/device-id")) : ""';
+  const deviceId = await evaluate(readId);
+  check(/^[0-9a-f]{32,64}\n$/.test(deviceId), 'the device id is kept in the data directory');
   await page('Page.reload');
   await waitFor('typeof vortigaPage !== "undefined" && vortigaPage.firstFrameAt', 30, 'the first frame after the reload');
   s = await waitFor('(() => { const s = JSON.parse(Module.UTF8ToString(Module._vortiga_state())); return s.scene === 1 && s; })()', 10, 'the menu after the reload');
   check(s.scene === 1, 'after a reload the game opens the menu');
+  check(await evaluate(readId) === deviceId, 'with the same device id, so protected entries keep their names');
+
+  // The canvas follows the page: a smaller window, then back.
+  await page('Emulation.setDeviceMetricsOverride', { width: 740, height: 360, deviceScaleFactor: dpr, mobile: true,
+    screenOrientation: { type: 'landscapePrimary', angle: 90 } });
+  await frames(5);
+  const resized = await evaluate('[Module.canvas.width, Module.canvas.height]');
+  check(resized[0] === 740 * Math.min(dpr, 2) && resized[1] === 360 * Math.min(dpr, 2), `the canvas follows a resize (${resized.join('x')})`);
+  await page('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: dpr, mobile: true,
+    screenOrientation: { type: 'landscapePrimary', angle: 90 } });
+  await frames(5);
   const quit = s.objects.find((o) => o.name === 'Quit');
   check(!quit || !quit.active, 'the menu shows no Quit in a page');
 
@@ -238,6 +252,7 @@ try {
     figures.medianFrameMs = +sorted[Math.floor(sorted.length / 2)].toFixed(2);
     figures.longestFrameMs = +sorted[sorted.length - 1].toFixed(2);
     figures.framesOver50ms = times.filter((t) => t > 50).length;
+    figures.gameStepsOver30ms = await evaluate('JSON.stringify(vortigaPage.longSteps.map(([f, ms, art, text]) => [f, Math.round(ms), art, text]))');
     check(figures.medianFrameMs <= 17, `median frame ${figures.medianFrameMs} ms over ${times.length} frames (at most 17)`);
     check(figures.framesOver50ms === 0, `${figures.framesOver50ms} frames over 50 ms (longest ${figures.longestFrameMs} ms)`);
   }

@@ -437,6 +437,15 @@ Painter::Baked* Painter::baked(const ArtKey& key) {
   return &baked_.emplace(key, std::move(out)).first->second;
 }
 
+bool Painter::warm(const std::string& art, const Box& box) {
+  const int w = static_cast<int>(std::lround(box.w * scale_));
+  const int h = static_cast<int>(std::lround(box.h * scale_));
+  if (w <= 0 || h <= 0 || art.empty()) return false;
+  const std::size_t before = artRasters_;
+  base(art, w, h);
+  return artRasters_ != before;
+}
+
 void Painter::image(const std::string& art, const Box& box, const ImageStyle& style) {
   const int w = static_cast<int>(std::lround(box.w * scale_));
   const int h = static_cast<int>(std::lround(box.h * scale_));

@@ -89,6 +89,10 @@ class Painter {
 
   // Counts, for tests and the benchmark.
   std::size_t artRasters() const { return artRasters_; }
+  // Rasterises the art for `box` ahead of its first drawing, unless it is kept
+  // already (then it is only kept longer). True when it rasterised. Between
+  // begin() and the next begin(), so the letterbox is known.
+  bool warm(const std::string& art, const Box& box);
   std::size_t textRenders() const { return textRenders_; }
   // Output pixels painted at the end of the last picture.
   long long paintedPixels() const { return painted_; }

@@ -1,6 +1,7 @@
 #include "platform/sdl/scene_view.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/sdl/pointer_input.h"
@@ -197,6 +198,33 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer) {
     for (auto it = firstOver; it != ui.end(); ++it) drawUi(engine, **it, pointer, now);
   }
   painter_.end();
+}
+
+void SceneView::warm(Engine& engine, double budgetSeconds) {
+  const Scene* scene = engine.scene();
+  if (!scene) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(budgetSeconds);
+  const Screen& screen = engine.screen();
+  const float ppu = static_cast<float>(screen.height) / (2 * scene->camera().orthographicSize);
+  for (const GameObject* o : scene->objects()) {
+    if (o->activeInHierarchy()) continue;
+    Box box{};
+    std::string_view art;
+    if (o->uiRect()) {
+      const UiImage* img = o->image();
+      if (!img || o->slider()) continue;
+      art = img->art;
+      box = boxOf(uiScreenRect(*o->uiRect(), screen), screen);
+    } else if (const Sprite* sp = o->sprite()) {
+      art = sp->art;
+      box = {0, 0, sp->size.x * ppu, sp->size.y * ppu};
+    } else {
+      continue;
+    }
+    // Kept art is only touched (so it stays kept); the rest waits for a later
+    // frame once the budget is spent.
+    if (painter_.warm(std::string(art), box) && std::chrono::steady_clock::now() >= until) break;
+  }
 }
 
 }  // namespace vortiga

@@ -25,6 +25,10 @@ class SceneView {
   // and hovered buttons; it may be null.
   void draw(Engine& engine, const PointerInput* pointer);
   void sceneLoaded() { anims_.clear(); }
+  // After draw(): rasterises the art of the scene's objects that are off now
+  // (the death buttons, the pause menu, pooled hazards), so their first showing
+  // costs no frame; stops rasterising once `budgetSeconds` are spent.
+  void warm(Engine& engine, double budgetSeconds);
 
  private:
   struct Anim {

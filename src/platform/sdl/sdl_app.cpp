@@ -380,6 +380,23 @@ bool Window::begin() {
 
 bool Window::step() {
   if (quit_ || engine_.quitRequested()) return false;
+#ifdef __EMSCRIPTEN__
+  // The page's test tells the game's own long frames from the browser's.
+  struct LongStep {
+    const Painter* painter;
+    long long frame;
+    std::size_t art = painter ? painter->artRasters() : 0;
+    std::size_t text = painter ? painter->textRenders() : 0;
+    double start = emscripten_get_now();
+    ~LongStep() {
+      const double ms = emscripten_get_now() - start;
+      if (ms > 30 && painter)
+        EM_ASM({ if (typeof vortigaPage !== 'undefined') vortigaPage.longSteps.push([$0, $1, $2, $3]); },
+               static_cast<double>(frame), ms, static_cast<double>(painter->artRasters() - art),
+               static_cast<double>(painter->textRenders() - text));
+    }
+  } longStep{painter_.get(), frame_};
+#endif
   const bool first = frame_ == 0;
   const Uint64 start = SDL_GetPerformanceCounter();
   const float delta =
@@ -408,6 +425,11 @@ bool Window::step() {
   if (audio_) audio_->update(engine_);
   view_->draw(engine_, &pointer_);
   SDL_RenderPresent(renderer_.get());
+#ifdef __EMSCRIPTEN__
+  // A page draws on the thread that runs the game: what will show later is
+  // rasterised now, a little a frame.
+  if (!first) view_->warm(engine_, 0.003);
+#endif
   if (first) {
 #ifdef __EMSCRIPTEN__
     // For the page's measurements: when the first picture was drawn.

@@ -14,6 +14,7 @@ var vortigaPage = {
   // When each part of the start-up was done (performance.now), for tests.
   marks: { script: typeof performance !== 'undefined' ? performance.now() : 0 },
   mark: function (what) { vortigaPage.marks[what] = performance.now(); },
+  longSteps: [],      // [frame, milliseconds] of each frame of the game's that took over 30 ms
 
   // Writes the data directory back to IndexedDB: writes close together go as
   // one, and one that comes during a write-back goes right after it.
