@@ -10,6 +10,7 @@
 
 #include "bench_game.h"
 #include "core/event_manager.h"
+#include "hazards/boss_control.h"
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/services/ads.h"
@@ -23,6 +24,7 @@
 #include "platform/services/settings.h"
 #include "player/controller_character.h"
 #include "scenes/scenes.h"
+#include "skills/beard_skill.h"
 
 // --- allocation counters ----------------------------------------------------------------
 namespace {
@@ -120,6 +122,42 @@ void BM_FrameWithHazards(benchmark::State& state) {
       static_cast<double>(physicsAllocs - physics) / frames;
 }
 BENCHMARK(BM_FrameWithHazards)->Arg(1000)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The same frame during a boss fight (the boss firing pairs, the camera
+// shaking), with the allies firing volleys and the speed skill's double time.
+void BM_FrameWithHazardsInAFight(benchmark::State& state) {
+  Game game;
+  game.settings.set("play.character", "3");  // the allies' character
+  game.start();
+  const auto hazards = static_cast<std::size_t>(state.range(0));
+  Crowd crowd(game, hazards);
+  auto* fight = game.scene().findBehaviour<BossControl>();
+  auto* allies = game.scene().findBehaviour<BeardSkill>();
+  fight->On();
+  allies->isAvaliable = true;
+  for (const ObjectRef& a : allies->usuals)
+    if (GameObject* o = a.get()) o->setActive(true);
+  game.engine->time().timeScale = 2.0f;
+  for (int i = 0; i < 12000; ++i) {
+    game.frame();
+    crowd.topUp();
+  }
+  const std::uint64_t news = newCalls, physics = physicsAllocs;
+  for (auto _ : state) {
+    game.frame();
+    crowd.topUp();
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["per_object"] =
+      benchmark::Counter(frames * static_cast<double>(hazards),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["live"] = static_cast<double>(crowd.live());
+  state.counters["fight_on"] = fight->isAvaliable ? 1 : 0;
+  state.counters["new_per_frame"] = static_cast<double>(newCalls - news) / frames;
+  state.counters["physics_allocs_per_frame"] =
+      static_cast<double>(physicsAllocs - physics) / frames;
+}
+BENCHMARK(BM_FrameWithHazardsInAFight)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // A whole 10-minute run at 60 frames a second, as the spawners release it.
 void BM_TenMinuteRun(benchmark::State& state) {

@@ -23,6 +23,7 @@ using namespace vortiga;
 namespace {
 int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
   GameServices game(DataDirs::resolve(o.dataDir), o.seed.value_or(1));
+  if (o.debug) game.settings.set("debug.controls", "1");
   Boot boot(game.services(), game.deviceId);
   Engine& engine = boot.engine();
   HeadlessBackend backend(engine, std::move(script));
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
                                  std::chrono::steady_clock::now().time_since_epoch().count())
                            : 1ULL);
   auto game = std::make_unique<GameServices>(DataDirs::resolve(o.dataDir), seed);
+  if (o.debug) game->settings.set("debug.controls", "1");
   auto boot = std::make_unique<Boot>(game->services(), game->deviceId);
 #ifdef __EMSCRIPTEN__
   sdl.state = [e = &boot->engine()] { return dumpState(*e, dumpGlobals); };

@@ -21,6 +21,7 @@ const char* usageText() {
          "  --screenshot FILE     render with the software renderer and write a PNG to FILE\n"
          "  --after S             with --screenshot: after S seconds of game time (default 1)\n"
          "  --fullscreen          start the window in fullscreen\n"
+         "  --debug               show the diagnostic controls (the play field's Die)\n"
          "  --size WxH            window size (default 1280x720)\n"
          "  --help                print this text\n";
 }
@@ -73,6 +74,8 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.after = number<double>(a, value());
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--debug") {
+      o.debug = true;
     } else if (a == "--size") {
       const std::string& v = value();
       const auto x = v.find('x');

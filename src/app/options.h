@@ -19,6 +19,7 @@ struct Options {
   std::string screenshot;
   std::optional<double> after;
   bool fullscreen = false;
+  bool debug = false;  // the diagnostic controls show
   int width = 1280, height = 720;
 };
 

@@ -53,7 +53,7 @@ Routine SpawnManager::Spawn() {
       co_await waitSeconds(random.range(yieldTimeMin, yieldTimeMax));
       // Without a template, or without two distinct points to choose between, the
       // redraw below could never end: such a field spawns nothing.
-      if (!isAvaliable || mobTemplates.empty() || !hasTwoPoints()) continue;
+      if (!spawning() || mobTemplates.empty() || !hasTwoPoints()) continue;
       obj = random.pick(mobTemplates);
       do {
         pos = random.pick(spawnPoints);
@@ -81,6 +81,7 @@ void SpawnManager::fields(FieldSink& sink) const {
   sink.field("pos", pos.get());
   sink.field("lighting", lighting ? lighting->name : std::string());
   sink.field("isAvaliable", isAvaliable);
+  sink.field("bossHold", bossHold);
   sink.field("nullQ", nullQ);
 }
 

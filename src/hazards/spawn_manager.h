@@ -3,7 +3,7 @@
 // spawn points off the right edge, never twice in a row at the same point, with a
 // lightning beside every spawn of the first template. Its waits shorten as the
 // run goes on. It stays idle on the tutorial run until ResumeEvent, and the boss
-// fight switches it off while a boss is on.
+// fight holds it while a boss is on.
 #include <vector>
 
 #include "platform/engine/behaviour.h"
@@ -34,8 +34,11 @@ class SpawnManager : public Behaviour {
   const Prefab* lighting = nullptr;  // released together with the first template
 
   // --- code-set -----------------------------------------------------------------------
-  bool isAvaliable = false;  // spawning is allowed (the boss fight writes it too)
-  Quat nullQ;                // all components 0 on start: no turn at all
+  bool isAvaliable = false;  // spawning is allowed: the tutorial's half of the switch
+  // The boss fight's own hold: while set nothing is spawned, whatever
+  // `isAvaliable` says, so the tutorial's resume cannot end a fight's pause.
+  bool bossHold = false;
+  Quat nullQ;  // all components 0 on start: no turn at all
 
   void onStart() override;
   // Shortens the wait bounds, also while spawning is not allowed.
@@ -43,6 +46,8 @@ class SpawnManager : public Behaviour {
   void fields(FieldSink& sink) const override;
 
   void Resume();
+  // Whether a spawn attempt may spawn: the tutorial allows it and no boss holds it.
+  bool spawning() const { return isAvaliable && !bossHold; }
   // The authored defaults of the bounds; nothing in the game calls it.
   void Reset();
 

@@ -14,6 +14,7 @@ void ControllerCharacter::onStart() {
   subscribe<&ControllerCharacter::Again>(EventManager::AgainEvent);
   subscribe<&ControllerCharacter::Again>(EventManager::KeyEvent);
   subscribe<&ControllerCharacter::ImmunityFastStart>(EventManager::FastStartEvent);
+  subscribe<&ControllerCharacter::DeathRaised>(EventManager::DeathEvent);
   anim = gameObject().animator();
   // 13 % from the left at half height, one unit in front of the camera.
   const Vec3 p = scene().camera().viewportToWorld({0.13f, 0.5f, 1.0f}, scene().screen());
@@ -103,10 +104,10 @@ void ControllerCharacter::onContact(GameObject& other) {
       if (anim) anim->setBool("isHit", true);
       startRoutine(PauseAfterHit());
     } else {
-      startRoutine(Death());
+      startDeath();
     }
   } else if (tag == "Toxic" || tag == "Lighting") {
-    startRoutine(Death());
+    startDeath();
   } else if (tag == "Friend") {
     EventManager::TakeCloud();
     scene().recycle(other);
@@ -128,9 +129,26 @@ void ControllerCharacter::Again() {
   }
   if (animationReady(iceAnim.get())) setAnimationFlag(iceAnim.get(), "turn", false);
   if (GameObject* i = ice.get()) i->setActive(false);
-  // A pending death, hit, freeze or immunity routine included; the immunity
-  // flags stay as they are.
+  // A pending death, hit, freeze or immunity routine included. Their flags go
+  // with them: an immunity whose routine is stopped would never end.
   stopAllRoutines();
+  deathRoutine = {};
+  isImmunity = false;
+  isImmunityCool = false;
+  deathStarted = false;
+}
+
+void ControllerCharacter::startDeath() {
+  // A second lethal contact before DeathEvent (or after it, while halted) is no second death.
+  if (deathStarted) return;
+  deathStarted = true;
+  deathRoutine = startRoutine(Death());
+}
+
+void ControllerCharacter::DeathRaised() {
+  deathStarted = true;
+  stopRoutine(deathRoutine);
+  deathRoutine = {};
 }
 
 void ControllerCharacter::ImmunityFastStart() {
@@ -148,6 +166,7 @@ Routine ControllerCharacter::Death() {
   playSound(&AudioManager::deathSound);
   if (anim) anim->setBool("isDie", true);
   co_await waitSeconds(0.25f);
+  deathRoutine = {};
   EventManager::Death();
 }
 
@@ -186,6 +205,7 @@ void ControllerCharacter::fields(FieldSink& sink) const {
   sink.field("speedTouch", speedTouch);
   sink.field("pos", pos);
   sink.field("isControl", isControl);
+  sink.field("deathStarted", deathStarted);
   sink.field("ice", ice.get());
 }
 

@@ -36,6 +36,10 @@ class ControllerCharacter : public Player {
   float speedTouch = 2;
   Vec3 pos;
   bool isControl = false;
+  // The death of this life has begun (its routine runs or DeathEvent was
+  // raised): a life ends once. Again() clears it.
+  bool deathStarted = false;
+  RoutineHandle deathRoutine;  // the Death routine that has not raised DeathEvent yet
 
   void onStart() override;
   void onUpdate() override;
@@ -50,6 +54,9 @@ class ControllerCharacter : public Player {
   void ImmunityFastStart();
   // Bound to the cool skill's control, before the skill spends the charge.
   void ImmunityCoolStart();
+  // Handler of DeathEvent: this life is over, whoever raised it. A death
+  // routine still waiting (the diagnostic death came first) raises nothing more.
+  void DeathRaised();
 
   Routine Death();
   Routine PauseAfterHit();
@@ -61,6 +68,7 @@ class ControllerCharacter : public Player {
   void bossTap();
   void playSound(ObjectRef AudioManager::*player);
   void place(float y);
+  void startDeath();
 };
 
 }  // namespace vortiga

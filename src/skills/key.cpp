@@ -1,5 +1,7 @@
 #include "skills/key.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "core/event_manager.h"
@@ -20,12 +22,15 @@ void Key::onCreate() {
 }
 
 void Key::onActivate() {
-  // The key button is not offered without keys.
-  if (GameObject* b = btn.get(); b && countOfItems == 0) b->setActive(false);
+  // The key button is not offered without keys (a stored count below 0 is none too).
+  if (GameObject* b = btn.get(); b && countOfItems <= 0) b->setActive(false);
 }
 
 void Key::add(int count) {
-  countOfItems += count;
+  // A sum past the range of a 32-bit integer is refused whole.
+  const std::int64_t sum = std::int64_t{countOfItems} + count;
+  if (sum > std::numeric_limits<int>::max() || sum < std::numeric_limits<int>::min()) return;
+  countOfItems = static_cast<int>(sum);
   Save();
 }
 
@@ -35,7 +40,7 @@ void Key::Save() {
 }
 
 void Key::KeyStart() {
-  if (countOfItems == 0) return;
+  if (countOfItems <= 0) return;
   --countOfItems;
   show();
   Save();

@@ -85,7 +85,7 @@ TEST(CommandLine, TheSameSeedAndScriptGiveTheSameDump) {
   for (int i = 0; i < 2; ++i) {
     const auto dir = tmp.path() / ("run" + std::to_string(i));
     const auto dump = tmp.path() / ("d" + std::to_string(i) + ".json");
-    ASSERT_EQ(run("--headless --seed 7 --seconds 8 --data-dir '" + dir.string() + "' --script '" +
+    ASSERT_EQ(run("--headless --debug --seed 7 --seconds 8 --data-dir '" + dir.string() + "' --script '" +
                       (tmp.path() / "play.txt").string() + "' --dump-state '" + dump.string() + "'",
                   tmp.path())
                   .status,

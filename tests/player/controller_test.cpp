@@ -206,7 +206,9 @@ TEST_F(Controller, AgainRestoresTheCloudAndStopsEveryPendingRoutine) {
   EXPECT_FALSE(h.find("Ice")->activeSelf());
   EXPECT_FALSE(c->anim->getBool("isDie"));
   EXPECT_FALSE(c->anim->getBool("isHit"));
-  EXPECT_TRUE(c->isImmunityCool);  // the immunity flags stay
+  // The immunity routines are stopped, so their flags go too; a new life may die again.
+  EXPECT_FALSE(c->isImmunityCool);
+  EXPECT_FALSE(c->deathStarted);
   const bool turn = h.find("Ice")->animator()->getBool("turn");
   h.stepSeconds(4);
   EXPECT_EQ(h.time().timeScale, 1.0f);  // the pending death never came
@@ -222,9 +224,12 @@ TEST_F(Controller, ImmunitiesLastTheirTime) {
   EXPECT_TRUE(c->isImmunity);
   h.stepSeconds(0.2);
   EXPECT_FALSE(c->isImmunity);
+  ProgressBar& bar = *h.behaviour<ProgressBar>();
+  bar.Reset();
+  bar.isLock = true;
   c->ImmunityCoolStart();  // the bar is not ready: ignored
   EXPECT_FALSE(c->isImmunityCool);
-  h.behaviour<ProgressBar>()->isReady = true;
+  bar.isReady = true;
   c->ImmunityCoolStart();
   EXPECT_TRUE(c->isImmunityCool);
   h.stepSeconds(5.1);
@@ -276,6 +281,83 @@ TEST(ControllerTouches, HaltedTheyStillHitTheBossAndEndTheTutorialFrozenTheyDoNo
     h.step();
     EXPECT_NEAR(bar.slider()->value(), full - hit, 1e-5f) << k.label;
   }
+}
+
+}  // namespace
+}  // namespace vortiga
+
+namespace vortiga {
+namespace {
+
+// Fault mended: two lethal contacts close together, or the diagnostic death
+// while one was pending, raised DeathEvent twice.
+TEST(ControllerDeath, ALifeEndsOnce) {
+  struct Case {
+    const char* label;
+    bool secondContact, diagnostic;
+  } cases[] = {{"two contacts 0.05 s apart", true, false},
+               {"diagnostic while pending", false, true},
+               {"both", true, true}};
+  for (const Case& k : cases) {
+    test::Harness h;
+    h.start(2);
+    h.step();
+    auto& deaths = h.countRaises(EventManager::DeathEvent);
+    auto* c = h.behaviour<ControllerCharacter>();
+    GameObject& toxic = h.scene().createObject("Toxic");
+    toxic.setTag("Toxic");
+    h.scene().finishBuild();
+    c->onContact(toxic);
+    h.step(3);
+    if (k.secondContact) c->onContact(toxic);
+    if (k.diagnostic) h.press("Debug");
+    h.stepSeconds(1);
+    EXPECT_EQ(deaths.count, 1) << k.label;
+    c->onContact(toxic);  // while halted
+    h.press("Debug");
+    h.stepSeconds(1);
+    EXPECT_EQ(deaths.count, 1) << k.label;
+    // Again starts a new life, which can end again.
+    ASSERT_TRUE(h.press("Again"));
+    h.step();
+    c->onContact(toxic);
+    h.stepSeconds(1);
+    EXPECT_EQ(deaths.count, 2) << k.label;
+  }
+}
+
+}  // namespace
+}  // namespace vortiga
+
+namespace vortiga {
+namespace {
+
+TEST(HealthView, TheDropsShowTheHealthLeftAndTheSnowflakeTheFreeze) {
+  test::Harness h;
+  h.start(2);
+  h.step();
+  auto* c = h.behaviour<ControllerCharacter>();
+  auto lit = [&](const char* drop) { return h.find(drop)->image()->color.a > 0.9f; };
+  EXPECT_TRUE(lit("HealthDrop1"));
+  EXPECT_TRUE(lit("HealthDrop2"));
+  GameObject& rain = h.scene().createObject("Rain");
+  rain.setTag("Rain");
+  GameObject& snow = h.scene().createObject("Snow");
+  snow.setTag("Snow");
+  h.scene().finishBuild();
+  c->onContact(rain);
+  h.step();
+  EXPECT_TRUE(lit("HealthDrop1"));
+  EXPECT_FALSE(lit("HealthDrop2"));
+  c->onContact(rain);
+  h.step();
+  EXPECT_FALSE(lit("HealthDrop1"));
+  EXPECT_FALSE(h.find("FrozenMark")->activeSelf());
+  c->onContact(snow);
+  h.step();
+  EXPECT_TRUE(h.find("FrozenMark")->activeSelf());
+  h.stepSeconds(3.6);
+  EXPECT_FALSE(h.find("FrozenMark")->activeSelf());
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ Harness::Harness(std::uint64_t seed, std::filesystem::path d)
     temp = std::make_unique<TempDir>();
     dir = temp->path();
   }
+  // Tests press the diagnostic death as a script run with --debug does.
+  settings.set("debug.controls", "1");
   log.setSink([this](std::string_view l) { logLines.emplace_back(l); });
   open();
 }

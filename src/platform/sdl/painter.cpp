@@ -186,6 +186,12 @@ void Painter::begin() {
   viewport_ = {(outW_ - w) / 2, (outH_ - h) / 2, w, h};
   SDL_RenderSetViewport(renderer_, nullptr);
   items_.clear();
+  backdropArt_.clear();
+}
+
+void Painter::backdrop(const std::string& art, Color color) {
+  backdropArt_ = art;
+  backdropRgba_ = packColor(color);
 }
 
 void Painter::end() {
@@ -313,6 +319,10 @@ void Painter::paint(const SDL_Rect* area) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    // The bars beside or above the game's screen show the backdrop, not black.
+    if (!backdropArt_.empty() && (viewport_.w != outW_ || viewport_.h != outH_))
+      if (Baked* b = baked(ArtKey{backdropArt_, outW_, outH_, backdropRgba_, 0, false}))
+        SDL_RenderCopy(renderer_, b->texture.get(), nullptr, nullptr);
   }
   SDL_RenderSetClipRect(renderer_, &clip);
   if (area && !covered) {

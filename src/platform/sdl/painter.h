@@ -73,6 +73,10 @@ class Painter {
   // A picture of the art set centred in `box`; an art name with no SVG file
   // draws a plain rectangle of the colour.
   void image(const std::string& art, const Box& box, const ImageStyle& style);
+  // The picture behind the letterboxed screen: on a window wider or taller than
+  // the game's, `art` stretched over the whole window fills the bars (given
+  // again each picture; without it the bars are black).
+  void backdrop(const std::string& art, Color color);
   // Text in `box`: aligned across, centred down. `key` names the label whose
   // texture is kept; the text is rendered again only when it, its size or its
   // colour change. Numbers (the score changes every frame) are set from cached
@@ -183,6 +187,8 @@ class Painter {
   int outW_ = kWidth, outH_ = kHeight;
   long long frame_ = 0;
   std::vector<Item> items_, last_;
+  std::string backdropArt_;
+  std::uint32_t backdropRgba_ = 0;
   bool paintAll_ = true;
   long long lastFullPaint_ = 0;
   int lastOutW_ = 0, lastOutH_ = 0;

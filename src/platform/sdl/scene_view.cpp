@@ -51,6 +51,11 @@ void SceneView::observe(Engine& engine) {
     follow("isDie", s.die);
     follow("turn", s.turn);
     follow("move", s.move);
+    follow("shieldTurn", s.shield);
+    follow("speedTurn", s.speed);
+    follow("blink", s.blink);
+    s.shieldFading = a->flags.count("shieldTurn") && !a->getBool("shieldTurn");
+    s.defeated = a->flags.count("active") && !a->getBool("active");
   }
 }
 
@@ -73,6 +78,16 @@ SceneView::Effect SceneView::effectOf(const GameObject& o, double now) const {
     e.tint = {e.tint.r * (1 - lift) + lift, e.tint.g * (1 - lift) + lift, e.tint.b, e.tint.a};
   }
   if (a.move >= 0) e.offset.y += 0.07f * static_cast<float>(std::sin((now - a.move) * kTau * 1.4));
+  // A shield shimmers while it holds and flickers as it fails.
+  if (a.shield >= 0)
+    e.tint.a *= stepped(0.8f + 0.2f * static_cast<float>(std::sin((now - a.shield) * 6.0)), 8);
+  else if (a.shieldFading)
+    e.tint.a *= std::fmod(now, 0.2) < 0.1 ? 0.35f : 0.9f;
+  // Speed streaks stretch back and forth behind the cloud.
+  if (a.speed >= 0)
+    e.offset.x -= 0.12f * static_cast<float>(std::sin((now - a.speed) * kTau * 3.0));
+  if (a.blink >= 0 && std::fmod(now - a.blink, 0.5) >= 0.3) e.tint.a *= 0.25f;
+  if (a.defeated) e.tint = {e.tint.r * 0.55f, e.tint.g * 0.55f, e.tint.b * 0.62f, e.tint.a * 0.85f};
   return e;
 }
 
@@ -177,6 +192,14 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer) {
     const auto ui = uiDrawOrder(*scene);
     auto firstOver = std::find_if(ui.begin(), ui.end(),
                                   [](const GameObject* o) { return o->uiRect()->order >= 0; });
+    // The lowest picture that covers the whole screen is the sky: it fills the
+    // bars of a window that is not 16:9 as well.
+    for (auto it = ui.begin(); it != firstOver; ++it)
+      if (const UiImage* img = (*it)->image();
+          img && (*it)->uiRect()->size.x >= 1280 && (*it)->uiRect()->size.y >= 720) {
+        painter_.backdrop(img->art, img->color);
+        break;
+      }
     for (auto it = ui.begin(); it != firstOver; ++it) drawUi(engine, **it, pointer, now);
 
     std::vector<const GameObject*> world;

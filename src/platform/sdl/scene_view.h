@@ -33,6 +33,9 @@ class SceneView {
  private:
   struct Anim {
     double hit = -1, die = -1, turn = -1, move = -1;  // since when each flag is on
+    double shield = -1, speed = -1, blink = -1;       // "shieldTurn", "speedTurn", "blink"
+    bool shieldFading = false;  // "shieldTurn" set up but off: the shield is failing
+    bool defeated = false;      // "active" set up but off: a beaten boss
   };
   struct Effect {
     Color tint{1, 1, 1, 1};

@@ -1,9 +1,11 @@
-// The player's cloud, its ice block and its controller.
+// The player's cloud, its ice block and its controller, and its health on screen.
 #include "presentation/boss_hp_slider.h"
 #include "player/controller_character.h"
+#include "player/health_view.h"
 #include "presentation/audio_manager.h"
 #include "scenes/layers.h"
 #include "scenes/play_field/play_field.h"
+#include "scenes/ui.h"
 #include "presentation/progress_bar.h"
 
 namespace vortiga {
@@ -31,6 +33,17 @@ void buildCloud(PlayField& field) {
   controller.audioManager = field.audio;
   controller.sliderboss = field.bossSlider;
   field.controller = &controller;
+
+  // The cloud's health in drops below the level, and a snowflake while frozen.
+  auto& health = s.createObject("HealthView").addBehaviour<HealthView>();
+  health.controller = controller;
+  for (int i = 0; i < 2; ++i)
+    health.drops.emplace_back(ui::image(s, "HealthDrop" + std::to_string(i + 1),
+                                        ui::rect(0, 1, 38 + 44.0f * i, -100, 34, 46), "health_drop"));
+  GameObject& frozen = ui::image(s, "FrozenMark", ui::rect(0, 1, 132, -100, 46, 46), "snow_flake");
+  frozen.setActive(false);
+  health.frozen = frozen;
+  field.cloud = &cloud;
 }
 
 }  // namespace vortiga

@@ -1,8 +1,10 @@
 // The bus of the play field and the three buttons of a halted run: Again,
-// Menu (named Exit) and Key, hidden while a run goes on.
+// Menu (named Exit) and Key, hidden while a run goes on; drawn over the dim
+// cover of the death screen.
 #include "core/event_manager.h"
 #include "core/level.h"
 #include "core/score.h"
+#include "hazards/boss_control.h"
 #include "scenes/play_field/play_field.h"
 #include "scenes/ui.h"
 #include "skills/key.h"
@@ -13,10 +15,10 @@ void buildDeathButtons(PlayField& field) {
   Scene& s = field.scene;
   GameObject& busObject = s.createObject("EventManager");
   auto& events = busObject.addBehaviour<EventManager>();
-  GameObject& again = ui::button(s, "Again", ui::rect(0.5f, 0.5f, -320, 0, 260, 90), "Again");
-  GameObject& exit = ui::button(s, "Exit", ui::rect(0.5f, 0.5f, 0, 0, 260, 90), "Menu");
-  GameObject& keyButton = ui::button(s, "Key", ui::rect(0.5f, 0.5f, 320, 0, 260, 90), "Key");
-  auto& keyCount = ui::label(s, "KeyCount", ui::rect(0.5f, 0.5f, 430, 30, 60, 40), "0", 26,
+  GameObject& again = ui::button(s, "Again", ui::rect(0.5f, 0.5f, -320, 0, 260, 90, 31), "Again");
+  GameObject& exit = ui::button(s, "Exit", ui::rect(0.5f, 0.5f, 0, 0, 260, 90, 31), "Menu");
+  GameObject& keyButton = ui::button(s, "Key", ui::rect(0.5f, 0.5f, 320, 0, 260, 90, 31), "Key");
+  auto& keyCount = ui::label(s, "KeyCount", ui::rect(0.5f, 0.5f, 430, 30, 60, 40, 32), "0", 26,
                              {0.1f, 0.15f, 0.3f, 1});  // dark, as the button's own caption
   ui::under(keyButton, keyCount);
   auto& key = keyButton.addBehaviour<Key>();
@@ -43,9 +45,11 @@ void bindDeathButtons(PlayField& field) {
   GameObject& exit = *field.exitButton;
   GameObject& keyButton = *field.keyButton;
   // Again raises AgainEvent and hides the three buttons itself (the bus hides
-  // them only on a key); then the score stores a new best and counts from 0.
+  // them only on a key); then the score stores a new best and counts from 0,
+  // and a boss that is on leaves, so the new run starts on a quiet field.
   ui::bind(again, ui::call<&EventManager::ButtonAgain>(events), ui::hide(again), ui::hide(exit),
-           ui::hide(keyButton), ui::call<&score::StartAgain>(*field.points));
+           ui::hide(keyButton), ui::call<&score::StartAgain>(*field.points),
+           ui::call<&BossControl::OffButton>(*field.boss));
   // Exit stores the best score before the menu loads.
   ui::bind(exit, ui::call<&score::SaveScore>(*field.points),
            ui::call<&EventManager::GoToMenu>(events));

@@ -1,14 +1,23 @@
-// A diagnostic control that kills the run at once.
+// A diagnostic control that kills the run at once: it shows only with --debug
+// (the setting "debug.controls"), never in a normal game. Bound with the other
+// play controls (skills.cpp), so it waits while a death is under way.
 #include "core/debug.h"
+#include "platform/services/settings.h"
 #include "scenes/play_field/play_field.h"
 #include "scenes/ui.h"
 
 namespace vortiga {
 
+bool debugControlsEnabled(const Settings& settings) {
+  const std::string v = settings.get("debug.controls");
+  return v == "1" || v == "true" || v == "on" || v == "yes";
+}
+
 void buildDebugControl(PlayField& field) {
   GameObject& control =
-      ui::button(field.scene, "Debug", ui::rect(1, 0, -70, 30, 120, 44), "Die", "button_small");
-  ui::bind(control, ui::call<&debug::Death>(control.addBehaviour<debug>()));
+      ui::button(field.scene, "Debug", ui::rect(1, 1, -70, -160, 110, 50), "Die", "button_small");
+  field.diagnostic = &control.addBehaviour<debug>();
+  control.setActive(debugControlsEnabled(field.scene.settings()));
 }
 
 }  // namespace vortiga

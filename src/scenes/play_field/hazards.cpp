@@ -79,7 +79,7 @@ void buildHazards(PlayField& field) {
     l.angle = kLightningAngle;
   });
   // Fired by the shot skill, which finds it by name.
-  s.addPrefab("FriendlyLightning", [](GameObject& o) {
+  field.friendlyLightning = s.addPrefab("FriendlyLightning", [](GameObject& o) {
     o.addSprite(Sprite{"friendly_lightning", {1, 1, 1, 1}, {1.2f, 0.4f}, 6});
     o.addCollider(box(1.0f, 0.3f, layers::FriendlyLightning));
     o.addBehaviour<LightingFriendly>().speed = kFriendlyLightningSpeed;

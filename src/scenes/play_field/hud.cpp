@@ -10,8 +10,13 @@ namespace vortiga {
 
 void buildHud(PlayField& field) {
   Scene& s = field.scene;
-  // The player's level (the analytics of Exit report it).
-  auto& levelObject = ui::label(s, "Level", ui::rect(0, 1, 60, -40, 100, 50), "1", 30);
+  // The player's level (the analytics of Exit report it), after a caption that
+  // says what the number is.
+  GameObject& caption = ui::localized(
+      ui::label(s, "LevelCaption", ui::rect(0, 1, 62, -40, 110, 50), "Level", 26), "LevelCaption");
+  caption.label()->align = TextAlign::Right;
+  auto& levelObject = ui::label(s, "Level", ui::rect(0, 1, 150, -40, 60, 50), "1", 30);
+  levelObject.label()->align = TextAlign::Left;
   field.levelScript = &levelObject.addBehaviour<level>();
 
   // The skill charge bar over its dim track.
@@ -22,12 +27,14 @@ void buildHud(PlayField& field) {
   bar.image()->filled = true;
   bar.image()->setFillAmount(0);
   field.progress = &bar.addBehaviour<ProgressBar>();
+  field.progress->image = bar;
 
   // The boss's health bar, shown while a boss is on.
   auto& bossBar = s.createObject("BossHpSlider");
   bossBar.setUiRect(ui::rect(0.5f, 1, 0, -40, 400, 20));
   bossBar.addSlider().setValueWithoutNotify(1);
   field.bossSlider = &bossBar.addBehaviour<BossHpSlider>();
+  field.bossSlider->slider = bossBar;
   bossBar.setActive(false);
 }
 

@@ -27,6 +27,7 @@ void buildPauseMenu(PlayField& field) {
   pause.deathButton = *field.againButton;
   ui::bind(control, ui::call<&PauseMenu::PauseControl>(pause));
   panel.setActive(false);
+  field.pausePanel = &panel;
 }
 
 }  // namespace vortiga

@@ -20,7 +20,12 @@ void buildPlayField(Scene& s) {
   buildBorders(field);
   buildScore(field);
   buildPauseMenu(field);
+  buildDeathScreen(field);
+  buildSkills(field);
+  buildFastStart(field);
+  buildBoss(field);
   bindDeathButtons(field);
+  bindPlayControls(field);
 }
 
 }  // namespace vortiga

@@ -7,6 +7,7 @@
 namespace vortiga {
 
 class AudioManager;
+class BossControl;
 class BossHpSlider;
 class ControllerCharacter;
 class EventManager;
@@ -14,6 +15,11 @@ class Key;
 class ProgressBar;
 class level;
 class score;
+class debug;
+class PlayControls;
+class skillFastStart;
+class Settings;
+class SpawnManager;
 
 struct PlayField {
   Scene& scene;
@@ -32,8 +38,21 @@ struct PlayField {
   const Prefab* snow = nullptr;
   const Prefab* friendCloud = nullptr;
   const Prefab* lightning = nullptr;
-  score* points = nullptr;  // score
+  score* points = nullptr;                    // score
+  GameObject* cloud = nullptr;                // cloud
+  debug* diagnostic = nullptr;                // debug control
+  const Prefab* friendlyLightning = nullptr;  // hazards
+  SpawnManager* hazardSpawner = nullptr;      // spawners
+  GameObject* pausePanel = nullptr;           // pause menu
+  PlayControls* controls = nullptr;           // skills
+  GameObject* skillButtons[4] = {};           // skills, in character order
+  GameObject* fastStartButton = nullptr;      // fast start
+  skillFastStart* fastStart = nullptr;        // fast start
+  BossControl* boss = nullptr;                // boss
 };
+
+// Whether the diagnostic controls show: the setting "debug.controls" (--debug).
+bool debugControlsEnabled(const Settings& settings);
 
 // In the order buildPlayField runs them.
 void buildSound(PlayField& field);         // sound.cpp: the effect players and the music
@@ -47,7 +66,13 @@ void buildSpawners(PlayField& field);      // spawners.cpp
 void buildBorders(PlayField& field);       // borders.cpp
 void buildScore(PlayField& field);         // score.cpp
 void buildPauseMenu(PlayField& field);     // pause_menu.cpp
+void buildDeathScreen(PlayField& field);   // death_screen.cpp: the dim cover and the scores
+void buildSkills(PlayField& field);        // skills.cpp: characters, skill buttons, effects, allies
+void buildFastStart(PlayField& field);     // fast_start.cpp: the fast-start button and count
+void buildBoss(PlayField& field);          // boss.cpp: both forms, bolts, warning, camera
 // Binds the death buttons once everything they call exists (death_buttons.cpp).
 void bindDeathButtons(PlayField& field);
+// Binds the skill, fast-start and diagnostic controls (skills.cpp).
+void bindPlayControls(PlayField& field);
 
 }  // namespace vortiga

@@ -43,6 +43,7 @@ std::vector<ObjectRef> spawnPoints(Scene& s, const char* name, float x, const fl
 void buildSpawners(PlayField& field) {
   Scene& s = field.scene;
   auto& hazards = s.createObject("SpawnManager").addBehaviour<SpawnManager>();
+  field.hazardSpawner = &hazards;
   // The toxic drop comes first, so lightning follows a quarter of the spawns.
   hazards.mobTemplates = {field.toxic, field.rain, field.rain, field.snow};
   hazards.lighting = field.lightning;

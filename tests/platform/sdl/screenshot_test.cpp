@@ -43,6 +43,19 @@ struct Picture {
       }
     return all ? static_cast<double>(light) / all : 0;
   }
+  // The share of pixels in `b` for which `is(r, g, b)` holds.
+  template <class F>
+  double share(Box b, F is) const {
+    int hits = 0, all = 0;
+    for (int y = std::max(b.y0, 0); y < std::min(b.y1, h); ++y)
+      for (int x = std::max(b.x0, 0); x < std::min(b.x1, w); ++x) {
+        const std::uint32_t c = pixels[static_cast<std::size_t>(y * w + x)];
+        const auto* rgba = reinterpret_cast<const std::uint8_t*>(&c);
+        hits += is(rgba[0], rgba[1], rgba[2]);
+        ++all;
+      }
+    return all ? static_cast<double>(hits) / all : 0;
+  }
 };
 
 Picture inspect(const std::filesystem::path& png) {
@@ -81,8 +94,10 @@ TEST(Screenshot, TheMenuThePlayFieldAndTheDeathButtonsAreDrawn) {
                                              "time 0.7 touch ended 300 360\n"
                                              "time 1.5 press Debug\n";
   }
+  // Without keys the death screen centres Again and Menu side by side and dims the field.
   const Box playButton{560, 330, 720, 390}, cloud{140, 340, 190, 380},
-      againButton{290, 325, 390, 395}, menuButton{560, 330, 720, 390};
+      againButton{400, 330, 560, 390}, menuButton{720, 330, 880, 390},
+      leftOfTheText{290, 325, 390, 395};
   struct Case {
     const char* name;
     std::string args;
@@ -92,12 +107,12 @@ TEST(Screenshot, TheMenuThePlayFieldAndTheDeathButtonsAreDrawn) {
       {"play field",
        "--after 2 --data-dir '" + (tmp.path() / "play").string() + "'",
        {cloud},
-       {againButton}},
+       {leftOfTheText}},
       {"death buttons",
-       "--after 3 --data-dir '" + (tmp.path() / "die").string() + "' --script '" +
+       "--after 3 --debug --data-dir '" + (tmp.path() / "die").string() + "' --script '" +
            (tmp.path() / "die.txt").string() + "'",
-       {cloud, againButton, menuButton},
-       {}},
+       {againButton, menuButton},
+       {cloud}},
   };
   std::set<std::uint64_t> hashes;
   for (const Case& c : cases) {
@@ -112,6 +127,59 @@ TEST(Screenshot, TheMenuThePlayFieldAndTheDeathButtonsAreDrawn) {
     hashes.insert(p.hash);
   }
   EXPECT_EQ(hashes.size(), std::size(cases));  // three different pictures
+}
+
+TEST(Screenshot, ABossFightAndAReadySkillButtonAreDrawn) {
+  test::TempDir tmp;
+  // The tutorial run: the first touch starts it, the cloud flies high out of the
+  // bolts' way, and the diagnostic control brings the boss on.
+  std::ofstream(tmp.path() / "boss.txt") << "time 0.7 touch began 300 360\n"
+                                            "time 0.8 touch moved 300 640\n"
+                                            "time 1.0 press DebugBoss\n";
+  const Box boss{1060, 300, 1240, 440}, skillButton{1120, 560, 1220, 650},
+      bossBar{460, 25, 820, 45};
+  auto dark = [](int r, int g, int b) { return r < 110 && g < 110 && b < 150; };
+  auto orange = [](int r, int g, int b) { return r > 200 && g > 100 && g < 220 && b < 90; };
+  auto red = [](int r, int g, int b) { return r > 200 && g < 130 && b < 130; };
+  struct Case {
+    const char* name;
+    double after;
+    bool ready;
+  } cases[] = {{"charging", 6.0, false}, {"ready", 11.5, true}};
+  for (const Case& c : cases) {
+    const auto png = tmp.path() / (std::string(c.name) + ".png");
+    ASSERT_EQ(run("--screenshot '" + png.string() + "' --after " + std::to_string(c.after) +
+                  " --debug --data-dir '" + (tmp.path() / c.name).string() + "' --script '" +
+                  (tmp.path() / "boss.txt").string() + "'"),
+              0)
+        << c.name;
+    const Picture p = inspect(png);
+    EXPECT_GT(p.share(boss, dark), 0.3) << c.name << ": the boss";
+    EXPECT_GT(p.share(bossBar, red), 0.3) << c.name << ": its health bar";
+    if (c.ready)
+      EXPECT_GT(p.share(skillButton, orange), 0.4) << c.name << ": the skill button";
+    else
+      EXPECT_LT(p.share(skillButton, orange), 0.05) << c.name << ": the skill button";
+  }
+}
+
+TEST(Screenshot, TheSkyFillsAWindowWiderOrTallerThanTheGame) {
+  test::TempDir tmp;
+  auto black = [](int r, int g, int b) { return r < 8 && g < 8 && b < 8; };
+  auto sky = [](int r, int, int b) { return b > 150 && b > r + 40; };
+  struct Case {
+    const char* size;
+    Box bar;  // where a letterbox would put black
+  } cases[] = {{"1600x600", {0, 0, 200, 600}}, {"800x800", {0, 0, 800, 150}}};
+  for (const Case& c : cases) {
+    const auto png = tmp.path() / (std::string(c.size) + ".png");
+    ASSERT_EQ(run("--screenshot '" + png.string() + "' --size " + c.size +
+                  " --after 1 --data-dir '" + (tmp.path() / c.size).string() + "'"),
+              0);
+    const Picture p = inspect(png);
+    EXPECT_LT(p.share(c.bar, black), 0.01) << c.size;
+    EXPECT_GT(p.share(c.bar, sky), 0.9) << c.size;
+  }
 }
 
 TEST(Screenshot, AnUnwritablePathFailsWithStatusOne) {

@@ -1,0 +1,219 @@
+#include "hazards/boss_control.h"
+
+#include <cmath>
+
+#include "hazards/boss_enemy.h"
+#include "hazards/spawn_manager.h"
+#include "platform/engine/scene.h"
+#include "platform/services/random.h"
+#include "presentation/audio_manager.h"
+#include "presentation/boss_hp_slider.h"
+
+namespace vortiga {
+
+Quat BossControl::normalised(Quat q) {
+  const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+  if (!(n > 0)) return Quat::identity();
+  return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
+
+void BossControl::onStart() {
+  isAvaliable = false;
+  isAvaiableShield = false;
+  quaternion = {Quat{0, 0, -0.07f, 1}, Quat{0, 0, 0.07f, 1}};
+  // Neither leave routine has started; stopping an empty handle does nothing.
+  shieldBossRoutine = {};
+  bossLeaveRoutine = {};
+  startRoutine(SpawnLighting());
+  startRoutine(SpawnBoss());
+}
+
+void BossControl::setShake(bool on) {
+  setAnimationFlag(cameraAnimator.get(), "shake", on);
+}
+
+void BossControl::holdSpawner(bool hold) {
+  if (SpawnManager* m = spawnManager.get()) m->bossHold = hold;
+}
+
+void BossControl::setActive(const ObjectRef& o, bool active) {
+  if (GameObject* g = o.get()) g->setActive(active);
+}
+
+Routine BossControl::SpawnBoss() {
+  for (;;) {
+    co_await waitSeconds(static_cast<float>(scene().random().range(40, 60)));
+    const int r = scene().random().range(0, 2);
+    const GameObject* body = bossEnemy.get();
+    const GameObject* shielded = shieldBoss.get();
+    if ((body && body->activeSelf()) || (shielded && shielded->activeSelf())) {
+      co_await nextFrame();
+      continue;
+    }
+    holdSpawner(true);
+    setActive(warning, true);
+    co_await waitSeconds(4.0f);
+    setActive(warning, false);
+    if (r == 1) {
+      On();
+      isAvaliable = true;
+    } else {
+      OnShieldBoss();
+      isAvaiableShield = true;
+    }
+    co_await nextFrame();
+  }
+}
+
+void BossControl::On() {
+  stopRoutine(bossLeaveRoutine);
+  bossLeaveRoutine = {};
+  // The fight holds the spawner itself, whatever ended the warning's hold.
+  holdSpawner(true);
+  setShake(true);
+  if (AudioManager* a = audioManager.get()) a->BossAppearance();
+  setActive(bossEnemy, true);
+  setActive(hand, true);
+  if (BossEnemy* b = bossScript.get()) b->On();
+  isAvaliable = true;
+  setActive(sliderBoss, true);
+  if (BossHpSlider* s = sliderScript.get()) s->setHealth(1);
+  startRoutine(StartOffHand());
+}
+
+Routine BossControl::StartOffHand() {
+  co_await waitSeconds(1.6f);
+  setActive(hand, false);
+}
+
+void BossControl::Off() {
+  isAvaliable = false;
+  setActive(sliderBoss, false);
+  setActive(hand, false);
+  if (BossEnemy* b = bossScript.get()) b->Off();
+  stopRoutine(bossLeaveRoutine);
+  bossLeaveRoutine = startRoutine(PauseAfterOff());
+}
+
+Routine BossControl::PauseAfterOff() {
+  setShake(false);
+  co_await waitSeconds(3.0f);
+  setActive(bossEnemy, false);
+  setActive(sliderBoss, false);
+  holdSpawner(false);
+}
+
+void BossControl::OnShieldBoss() {
+  stopRoutine(shieldBossRoutine);
+  holdSpawner(true);
+  setShake(true);
+  if (AudioManager* a = audioManager.get()) a->PlayShieldSound();
+  setActive(shieldBoss, true);
+  setAnimationFlag(shield.get(), "shieldTurn", true);
+  isAvaiableShield = true;
+  shieldBossRoutine = startRoutine(StartStopShieldBoss());
+}
+
+Routine BossControl::StartStopShieldBoss() {
+  co_await waitSeconds(11.0f);
+  setShake(false);
+  isAvaiableShield = false;
+  setAnimationFlag(shield.get(), "shieldTurn", false);
+  co_await waitSeconds(0.5f);
+  setActive(shieldBoss, false);
+  holdSpawner(false);
+}
+
+void BossControl::OffButton() {
+  stopRoutine(shieldBossRoutine);
+  stopRoutine(bossLeaveRoutine);
+  shieldBossRoutine = {};
+  bossLeaveRoutine = {};
+  isAvaiableShield = false;
+  if (animationReady(shield.get())) setAnimationFlag(shield.get(), "shieldTurn", false);
+  setActive(shieldBoss, false);
+  holdSpawner(false);
+  isAvaliable = false;
+  setActive(sliderBoss, false);
+  setActive(hand, false);
+  if (BossEnemy* b = bossScript.get()) b->Off();
+  setShake(false);
+  setActive(bossEnemy, false);
+  setActive(sliderBoss, false);
+}
+
+void BossControl::release(const Prefab* bolt, Vec3 at, Quat turn) {
+  if (bolt) scene().spawn(bolt, at, normalised(turn));
+}
+
+void BossControl::pairAttack() {
+  pos = spawnPoints.empty() ? ObjectRef() : spawnPoints[0];
+  const GameObject* point = pos.get();
+  const int draw = scene().random().range(0, 3);
+  if (!point) return;
+  const Vec3 at = point->transform().position();
+  const Quat none = Quat::identity();
+  switch (draw) {
+    case 0:
+      release(lighting[0], at, none);
+      release(lighting[1], at, quaternion[0]);
+      break;
+    case 1:
+      release(lighting[0], at, none);
+      release(lighting[2], at, quaternion[1]);
+      break;
+    default:
+      release(lighting[1], at, quaternion[0]);
+      release(lighting[2], at, quaternion[1]);
+      break;
+  }
+}
+
+Routine BossControl::SpawnLighting() {
+  co_await waitSeconds(1.5f);
+  for (;;) {
+    for (int i = 0; i < amountOfEnemiesToSpawn; ++i) {
+      Random& random = scene().random();
+      const float wait =
+          isAvaiableShield ? random.range(0.6f, 1.0f) : random.range(yieldTimeMin, yieldTimeMax);
+      co_await waitSeconds(wait);
+      if (isAvaliable) pairAttack();
+      if (isAvaiableShield)
+        if (const GameObject* from = shieldBossPosition.get())
+          release(lighting[0], from->transform().position(), Quat::identity());
+    }
+    co_await nextFrame();
+  }
+}
+
+void BossControl::fields(FieldSink& sink) const {
+  std::vector<const GameObject*> points;
+  for (const ObjectRef& p : spawnPoints) points.push_back(p.get());
+  std::string bolts;
+  for (const Prefab* p : lighting) {
+    if (!bolts.empty()) bolts += ',';
+    bolts += p ? p->name : "";
+  }
+  sink.field("bossEnemy", bossEnemy.get());
+  sink.field("sliderBoss", sliderBoss.get());
+  sink.field("hand", hand.get());
+  sink.field("shieldBoss", shieldBoss.get());
+  sink.field("shieldBossPosition", shieldBossPosition.get());
+  sink.field("isAvaliable", isAvaliable);
+  sink.field("isAvaiableShield", isAvaiableShield);
+  sink.field("lighting", bolts);
+  sink.field("spawnPoints", points);
+  sink.field("amountOfEnemiesToSpawn", amountOfEnemiesToSpawn);
+  sink.field("yieldTimeMin", yieldTimeMin);
+  sink.field("yieldTimeMax", yieldTimeMax);
+  sink.field("pos", pos.get());
+  sink.field("quaternion0", quaternion[0]);
+  sink.field("quaternion1", quaternion[1]);
+  sink.field("shieldBossRoutine", isRunning(shieldBossRoutine));
+  sink.field("bossLeaveRoutine", isRunning(bossLeaveRoutine));
+  const GameObject* cam = cameraAnimator.get();
+  sink.field("shake", cam && cam->animator() && cam->animator()->getBool("shake"));
+  sink.field("warning", warning.get());
+}
+
+}  // namespace vortiga

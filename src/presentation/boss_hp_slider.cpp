@@ -1,0 +1,40 @@
+#include "presentation/boss_hp_slider.h"
+
+#include "platform/engine/scene.h"
+
+namespace vortiga {
+
+Slider* BossHpSlider::bar() const {
+  // Without a slider of its own the bar's object is its own slider.
+  GameObject* o = slider.get();
+  if (!o) o = &gameObject();
+  return o->slider();
+}
+
+float BossHpSlider::health() const {
+  const Slider* s = bar();
+  return s ? s->value() : 0.0f;
+}
+
+void BossHpSlider::setHealth(float h) {
+  if (Slider* s = bar()) s->setValue(h);
+}
+
+void BossHpSlider::Take() {
+  setHealth(health() - 0.1f);
+}
+
+void BossHpSlider::onUpdate() {
+  if (!bar()) return;
+  if (health() > 0.01f)
+    setHealth(health() + 0.4f * scene().time().deltaTime);
+  else if (bossControl)
+    bossControl();
+}
+
+void BossHpSlider::fields(FieldSink& sink) const {
+  sink.field("slider", slider.get());
+  sink.field("health", health());
+}
+
+}  // namespace vortiga

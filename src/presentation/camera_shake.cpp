@@ -1,0 +1,39 @@
+#include "presentation/camera_shake.h"
+
+#include <cmath>
+
+#include "platform/engine/scene.h"
+
+namespace vortiga {
+
+void CameraShake::onStart() {
+  rest = scene().camera().position;
+}
+
+bool CameraShake::shaking() const {
+  const Animator* a = gameObject().animator();
+  return a && a->getBool("shake");
+}
+
+void CameraShake::onUpdate() {
+  Vec3 p = rest;
+  if (shaking()) {
+    // Two unrelated tremors across and down, so the motion never settles into a line.
+    const double t = scene().time().time;
+    p.x += amplitude * static_cast<float>(std::sin(t * 53.0));
+    p.y += amplitude * 0.8f * static_cast<float>(std::sin(t * 41.0 + 1.3));
+  }
+  scene().camera().position = p;
+}
+
+void CameraShake::onDeactivate() {
+  if (started()) scene().camera().position = rest;
+}
+
+void CameraShake::fields(FieldSink& sink) const {
+  sink.field("amplitude", amplitude);
+  sink.field("shake", shaking());
+  sink.field("position", scene().camera().position);
+}
+
+}  // namespace vortiga

@@ -1,0 +1,23 @@
+#include "skills/skill_button_view.h"
+
+#include "presentation/progress_bar.h"
+
+namespace vortiga {
+
+bool SkillButtonView::ready() const {
+  const ProgressBar* p = progress.get();
+  return p && p->isReady;
+}
+
+void SkillButtonView::onUpdate() {
+  const bool r = ready();
+  if (UiImage* img = gameObject().image()) img->color = r ? readyColor : waitingColor;
+  setAnimationFlag(&gameObject(), "turn", r);
+}
+
+void SkillButtonView::fields(FieldSink& sink) const {
+  sink.field("progress", progress.object());
+  sink.field("ready", ready());
+}
+
+}  // namespace vortiga

@@ -1,0 +1,24 @@
+#include "skills/usual_skill.h"
+
+#include "platform/engine/scene.h"
+#include "presentation/progress_bar.h"
+
+namespace vortiga {
+
+void UsualSkill::StartUsualSkill() {
+  if (!progress || !progress->isReady) return;
+  if (lightingFriend) {
+    GameObject* from = positionOfUsual.get();
+    const Vec3 at = from ? from->transform().position() : transform().position();
+    scene().spawn(lightingFriend, at, Quat::identity());
+  }
+  progress->Reset();
+}
+
+void UsualSkill::fields(FieldSink& sink) const {
+  sink.field("lightingFriend", lightingFriend ? lightingFriend->name : std::string());
+  sink.field("progress", progress.object());
+  sink.field("positionOfUsual", positionOfUsual.get());
+}
+
+}  // namespace vortiga
