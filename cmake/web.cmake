@@ -47,7 +47,8 @@ if(VORTIGA_BUILD_SDL)
 endif()
 
 # What libc++ 13 lacks, supplied by platform/web: <coroutine> over the
-# Coroutines TS header, and floating-point from_chars/to_chars.
+# Coroutines TS header, std::bit_cast, and floating-point from_chars/to_chars.
+# The headers of include/ defer to the library's own where it has them.
 include(CheckCXXSourceCompiles)
 set(CMAKE_REQUIRED_FLAGS "-std=c++20")
 check_cxx_source_compiles("#include <coroutine>\nint main() { return 0; }" VORTIGA_HAS_COROUTINE)
@@ -55,8 +56,8 @@ check_cxx_source_compiles("#include <charconv>\nint main() { double d; char s[] 
   VORTIGA_HAS_FLOAT_CHARCONV)
 unset(CMAKE_REQUIRED_FLAGS)
 add_library(vortiga_web_compat INTERFACE)
+target_include_directories(vortiga_web_compat SYSTEM INTERFACE "${CMAKE_SOURCE_DIR}/src/platform/web/include")
 if(NOT VORTIGA_HAS_COROUTINE)
-  target_include_directories(vortiga_web_compat SYSTEM INTERFACE "${CMAKE_SOURCE_DIR}/src/platform/web/include")
   target_compile_options(vortiga_web_compat INTERFACE -Wno-deprecated-experimental-coroutine)
 endif()
 if(NOT VORTIGA_HAS_FLOAT_CHARCONV)
