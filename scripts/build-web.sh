@@ -12,9 +12,10 @@
 # ~/.cache/vortiga/web) and built once.
 #
 # Debian packages it needs (installed when run as root): emscripten, dpkg-dev
-# (apt-get source unpacks with it), fonttools (the font is cut to the glyphs
-# the game's texts use), fonts-wqy-microhei, nlohmann-json3-dev, cmake, make,
-# pkg-config, xz-utils.
+# (apt-get source unpacks with it), build-essential and tcl (sqlite makes its
+# amalgamation natively), fonttools (the font is cut to the glyphs the game's
+# texts use), fonts-wqy-microhei, nlohmann-json3-dev, cmake, make, pkg-config,
+# xz-utils.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -34,7 +35,7 @@ done
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-PACKAGES=(emscripten dpkg-dev fonttools fonts-wqy-microhei nlohmann-json3-dev cmake make pkg-config xz-utils)
+PACKAGES=(emscripten dpkg-dev build-essential tcl fonttools fonts-wqy-microhei nlohmann-json3-dev cmake make pkg-config xz-utils)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
