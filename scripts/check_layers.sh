@@ -5,7 +5,7 @@
 #   - src/platform includes no game header, and its services not the engine;
 #   - nothing includes the app, and the game's subsystems not the scenes;
 #   - the arrows between subsystems that would run upwards:
-#     core -> presentation, player -> hazards, player -> skills.
+#     core -> presentation, core -> economy, player -> hazards, player -> skills.
 # Prints one line per offending include, naming the file, and fails if any.
 # Usage: scripts/check_layers.sh [SOURCE_ROOT]   (default: the repository)
 set -uo pipefail
@@ -27,7 +27,7 @@ forbidden() {
   case "$1" in
     platform/services) echo "^(app|scenes|$game|platform/(engine|headless|sdl))/|the services sit below the engine and the game" ;;
     platform/*) echo "^(app|scenes|$game)/|the engine layer includes no game header" ;;
-    core) echo "^(app|scenes|presentation)/|core sits below presentation (use an event or a callback)" ;;
+    core) echo "^(app|scenes|presentation|economy)/|core sits below presentation and the economy (use an event or a callback)" ;;
     player) echo "^(app|scenes|hazards|skills)/|the player sits below the hazards and the skills (use an event or a callback)" ;;
     scenes) echo "^app/|the scenes sit below the app" ;;
     app) echo "" ;;

@@ -1,7 +1,7 @@
 #include "core/start_menu.h"
 
-#include "platform/engine/engine.h"
 #include "core/scene_language.h"
+#include "platform/engine/engine.h"
 
 namespace vortiga {
 

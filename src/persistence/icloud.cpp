@@ -47,8 +47,11 @@ std::optional<UserData> UserData::fromJson(std::string_view text, std::string* w
   for (std::size_t i = 0; i < std::size(kMembers); ++i)
     if (!seen[i])
       return fail(std::string("the member \"") + kMembers[i] + "\" is missing or not a text");
-  for (const std::string* count : {&data.score, &data.faststartcount, &data.keyscount})
-    if (!SPlayerPrefs::parseInt(*count)) return fail("a count is not a decimal integer");
+  for (const std::string* count : {&data.score, &data.faststartcount, &data.keyscount}) {
+    const auto n = SPlayerPrefs::parseInt(*count);
+    if (!n) return fail("a count is not a decimal integer");
+    if (*n < 0) return fail("a count is negative");
+  }
   // The flag strings go back as they were saved: their readers take short or
   // damaged texts, so only a text that cannot be stored at all refuses the record.
   if (!SPlayerPrefs::encrypt(data.hats) || !SPlayerPrefs::encrypt(data.characters))
@@ -77,12 +80,18 @@ void iCloud::PopulateElementsFromCloud() {
     if (!why.empty()) scene().log().info("backup record not restored: " + why);
     return;
   }
+  Preferences& prefs = scene().prefs();
+  // The five entries go back together or not at all.
+  Preferences::Transaction t(prefs);
   flag_strings::write(kHatFlags, data->hats);
   flag_strings::write(kCharacterFlags, data->characters);
-  Preferences& prefs = scene().prefs();
   prefs.setInt(stored_keys::fastStartCount, *SPlayerPrefs::parseInt(data->faststartcount));
   prefs.setInt(stored_keys::keysCount, *SPlayerPrefs::parseInt(data->keyscount));
   prefs.setInt(stored_keys::score, *SPlayerPrefs::parseInt(data->score));
+  if (!t.commit()) {
+    scene().log().info("backup record not restored: the store could not keep it");
+    return;
+  }
   scene().engine().loadScene(1);
 }
 

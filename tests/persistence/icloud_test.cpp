@@ -129,6 +129,9 @@ TEST_F(Backup, AMalformedBackupIsNoBackupAndIsLoggedOnce) {
       replaced(R"("score":"0")", R"("score":"12 ")"),
       replaced(R"("score":"0")", R"("score":"99999999999")"),
       replaced(R"("faststartcount":"0")", R"("faststartcount":"")"),
+      replaced(R"("keyscount":"0")", R"("keyscount":"-1")"),  // negative counts
+      replaced(R"("faststartcount":"0")", R"("faststartcount":"-2147483648")"),
+      replaced(R"("score":"0")", R"("score":"-3")"),
       replaced(R"("hats":"100000000000000000.0")", "\"hats\":\"\xff\""),  // not UTF-8
   };
   h.prefs->setInt("KeysCount", 4);

@@ -14,7 +14,6 @@
 #include "skills/evil_skill.h"
 #include "skills/play_controls.h"
 #include "skills/skill_fast_start.h"
-#include "skills/skill_select.h"
 #include "skills/usual_skill.h"
 #include "support/harness.h"
 

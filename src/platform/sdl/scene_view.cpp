@@ -31,6 +31,14 @@ Box boxOf(const ScreenRect& r, const Screen& s) {
   return {r.x, static_cast<float>(s.height) - r.y - r.h, r.w, r.h};
 }
 
+// A picture on an object without an animation of its own (a character or a hat
+// on the cloud) shows the animation of the nearest object above it that has one.
+const GameObject& animatedOf(const GameObject& o) {
+  for (const GameObject* up = &o; up; up = up->transform().parent())
+    if (up->animator()) return *up;
+  return o;
+}
+
 }  // namespace
 
 void SceneView::observe(Engine& engine) {
@@ -108,7 +116,7 @@ void SceneView::drawSprite(Engine& engine, const GameObject& o, double now) {
   const Sprite& sp = *o.sprite();
   const Scene& scene = *engine.scene();
   const Screen& screen = engine.screen();
-  const Effect fx = effectOf(o, now);
+  const Effect fx = effectOf(animatedOf(o), now);
   Vec3 p = o.transform().position();
   p.x += fx.offset.x;
   p.y += fx.offset.y;

@@ -56,6 +56,33 @@ void MemoryPreferences::deleteAll() {
   map_.clear();
 }
 
+void MemoryPreferences::begin() {
+  if (depth_++ == 0) {
+    before_ = map_;
+    failed_ = false;
+  }
+}
+
+bool MemoryPreferences::commit() {
+  if (depth_ == 0) return false;
+  if (--depth_ > 0) return !failed_;
+  if (failed_) {
+    map_ = std::move(before_);
+    before_.clear();
+    return false;
+  }
+  before_.clear();
+  return true;
+}
+
+void MemoryPreferences::rollback() {
+  if (depth_ == 0) return;
+  failed_ = true;
+  if (--depth_ > 0) return;  // the outermost scope undoes everything
+  map_ = std::move(before_);
+  before_.clear();
+}
+
 std::vector<Preferences::Entry> MemoryPreferences::entries() const {
   std::vector<Entry> out;
   out.reserve(map_.size());

@@ -21,9 +21,24 @@ class MemoryPreferences : public Preferences {
   std::vector<Entry> entries() const override;
 
  protected:
+  void begin() override;
+  bool commit() override;
+  void rollback() override;
+  // How many transaction scopes are open (0: none).
+  int depth() const { return depth_; }
+  // A write inside the open transaction failed: it will not commit.
+  void markFailed() {
+    if (depth_ > 0) failed_ = true;
+  }
+
   const Entry* find(std::string_view key) const;
   void put(Entry e);
   std::map<std::string, Entry, std::less<>> map_;
+
+ private:
+  int depth_ = 0;
+  bool failed_ = false;  // an inner scope rolled back: the outer one cannot commit
+  std::map<std::string, Entry, std::less<>> before_;  // the entries when the outermost began
 };
 
 }  // namespace vortiga

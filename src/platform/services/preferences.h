@@ -33,6 +33,35 @@ class Preferences {
   virtual void save() = 0;
   // Every entry, ordered by key.
   virtual std::vector<Entry> entries() const = 0;
+
+  // Groups writes so that a crash at any moment leaves either all of them or
+  // none. Reads inside see the writes made so far. A scope opened while
+  // another is open joins it: only the outermost one commits.
+  class Transaction {
+   public:
+    explicit Transaction(Preferences& prefs) : prefs_(prefs) { prefs_.begin(); }
+    ~Transaction() {
+      if (!done_) prefs_.rollback();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    // Makes the writes lasting; false (and the writes undone) when they could
+    // not all be kept. A scope left without commit undoes its writes.
+    bool commit() {
+      done_ = true;
+      return prefs_.commit();
+    }
+
+   private:
+    Preferences& prefs_;
+    bool done_ = false;
+  };
+
+ protected:
+  // Nesting is counted by the implementations; see Transaction.
+  virtual void begin() = 0;
+  virtual bool commit() = 0;
+  virtual void rollback() = 0;
 };
 
 }  // namespace vortiga

@@ -45,9 +45,42 @@ void SqlitePreferences::close() {
   db_ = nullptr;
 }
 
-void SqlitePreferences::exec(const char* sql, std::string_view what) {
-  if (db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-    log_.info("preferences store: " + std::string(what) + " failed: " + sqlite3_errmsg(db_));
+bool SqlitePreferences::exec(const char* sql, std::string_view what) {
+  if (!db_) return false;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  log_.info("preferences store: " + std::string(what) + " failed: " + sqlite3_errmsg(db_));
+  return false;
+}
+
+void SqlitePreferences::reload() {
+  map_.clear();
+  if (db_ && !loadAll()) log_.info("preferences store: the entries could not be read back");
+}
+
+void SqlitePreferences::begin() {
+  MemoryPreferences::begin();
+  if (depth() == 1 && db_ && !exec("BEGIN IMMEDIATE", "starting a transaction")) markFailed();
+}
+
+bool SqlitePreferences::commit() {
+  const bool outermost = depth() == 1;
+  bool ok = MemoryPreferences::commit();
+  if (!outermost || !db_) return ok;
+  if (ok && !sqlite3_get_autocommit(db_)) ok = exec("COMMIT", "committing a transaction");
+  if (!ok) {
+    if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK", "rolling a transaction back");
+    reload();
+  }
+  return ok;
+}
+
+void SqlitePreferences::rollback() {
+  const bool outermost = depth() == 1;
+  MemoryPreferences::rollback();
+  if (outermost && db_ && !sqlite3_get_autocommit(db_)) {
+    exec("ROLLBACK", "rolling a transaction back");
+    reload();
+  }
 }
 
 sqlite_file::Open SqlitePreferences::open() {
@@ -114,8 +147,10 @@ void SqlitePreferences::write(const Entry& e) {
                         SQLITE_TRANSIENT);
       break;
   }
-  if (sqlite3_step(upsert_) != SQLITE_DONE)
+  if (sqlite3_step(upsert_) != SQLITE_DONE) {
     log_.info("preferences store: a write of \"" + e.key + "\" failed: " + sqlite3_errmsg(db_));
+    markFailed();
+  }
   sqlite3_reset(upsert_);
 }
 
@@ -136,9 +171,11 @@ void SqlitePreferences::deleteKey(std::string_view key) {
   if (!erase_) return;
   sqlite3_reset(erase_);
   sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(erase_) != SQLITE_DONE)
+  if (sqlite3_step(erase_) != SQLITE_DONE) {
     log_.info("preferences store: a delete of \"" + std::string(key) +
               "\" failed: " + sqlite3_errmsg(db_));
+    markFailed();
+  }
   sqlite3_reset(erase_);
 }
 

@@ -37,12 +37,20 @@ class SqlitePreferences : public MemoryPreferences {
   // Where a damaged file was moved, if one was found at open.
   const std::filesystem::path& quarantined() const { return quarantined_; }
 
+ protected:
+  // One SQLite transaction for the outermost scope; a commit that fails rolls
+  // back and reloads the entries from the file, so memory holds what is kept.
+  void begin() override;
+  bool commit() override;
+  void rollback() override;
+
  private:
   sqlite_file::Open open();
   void close();
   bool loadAll();
   void write(const Entry& e);
-  void exec(const char* sql, std::string_view what);
+  bool exec(const char* sql, std::string_view what);
+  void reload();
 
   std::filesystem::path path_;
   std::filesystem::path quarantined_;

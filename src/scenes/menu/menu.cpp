@@ -16,6 +16,8 @@ void buildMenu(Scene& s) {
   auto& next = o.addBehaviour<ButtonNextLevel>();
   Menu menu{s, startMenu, next};
   buildMainButtons(menu);
+  buildShopPanel(menu);
+  buildGalleryPanel(menu);
 }
 
 }  // namespace vortiga

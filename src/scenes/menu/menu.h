@@ -17,6 +17,8 @@ struct Menu {
 };
 
 // In the order buildMenu runs them.
-void buildMainButtons(Menu& menu);  // main_buttons.cpp: Play and Quit
+void buildMainButtons(Menu& menu);   // main_buttons.cpp: Play and Quit
+void buildShopPanel(Menu& menu);     // shop_panel.cpp: the coin shop (slot 0)
+void buildGalleryPanel(Menu& menu);  // gallery_panel.cpp: characters and hats (slot 1)
 
 }  // namespace vortiga

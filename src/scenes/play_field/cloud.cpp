@@ -1,12 +1,13 @@
-// The player's cloud, its ice block and its controller, and its health on screen.
-#include "presentation/boss_hp_slider.h"
+// The player's cloud, its ice block, its controller and its health on screen.
+// The cloud's pictures are its characters (character.cpp).
 #include "player/controller_character.h"
 #include "player/health_view.h"
 #include "presentation/audio_manager.h"
+#include "presentation/boss_hp_slider.h"
+#include "presentation/progress_bar.h"
 #include "scenes/layers.h"
 #include "scenes/play_field/play_field.h"
 #include "scenes/ui.h"
-#include "presentation/progress_bar.h"
 
 namespace vortiga {
 
@@ -14,7 +15,6 @@ void buildCloud(PlayField& field) {
   Scene& s = field.scene;
   GameObject& cloud = s.createObject("Cloud");
   cloud.setTag("Player");
-  cloud.addSprite(Sprite{"cloud_player", {1, 1, 1, 1}, {1.3f, 0.9f}, 10});
   cloud.addAnimator();
   Collider body;
   body.shape = ShapeKind::Circle;
@@ -39,7 +39,8 @@ void buildCloud(PlayField& field) {
   health.controller = controller;
   for (int i = 0; i < 2; ++i)
     health.drops.emplace_back(ui::image(s, "HealthDrop" + std::to_string(i + 1),
-                                        ui::rect(0, 1, 38 + 44.0f * i, -100, 34, 46), "health_drop"));
+                                        ui::rect(0, 1, 38 + 44.0f * i, -100, 34, 46),
+                                        "health_drop"));
   GameObject& frozen = ui::image(s, "FrozenMark", ui::rect(0, 1, 132, -100, 46, 46), "snow_flake");
   frozen.setActive(false);
   health.frozen = frozen;

@@ -2,8 +2,10 @@
 // Menu (named Exit) and Key, hidden while a run goes on; drawn over the dim
 // cover of the death screen.
 #include "core/event_manager.h"
+#include "core/exp.h"
 #include "core/level.h"
 #include "core/score.h"
+#include "economy/coins.h"
 #include "hazards/boss_control.h"
 #include "scenes/play_field/play_field.h"
 #include "scenes/ui.h"
@@ -46,12 +48,17 @@ void bindDeathButtons(PlayField& field) {
   GameObject& keyButton = *field.keyButton;
   // Again raises AgainEvent and hides the three buttons itself (the bus hides
   // them only on a key); then the score stores a new best and counts from 0,
-  // and a boss that is on leaves, so the new run starts on a quiet field.
+  // and a boss that is on leaves, so the new run starts on a quiet field; the
+  // run's experience, level and coins are stored.
   ui::bind(again, ui::call<&EventManager::ButtonAgain>(events), ui::hide(again), ui::hide(exit),
            ui::hide(keyButton), ui::call<&score::StartAgain>(*field.points),
-           ui::call<&BossControl::OffButton>(*field.boss));
-  // Exit stores the best score before the menu loads.
+           ui::call<&BossControl::OffButton>(*field.boss),
+           ui::call<&exp::SaveExp>(*field.experience),
+           ui::call<&level::SaveLvl>(*field.levelScript), ui::call<&Coins::Save>(*field.coins));
+  // Exit stores the best score and the run's progress before the menu loads.
   ui::bind(exit, ui::call<&score::SaveScore>(*field.points),
+           ui::call<&exp::SaveExp>(*field.experience),
+           ui::call<&level::SaveLvl>(*field.levelScript), ui::call<&Coins::Save>(*field.coins),
            ui::call<&EventManager::GoToMenu>(events));
   ui::bind(keyButton, ui::call<&Key::KeyStart>(*field.key));
 }

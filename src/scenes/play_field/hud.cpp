@@ -2,9 +2,9 @@
 // and the boss's health bar.
 #include "core/level.h"
 #include "presentation/boss_hp_slider.h"
+#include "presentation/progress_bar.h"
 #include "scenes/play_field/play_field.h"
 #include "scenes/ui.h"
-#include "presentation/progress_bar.h"
 
 namespace vortiga {
 

@@ -11,7 +11,9 @@ void buildPlayField(Scene& s) {
   PlayField field{s};
   buildSound(field);
   buildHud(field);
+  buildProgress(field);
   buildCloud(field);
+  buildCharacter(field);
   buildDeathButtons(field);
   buildDebugControl(field);
   buildTutorial(field);

@@ -13,6 +13,9 @@ class ControllerCharacter;
 class EventManager;
 class Key;
 class ProgressBar;
+class CharacterSelectInGame;
+class Coins;
+class exp;
 class level;
 class score;
 class debug;
@@ -38,17 +41,21 @@ struct PlayField {
   const Prefab* snow = nullptr;
   const Prefab* friendCloud = nullptr;
   const Prefab* lightning = nullptr;
-  score* points = nullptr;                    // score
-  GameObject* cloud = nullptr;                // cloud
-  debug* diagnostic = nullptr;                // debug control
-  const Prefab* friendlyLightning = nullptr;  // hazards
-  SpawnManager* hazardSpawner = nullptr;      // spawners
-  GameObject* pausePanel = nullptr;           // pause menu
-  PlayControls* controls = nullptr;           // skills
-  GameObject* skillButtons[4] = {};           // skills, in character order
-  GameObject* fastStartButton = nullptr;      // fast start
-  skillFastStart* fastStart = nullptr;        // fast start
-  BossControl* boss = nullptr;                // boss
+  score* points = nullptr;                           // score
+  GameObject* cloud = nullptr;                       // cloud
+  debug* diagnostic = nullptr;                       // debug control
+  const Prefab* friendlyLightning = nullptr;         // hazards
+  SpawnManager* hazardSpawner = nullptr;             // spawners
+  GameObject* pausePanel = nullptr;                  // pause menu
+  PlayControls* controls = nullptr;                  // skills
+  GameObject* skillButtons[4] = {};                  // skills, in character order
+  GameObject* fastStartButton = nullptr;             // fast start
+  skillFastStart* fastStart = nullptr;               // fast start
+  BossControl* boss = nullptr;                       // boss
+  GameObject* characters[4] = {};                    // character, in character order
+  CharacterSelectInGame* characterSelect = nullptr;  // character
+  exp* experience = nullptr;                         // progress
+  Coins* coins = nullptr;                            // progress
 };
 
 // Whether the diagnostic controls show: the setting "debug.controls" (--debug).
@@ -57,7 +64,9 @@ bool debugControlsEnabled(const Settings& settings);
 // In the order buildPlayField runs them.
 void buildSound(PlayField& field);         // sound.cpp: the effect players and the music
 void buildHud(PlayField& field);           // hud.cpp: level, skill bar, boss bar
+void buildProgress(PlayField& field);      // progress.cpp: experience, run coins, level-up notice
 void buildCloud(PlayField& field);         // cloud.cpp: the player's cloud and its ice
+void buildCharacter(PlayField& field);     // character.cpp: the characters and the chosen hat
 void buildDeathButtons(PlayField& field);  // death_buttons.cpp: the bus, Again, Menu, Key
 void buildDebugControl(PlayField& field);  // debug_control.cpp
 void buildTutorial(PlayField& field);      // tutorial.cpp: the hand and its helper

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/debug.h"
+#include "player/character_select_in_game.h"
 #include "player/controller_character.h"
 #include "presentation/audio_manager.h"
 #include "presentation/progress_bar.h"
@@ -15,7 +16,6 @@
 #include "skills/evil_skill.h"
 #include "skills/play_controls.h"
 #include "skills/skill_button_view.h"
-#include "skills/skill_select.h"
 #include "skills/usual_skill.h"
 
 namespace vortiga {
@@ -55,10 +55,8 @@ void buildSkills(PlayField& field) {
   ProgressBar& progress = *field.progress;
   GameObject& cloud = *field.cloud;
 
-  // The characters ride on the cloud; character i carries skill i.
-  GameObject* character[SkillSelect::characterCount];
-  for (int i = 0; i < SkillSelect::characterCount; ++i)
-    character[i] = &s.createObject("Character" + std::to_string(i), &cloud);
+  // The characters ride on the cloud (character.cpp); character i carries skill i.
+  GameObject* const* character = field.characters;
 
   // 0: the shot, from the cloud.
   auto& usual = character[0]->addBehaviour<UsualSkill>();
@@ -111,11 +109,9 @@ void buildSkills(PlayField& field) {
   // The four skill buttons, in character order; the chosen character's shows.
   const char* names[] = {"SkillShot", "SkillShield", "SkillSpeed", "SkillAllies"};
   const char* arts[] = {"skill_shot", "skill_shield", "skill_speed", "skill_allies"};
-  auto& select = s.createObject("SkillSelect").addBehaviour<SkillSelect>();
-  for (int i = 0; i < SkillSelect::characterCount; ++i) {
+  for (int i = 0; i < CharacterSelectInGame::characterCount; ++i) {
     field.skillButtons[i] = &skillButton(s, names[i], arts[i], progress);
-    select.characters.emplace_back(character[i]);
-    select.buttonSkills.emplace_back(field.skillButtons[i]);
+    field.characterSelect->buttonSkills.emplace_back(field.skillButtons[i]);
   }
 
   auto& controls = s.createObject("PlayControls").addBehaviour<PlayControls>();

@@ -163,6 +163,45 @@ TEST(Screenshot, ABossFightAndAReadySkillButtonAreDrawn) {
   }
 }
 
+TEST(Screenshot, TheShopAndTheGalleryAreDrawnOverTheMenuInEachLanguage) {
+  test::TempDir tmp;
+  {
+    std::ofstream(tmp.path() / "shop.txt") << "time 1 press Shop\n";
+    std::ofstream(tmp.path() / "gallery.txt") << "time 1 press Gallery\n";
+  }
+  const Box firstCard{160, 180, 300, 300}, quitButton{560, 470, 720, 510},
+      character{300, 280, 480, 400}, shade{0, 690, 1280, 720};
+  std::set<std::uint64_t> hashes;
+  for (const char* language : {"English", "Russian", "Chinese"}) {
+    const auto dir = tmp.path() / language;
+    std::filesystem::create_directories(dir);
+    {
+      Log log;
+      SqlitePreferences prefs(dir / "prefs.sqlite", log);
+      prefs.setInt("is_first_run", 0);
+      prefs.setString("language", language);
+    }
+    for (const char* panel : {"shop", "gallery"}) {
+      SCOPED_TRACE(std::string(language) + " " + panel);
+      const auto png = tmp.path() / (std::string(language) + panel + ".png");
+      ASSERT_EQ(run("--screenshot '" + png.string() + "' --after 1.5 --data-dir '" + dir.string() +
+                    "' --script '" + (tmp.path() / (std::string(panel) + ".txt")).string() + "'"),
+                0);
+      const Picture p = inspect(png);
+      EXPECT_GE(p.colours, 32u);
+      EXPECT_LT(p.lightShare(shade), 0.01);  // the menu's clouds under the shade
+      if (std::string(panel) == "shop") {
+        EXPECT_GT(p.lightShare(firstCard), 0.15);  // the item cards
+      } else {
+        EXPECT_LT(p.lightShare(quitButton), 0.02);  // the menu is under the panel
+        EXPECT_GT(p.lightShare(character), 0.2);    // the character on show
+      }
+      hashes.insert(p.hash);
+    }
+  }
+  EXPECT_EQ(hashes.size(), 6u);  // each language reads differently
+}
+
 TEST(Screenshot, TheSkyFillsAWindowWiderOrTallerThanTheGame) {
   test::TempDir tmp;
   auto black = [](int r, int g, int b) { return r < 8 && g < 8 && b < 8; };

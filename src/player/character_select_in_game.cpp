@@ -1,0 +1,51 @@
+#include "player/character_select_in_game.h"
+
+#include <charconv>
+
+#include "persistence/flag_strings.h"
+#include "platform/engine/scene.h"
+#include "platform/services/settings.h"
+
+namespace vortiga {
+
+int CharacterSelectInGame::chosenCharacter(std::string_view stored, int count) {
+  const auto chosen = flag_strings::chosen(kCharacterFlags, stored);
+  // Only a character that exists and is owned; anything else plays character 0.
+  if (!chosen || *chosen < 0 || *chosen >= count || !flag_strings::owned(stored, *chosen)) return 0;
+  return *chosen;
+}
+
+std::optional<int> CharacterSelectInGame::testersChoice(const Scene& scene, int count) {
+  const auto text = scene.settings().find("play.character");
+  if (!text) return std::nullopt;
+  int i = -1;
+  const char* end = text->data() + text->size();
+  if (auto [p, ec] = std::from_chars(text->data(), end, i); ec != std::errc() || p != end)
+    return std::nullopt;
+  if (i < 0 || i >= count) return std::nullopt;
+  return i;
+}
+
+void CharacterSelectInGame::onCreate() {
+  avaliableCharacters = flag_strings::read(kCharacterFlags);
+  const int count = static_cast<int>(characters.size());
+  const int keep =
+      testersChoice(scene(), count).value_or(chosenCharacter(avaliableCharacters, count));
+  chosen = keep;
+  avaliableCharacters = avaliableCharacters.substr(std::min(
+      avaliableCharacters.size(), static_cast<std::size_t>(kCharacterFlags.flagCount) + 1));
+  for (const auto* list : {&characters, &buttonSkills})
+    for (std::size_t i = 0; i < list->size(); ++i)
+      if (static_cast<int>(i) != keep)
+        if (GameObject* o = (*list)[i].get()) o->setActive(false);
+}
+
+void CharacterSelectInGame::fields(FieldSink& sink) const {
+  sink.field("avaliableCharacters", avaliableCharacters);
+  sink.field("chosen", chosen);
+  std::vector<const GameObject*> shown;
+  for (const ObjectRef& r : characters) shown.push_back(r.get());
+  sink.field("characters", shown);
+}
+
+}  // namespace vortiga

@@ -1,0 +1,49 @@
+// The character and the hat on the cloud: the four characters as pictures on
+// the cloud (the one chosen in the gallery stays, with its skill button, which
+// the skills add), the seventeen hat templates and the anchor on the cloud's
+// head where the chosen hat is put.
+#include <string>
+
+#include "player/character_select_in_game.h"
+#include "player/controller_character.h"
+#include "player/hat_spawn.h"
+#include "scenes/play_field/play_field.h"
+
+namespace vortiga {
+
+namespace {
+constexpr const char* kCharacterArt[] = {"cloud_player", "cloud_storm", "cloud_sun", "cloud_night"};
+constexpr int kHats = 17;
+constexpr int kCharacterOrder = 9, kHatOrder = 10;  // the ice block (11) covers both
+}  // namespace
+
+void buildCharacter(PlayField& field) {
+  Scene& s = field.scene;
+  GameObject& cloud = field.controller->gameObject();
+
+  GameObject& select = s.createObject("CharacterSelectInGame");
+  auto& chooser = select.addBehaviour<CharacterSelectInGame>();
+  int n = 0;
+  for (const char* art : kCharacterArt) {
+    GameObject& c = s.createObject("Character" + std::to_string(n++), &cloud);
+    c.addSprite(Sprite{art, {1, 1, 1, 1}, {1.3f, 0.9f}, kCharacterOrder});
+    chooser.characters.emplace_back(c);
+    field.characters[n - 1] = &c;
+  }
+
+  field.characterSelect = &chooser;  // the skills add each character's button
+
+  GameObject& anchor = s.createObject("HatAnchor", &cloud);
+  anchor.transform().setLocalPosition({0.02f, 0.56f, 0});
+  GameObject& hatObject = s.createObject("HatSpawn");
+  auto& hats = hatObject.addBehaviour<HatSpawn>();
+  hats.positionOfCharacter = &anchor.transform();
+  for (int k = 1; k <= kHats; ++k) {
+    const std::string art = "hat_" + std::to_string(k);
+    hats.hats.push_back(s.addPrefab("Hat" + std::to_string(k), [art](GameObject& o) {
+      o.addSprite(Sprite{art, {1, 1, 1, 1}, {0.78f, 0.55f}, kHatOrder});
+    }));
+  }
+}
+
+}  // namespace vortiga
