@@ -4,6 +4,7 @@
 // every write. A write is in the page's memory when it returns and reaches
 // IndexedDB a moment later (see page_bridge.h).
 #include <memory>
+#include <vector>
 
 #include "platform/services/preferences.h"
 #include "platform/services/secure_store.h"
@@ -25,33 +26,54 @@ class SyncedPreferences : public Preferences {
   }
   void setInt(std::string_view key, int value) override {
     store_->setInt(key, value);
-    web::persist();
+    persist();
   }
   void setFloat(std::string_view key, float value) override {
     store_->setFloat(key, value);
-    web::persist();
+    persist();
   }
   void setString(std::string_view key, std::string_view value) override {
     store_->setString(key, value);
-    web::persist();
+    persist();
   }
   bool hasKey(std::string_view key) const override { return store_->hasKey(key); }
   void deleteKey(std::string_view key) override {
     store_->deleteKey(key);
-    web::persist();
+    persist();
   }
   void deleteAll() override {
     store_->deleteAll();
-    web::persist();
+    persist();
   }
   void save() override {
     store_->save();
-    web::persist();
+    persist();
   }
   std::vector<Entry> entries() const override { return store_->entries(); }
 
+ protected:
+  // Each scope opens one of the store's own, so its nesting is the store's;
+  // the writes go on to IndexedDB once the outermost scope has ended.
+  void begin() override { open_.push_back(std::make_unique<Transaction>(*store_)); }
+  bool commit() override {
+    if (open_.empty()) return false;
+    const bool kept = open_.back()->commit();
+    open_.pop_back();
+    persist();
+    return kept;
+  }
+  void rollback() override {
+    if (open_.empty()) return;
+    open_.pop_back();  // its scope ends without a commit: the store undoes it
+    persist();
+  }
+
  private:
+  void persist() {
+    if (open_.empty()) web::persist();
+  }
   std::unique_ptr<Preferences> store_;
+  std::vector<std::unique_ptr<Transaction>> open_;
 };
 
 class SyncedSecureStore : public SecureStore {
