@@ -70,6 +70,11 @@ endif()
 function(vortiga_web_sources)
   file(GLOB web_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp")
   target_sources(vortiga_platform PRIVATE ${web_sources})
+  # Sockets and libcurl have no place in a page: its network time is
+  # BrowserNetworkTime's.
+  get_target_property(sources vortiga_platform SOURCES)
+  list(FILTER sources EXCLUDE REGEX "/src/platform/services/socket_[^/]*\\.cpp$")
+  set_target_properties(vortiga_platform PROPERTIES SOURCES "${sources}")
 endfunction()
 
 # The link of the game: the window version as a page, or the windowless one
