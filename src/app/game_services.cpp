@@ -4,9 +4,14 @@
 
 #include "platform/services/browser_system.h"
 #include "platform/services/device_id.h"
+#include "platform/services/local_ads.h"
+#ifndef __EMSCRIPTEN__
+#include "platform/services/socket_network_time.h"
+#endif
 #include "platform/services/sqlite_preferences.h"
 #include "platform/services/sqlite_secure_store.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/web/browser_network_time.h"
 #include "platform/web/synced_stores.h"
 #include "platform/web/web_browser.h"
 #endif
@@ -40,10 +45,13 @@ GameServices::GameServices(const DataDirs& dirs, std::uint64_t seed) {
   deviceId = vortiga::deviceId(dirs.data, log);
   analytics_ = std::make_unique<FileAnalytics>(dirs.state / "analytics.jsonl");
   localization_ = std::make_unique<Localization>(Settings::assetDir() / "locale", log);
-  ads_ = std::make_unique<Ads>();
+  ads_ = std::make_unique<LocalAdNetwork>(settings);
 #ifdef __EMSCRIPTEN__
+  // A page has no sockets: network time comes from the HTTP time page.
+  networkTime_ = std::make_unique<BrowserNetworkTime>(settings);
   browser_ = std::make_unique<WebBrowser>(log);
 #else
+  networkTime_ = std::make_unique<SocketNetworkTime>(settings, &log);
   browser_ = std::make_unique<SystemBrowser>(log);
 #endif
 }
@@ -61,6 +69,7 @@ Services GameServices::services() {
   s.log = &log;
   s.ads = ads_.get();
   s.browser = browser_.get();
+  s.networkTime = networkTime_.get();
   return s;
 }
 

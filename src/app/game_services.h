@@ -9,6 +9,7 @@
 #include "platform/services/browser.h"
 #include "platform/services/localization.h"
 #include "platform/services/log.h"
+#include "platform/services/network_time.h"
 #include "platform/services/preferences.h"
 #include "platform/services/random.h"
 #include "platform/services/secure_store.h"
@@ -39,6 +40,7 @@ class GameServices {
   std::unique_ptr<Localization> localization_;
   std::unique_ptr<Ads> ads_;
   std::unique_ptr<Browser> browser_;
+  std::unique_ptr<NetworkTime> networkTime_;
 };
 
 }  // namespace vortiga

@@ -24,6 +24,9 @@ namespace {
 int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
   GameServices game(DataDirs::resolve(o.dataDir), o.seed.value_or(1));
   if (o.debug) game.settings.set("debug.controls", "1");
+  // A headless run asks no public time server: only hosts named by a setting.
+  for (const char* key : {"network.ntpServers", "network.daytimeServer", "network.timePage"})
+    if (!game.settings.find(key)) game.settings.set(key, "");
   Boot boot(game.services(), game.deviceId);
   Engine& engine = boot.engine();
   HeadlessBackend backend(engine, std::move(script));

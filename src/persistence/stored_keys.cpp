@@ -26,6 +26,7 @@ constexpr std::array kTable{
     StoredKey{timeRoulette, K::plain, T::text, "", "no cooldown"},
     StoredKey{timeRouletteLocal, K::plain, T::text, "", "the countdown label shows nothing"},
     StoredKey{timeRouletteServer, K::plain, T::text, "", "no cooldown"},
+    StoredKey{spinPending, K::protected_, T::integer, "0", "no spin waiting"},
     StoredKey{checksumPrefix, K::plain, T::text, "", "counts as edited", true},
 };
 }  // namespace

@@ -38,6 +38,8 @@ inline constexpr std::string_view musicVolume = "musicVolume";
 inline constexpr std::string_view timeRoulette = "timeRoulette";
 inline constexpr std::string_view timeRouletteLocal = "timeRouletteLocal";
 inline constexpr std::string_view timeRouletteServer = "timeRouletteServer";
+// A wheel spin earned by a watched advertisement and not yet paid out.
+inline constexpr std::string_view spinPending = "spinPending";
 inline constexpr std::string_view checksumPrefix = "CHECKSUM";
 
 // The backup record's key in the secure store.

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "support/harness.h"
+#include "support/net_servers.h"
 
 namespace vortiga {
 namespace {
@@ -20,6 +21,8 @@ struct Case {
   std::string name;
   std::vector<std::pair<std::string, int>> prefs;
   std::vector<std::string> launches;
+  std::vector<std::pair<std::string, std::string>> env;  // settings through the environment
+  bool sntp = false;  // a loopback time server answers as network.ntpServers
 };
 
 std::vector<Case> readCases() {
@@ -38,6 +41,13 @@ std::vector<Case> readCases() {
       int value = 0;
       words >> key >> value;
       cases.back().prefs.emplace_back(key, value);
+    } else if (word == "env" && !cases.empty()) {
+      std::string key, value;
+      words >> key;
+      std::getline(words >> std::ws, value);
+      cases.back().env.emplace_back(key, value);
+    } else if (word == "sntp" && !cases.empty()) {
+      cases.back().sntp = true;
     } else if (word == "launch" && !cases.empty()) {
       std::string rest;
       std::getline(words, rest);
@@ -71,12 +81,20 @@ TEST(Dumps, RecordedRunsGiveTheSameDumps) {
       SqlitePreferences prefs(data / "prefs.sqlite", log);
       for (const auto& [key, value] : c.prefs) prefs.setInt(key, value);
     }
+    std::unique_ptr<test::SntpServer> sntp;
+    std::string env;
+    if (c.sntp) {
+      sntp = std::make_unique<test::SntpServer>();
+      env += "VORTIGA_NETWORK_NTPSERVERS='" + sntp->address() + "' ";
+    }
+    for (const auto& [key, value] : c.env) env += key + "='" + value + "' ";
     int n = 0;
     for (const std::string& args : c.launches) {
       const std::string name = c.name + "." + std::to_string(++n) + ".json";
       const auto out = tmp.path() / name;
       // Scripts are named relative to the fixtures folder.
-      const std::string cmd = "cd '" + kFixtures.string() + "' && '" + binary + "' --headless" +
+      const std::string cmd = "cd '" + kFixtures.string() + "' && " + env + "'" + binary +
+                              "' --headless" +
                               args + " --data-dir '" + data.string() + "' --dump-state '" +
                               out.string() + "' > /dev/null 2>&1";
       const int status = std::system(cmd.c_str());

@@ -1,5 +1,6 @@
 #include "platform/engine/engine.h"
 
+#include "platform/services/ads.h"
 #include "platform/services/log.h"
 
 namespace vortiga {
@@ -81,6 +82,11 @@ void Engine::applyPendingLoad() {
 }
 
 bool Engine::pressControl(std::string_view name) {
+  // The advertisement card's close control lies over every scene.
+  if (name == Ads::kCloseControl && services_.ads && services_.ads->card()) {
+    services_.ads->closeCard();
+    return true;
+  }
   if (!scene_) return false;
   for (GameObject* o : scene_->objects())
     if (o->name() == name && o->button() && o->activeInHierarchy()) {
@@ -96,6 +102,9 @@ void Engine::pressControl(GameObject& button) {
 
 void Engine::frame(float realDelta) {
   time_.advance(realDelta);
+  // The ads service runs what is due and hands its notifications over here, on
+  // the main thread, by the real clock.
+  if (services_.ads) services_.ads->deliver(time_.unscaledTime);
   if (!scene_) return;
   Scene& s = *scene_;
   overlay_.clear();

@@ -5,7 +5,8 @@
 //
 // One frame, in this order (Engine::frame):
 //   1. input snapshot (written by the backend before frame())
-//   2. the clock advances by the real frame time times the time scale
+//   2. the clock advances by the real frame time times the time scale, and the
+//      ads service delivers its notifications (loaded, reward, closed)
 //   3. queued control presses: each pressed button calls its bindings
 //   4. starts due: onStart of behaviours that became active, in that order
 //   5. updates: onUpdate of every active started behaviour, in start order

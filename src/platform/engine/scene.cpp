@@ -77,6 +77,9 @@ Ads& Scene::ads() const {
 Browser& Scene::browser() const {
   return *engine_.services().browser;
 }
+NetworkTime& Scene::networkTime() const {
+  return *engine_.services().networkTime;
+}
 
 // --- building -------------------------------------------------------------------
 

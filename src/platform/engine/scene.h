@@ -34,6 +34,7 @@ class Settings;
 class Log;
 class Ads;
 class Browser;
+class NetworkTime;
 
 class Scene {
  public:
@@ -60,6 +61,7 @@ class Scene {
   Log& log() const;
   Ads& ads() const;
   Browser& browser() const;
+  NetworkTime& networkTime() const;
   Camera& camera() { return camera_; }
   const Camera& camera() const { return camera_; }
   Physics& physics() { return physics_; }

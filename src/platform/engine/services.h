@@ -14,6 +14,7 @@ class Settings;
 class Log;
 class Ads;
 class Browser;
+class NetworkTime;
 
 struct Services {
   Preferences* prefs = nullptr;
@@ -25,6 +26,7 @@ struct Services {
   Log* log = nullptr;
   Ads* ads = nullptr;
   Browser* browser = nullptr;
+  NetworkTime* networkTime = nullptr;
 };
 
 }  // namespace vortiga

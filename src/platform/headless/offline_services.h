@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/engine/services.h"
-#include "platform/services/ads.h"
+#include "platform/services/local_ads.h"
 #include "platform/services/analytics.h"
 #include "platform/services/browser.h"
 #include "platform/services/localization.h"
@@ -14,12 +14,19 @@
 #include "platform/services/memory_secure_store.h"
 #include "platform/services/random.h"
 #include "platform/services/settings.h"
+#include "platform/services/socket_network_time.h"
 
 namespace vortiga {
 
 class OfflineServices {
  public:
-  explicit OfflineServices(std::uint64_t seed) : random(seed) { settings.setUseEnvironment(false); }
+  explicit OfflineServices(std::uint64_t seed) : random(seed) {
+    settings.setUseEnvironment(false);
+    // No time server until a test names one of its own: nothing here reaches
+    // the outside network.
+    for (const char* key : {"network.ntpServers", "network.daytimeServer", "network.timePage"})
+      settings.set(key, "");
+  }
   // The engine's service table over `prefs`, with a fresh localization.
   Services wire(Preferences& prefs) {
     localization = std::make_unique<Localization>(Settings::assetDir() / "locale", log);
@@ -33,6 +40,7 @@ class OfflineServices {
     s.log = &log;
     s.ads = &ads;
     s.browser = &browser;
+    s.networkTime = networkTime.get();
     return s;
   }
 
@@ -42,7 +50,8 @@ class OfflineServices {
   Random random;
   MemoryAnalytics analytics;
   std::unique_ptr<Localization> localization;
-  Ads ads;
+  LocalAdNetwork ads{settings};
+  std::unique_ptr<NetworkTime> networkTime = std::make_unique<SocketNetworkTime>(settings, &log);
   CapturingBrowser browser;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/sdl/scene_view.h"
 
+#include "platform/services/ads.h"
+#include "platform/services/localization.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -191,12 +194,80 @@ void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* 
   if (fx.sparkle >= 0) drawSparkles(box, fx.sparkle);
 }
 
+void SceneView::drawAdCard(Engine& engine, const AdCard& card) {
+  const Screen& screen = engine.screen();
+  const float k = uiScale(screen);
+  const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+  ImageStyle back;
+  back.color = {0.06f, 0.08f, 0.16f, 1};
+  painter_.image("card", {0, 0, w, h}, back);
+  const Localization* words = engine.services().localization;
+  const std::string title = words ? words->text("Advertisement") : "Advertisement";
+  // Fixed keys: the card's labels are no scene's.
+  constexpr std::uint64_t kTitleKey = 0xAD00000000000001ULL, kCountKey = 0xAD00000000000002ULL,
+                          kCloseKey = 0xAD00000000000003ULL;
+  painter_.text(kTitleKey, title, 64 * k, {1, 1, 1, 1}, TextAlign::Center,
+                {0, h * 0.3f, w, 90 * k});
+  const int left = static_cast<int>(std::ceil(card.secondsLeft));
+  painter_.text(kCountKey, std::to_string(left), 96 * k, {1, 0.86f, 0.3f, 1}, TextAlign::Center,
+                {0, h * 0.5f, w, 130 * k});
+  const Box close = boxOf(uiScreenRect(adCardCloseRect(), screen), screen);
+  ImageStyle button;
+  painter_.image("button_small", close, button);
+  painter_.text(kCloseKey, "X", 36 * k, {0.1f, 0.15f, 0.3f, 1}, TextAlign::Center, close);
+}
+
+void SceneView::drawWorldObject(Engine& engine, const GameObject& o, double now) {
+  const Scene& scene = *engine.scene();
+  const Screen& screen = engine.screen();
+  if (o.sprite()) drawSprite(engine, o, now);
+  if (const TextLabel* l = o.label()) {
+    // A label in the world: centred on its object.
+    const Vec2 c = scene.camera().worldToScreen(o.transform().position(), screen);
+    const float h = l->fontSize * 1.6f, w = 800;
+    painter_.text(keyOf(o), l->text, l->fontSize, l->color, l->align,
+                  {c.x - w / 2, static_cast<float>(screen.height) - c.y - h / 2, w, h});
+  }
+}
+
+namespace {
+// The nearest UI element above a world object: a panel's world pieces are
+// drawn with it, at its place in the UI's order, not under the whole UI.
+const GameObject* uiHost(const GameObject& o) {
+  for (const GameObject* p = o.transform().parent(); p; p = p->transform().parent())
+    if (p->uiRect()) return p;
+  return nullptr;
+}
+
+void sortBySpriteOrder(std::vector<const GameObject*>& v) {
+  std::stable_sort(v.begin(), v.end(), [](const GameObject* a, const GameObject* b) {
+    return (a->sprite() ? a->sprite()->order : 0) < (b->sprite() ? b->sprite()->order : 0);
+  });
+}
+}  // namespace
+
 void SceneView::draw(Engine& engine, const PointerInput* pointer) {
   painter_.begin();
   const Scene* scene = engine.scene();
   if (scene) {
     const double now = engine.time().unscaledTime;
-    const Screen& screen = engine.screen();
+    std::vector<const GameObject*> world;
+    std::unordered_map<const GameObject*, std::vector<const GameObject*>> hosted;
+    for (const GameObject* o : scene->objects()) {
+      if (!o->activeInHierarchy() || o->uiRect() || !(o->sprite() || o->label())) continue;
+      if (const GameObject* host = uiHost(*o))
+        hosted[host].push_back(o);
+      else
+        world.push_back(o);
+    }
+    sortBySpriteOrder(world);
+    for (auto& [host, pieces] : hosted) sortBySpriteOrder(pieces);
+    auto drawUiWithPieces = [&](const GameObject& o) {
+      drawUi(engine, o, pointer, now);
+      if (auto it = hosted.find(&o); it != hosted.end())
+        for (const GameObject* piece : it->second) drawWorldObject(engine, *piece, now);
+    };
+
     const auto ui = uiDrawOrder(*scene);
     auto firstOver = std::find_if(ui.begin(), ui.end(),
                                   [](const GameObject* o) { return o->uiRect()->order >= 0; });
@@ -208,26 +279,12 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer) {
         painter_.backdrop(img->art, img->color);
         break;
       }
-    for (auto it = ui.begin(); it != firstOver; ++it) drawUi(engine, **it, pointer, now);
-
-    std::vector<const GameObject*> world;
-    for (const GameObject* o : scene->objects())
-      if (o->activeInHierarchy() && !o->uiRect() && (o->sprite() || o->label())) world.push_back(o);
-    std::stable_sort(world.begin(), world.end(), [](const GameObject* a, const GameObject* b) {
-      return (a->sprite() ? a->sprite()->order : 0) < (b->sprite() ? b->sprite()->order : 0);
-    });
-    for (const GameObject* o : world) {
-      if (o->sprite()) drawSprite(engine, *o, now);
-      if (const TextLabel* l = o->label()) {
-        // A label in the world: centred on its object.
-        const Vec2 c = scene->camera().worldToScreen(o->transform().position(), screen);
-        const float h = l->fontSize * 1.6f, w = 800;
-        painter_.text(keyOf(*o), l->text, l->fontSize, l->color, l->align,
-                      {c.x - w / 2, static_cast<float>(screen.height) - c.y - h / 2, w, h});
-      }
-    }
-    for (auto it = firstOver; it != ui.end(); ++it) drawUi(engine, **it, pointer, now);
+    for (auto it = ui.begin(); it != firstOver; ++it) drawUiWithPieces(**it);
+    for (const GameObject* o : world) drawWorldObject(engine, *o, now);
+    for (auto it = firstOver; it != ui.end(); ++it) drawUiWithPieces(**it);
   }
+  if (const Ads* ads = engine.services().ads)
+    if (const auto card = ads->card()) drawAdCard(engine, *card);
   painter_.end();
 }
 

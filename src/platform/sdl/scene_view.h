@@ -2,6 +2,8 @@
 // Draws whatever the current scene holds, with no list of its own: world
 // sprites through the scene's camera, then the UI. UI elements with a negative
 // order are the backdrop and go under the world (the sky); the rest go over it.
+// World objects below a UI element (a panel's turning wheel) are drawn with
+// that element, in its place in the UI's order.
 // Animation flags show: "isHit" blinks red, "isDie" fades and sinks, "turn"
 // sparkles (the ice), "move" bobs.
 #include <cstdint>
@@ -13,6 +15,7 @@
 namespace vortiga {
 
 class PointerInput;
+struct AdCard;
 
 class SceneView {
  public:
@@ -44,8 +47,12 @@ class SceneView {
   };
   Effect effectOf(const GameObject& o, double now) const;
   void drawSprite(Engine& engine, const GameObject& o, double now);
+  // A world object's sprite and label.
+  void drawWorldObject(Engine& engine, const GameObject& o, double now);
   void drawUi(Engine& engine, const GameObject& o, const PointerInput* pointer, double now);
   void drawSparkles(const Box& box, double t);
+  // The advertisement showing now, over the whole picture.
+  void drawAdCard(Engine& engine, const AdCard& card);
 
   Painter& painter_;
   std::unordered_map<std::uint64_t, Anim> anims_;

@@ -15,6 +15,8 @@
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/pointer_input.h"
+#include "platform/sdl/ui_layout.h"
+#include "platform/services/ads.h"
 #include "platform/sdl/scene_view.h"
 #include "platform/sdl/script_feed.h"
 #include "platform/services/log.h"
@@ -90,6 +92,8 @@ class Window {
   void handle(const SDL_Event& e);
   Vec2 screenPoint(float outX, float outY) const;
   Vec2 mousePoint(int x, int y) const;
+  // While an advertisement's card shows it takes every tap; its close control closes it.
+  bool tapAdCard(Vec2 p);
   void toggleFullscreen();
   void lostFocus();
   void readTilt(float dt);
@@ -198,6 +202,13 @@ Vec2 Window::screenPoint(float outX, float outY) const {
           std::clamp(static_cast<float>(s.height) - g.y, 0.0f, static_cast<float>(s.height))};
 }
 
+bool Window::tapAdCard(Vec2 p) {
+  Ads* ads = engine_.services().ads;
+  if (!ads || !ads->card()) return false;
+  if (uiScreenRect(adCardCloseRect(), engine_.screen()).contains(p)) ads->closeCard();
+  return true;
+}
+
 Vec2 Window::mousePoint(int x, int y) const {
   // Window coordinates to output pixels (they differ on high-density screens).
   int ww = 1, wh = 1, ow = 1, oh = 1;
@@ -239,13 +250,18 @@ void Window::handle(const SDL_Event& e) {
           ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
         if (!e.key.repeat) toggleFullscreen();
       } else if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !e.key.repeat) {
-        pressBack(engine_);
+        // Back closes the advertisement card first, as its close control does.
+        if (Ads* ads = engine_.services().ads; ads && ads->card())
+          ads->closeCard();
+        else
+          pressBack(engine_);
       }
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouse_ >= 0)
         break;
+      if (tapAdCard(mousePoint(e.button.x, e.button.y))) break;
       mouse_ = ids_.take();
       SDL_CaptureMouse(SDL_TRUE);  // a drag that leaves the window still reports
       pointer_.down(mouse_, mousePoint(e.button.x, e.button.y));
@@ -273,7 +289,7 @@ void Window::handle(const SDL_Event& e) {
           screenPoint(e.tfinger.x * static_cast<float>(ow), e.tfinger.y * static_cast<float>(oh));
       auto it = fingers_.find(e.tfinger.fingerId);
       if (e.type == SDL_FINGERDOWN) {
-        if (it != fingers_.end()) break;
+        if (it != fingers_.end() || tapAdCard(p)) break;
         const int id = ids_.take();
         fingers_.emplace(e.tfinger.fingerId, id);
         pointer_.down(id, p);

@@ -25,6 +25,11 @@ ScreenRect uiScreenRect(const UiRect& r, const Screen& s);
 // UiRect.order, then in creation order.
 std::vector<GameObject*> uiDrawOrder(const Scene& scene);
 
+// The close control of the advertisement card, over everything else.
+inline UiRect adCardCloseRect() {
+  return UiRect{{1, 1}, {-90, -50}, {140, 64}, 1000};
+}
+
 // The control (an object with a button or a slider) drawn on top at `p`, or null.
 GameObject* controlAt(const Scene& scene, const Screen& screen, Vec2 p);
 

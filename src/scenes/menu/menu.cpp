@@ -18,6 +18,8 @@ void buildMenu(Scene& s) {
   buildMainButtons(menu);
   buildShopPanel(menu);
   buildGalleryPanel(menu);
+  buildWheelPanel(menu);
+  buildMenuAds(menu);
 }
 
 }  // namespace vortiga

@@ -20,5 +20,7 @@ struct Menu {
 void buildMainButtons(Menu& menu);   // main_buttons.cpp: Play and Quit
 void buildShopPanel(Menu& menu);     // shop_panel.cpp: the coin shop (slot 0)
 void buildGalleryPanel(Menu& menu);  // gallery_panel.cpp: characters and hats (slot 1)
+void buildWheelPanel(Menu& menu);    // wheel_panel.cpp: the prize wheel (slot 2) and its advertisement
+void buildMenuAds(Menu& menu);       // ads.cpp: the menu's interstitial
 
 }  // namespace vortiga

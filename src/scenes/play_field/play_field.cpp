@@ -26,6 +26,7 @@ void buildPlayField(Scene& s) {
   buildSkills(field);
   buildFastStart(field);
   buildBoss(field);
+  buildAds(field);
   bindDeathButtons(field);
   bindPlayControls(field);
 }

@@ -79,6 +79,7 @@ void buildDeathScreen(PlayField& field);   // death_screen.cpp: the dim cover an
 void buildSkills(PlayField& field);        // skills.cpp: characters, skill buttons, effects, allies
 void buildFastStart(PlayField& field);     // fast_start.cpp: the fast-start button and count
 void buildBoss(PlayField& field);          // boss.cpp: both forms, bolts, warning, camera
+void buildAds(PlayField& field);           // ads.cpp: the interstitial at every third death
 // Binds the death buttons once everything they call exists (death_buttons.cpp).
 void bindDeathButtons(PlayField& field);
 // Binds the skill, fast-start and diagnostic controls (skills.cpp).

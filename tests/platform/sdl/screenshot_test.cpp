@@ -230,3 +230,42 @@ TEST(Screenshot, AnUnwritablePathFailsWithStatusOne) {
 
 }  // namespace
 }  // namespace vortiga
+
+namespace vortiga {
+namespace {
+
+// The wheel's pieces are drawn on its panel, and an advertisement's card
+// covers everything but its close control.
+TEST(Screenshot, TheWheelOnItsPanelAndTheAdvertisementCard) {
+  test::TempDir tmp;
+  const std::string dir = (tmp.path() / "data").string();
+  ASSERT_EQ(run("--headless --seconds 1 --data-dir '" + dir + "'"), 0);
+  const auto script = tmp.path() / "wheel.txt";
+  std::ofstream(script) << "time 0.8 press Wheel\n";
+  const auto panel = tmp.path() / "panel.png", card = tmp.path() / "card.png";
+  auto shoot = [&](const std::string& env, const std::filesystem::path& png,
+                   const std::string& extra) {
+    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env +
+                            " timeout 120 " + std::string(VORTIGA_BINARY) + " --screenshot '" +
+                            png.string() + "' --after 2 --data-dir '" + dir + "' " + extra +
+                            " > /dev/null 2>&1";
+    const int raw = std::system(cmd.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  };
+  ASSERT_EQ(shoot("VORTIGA_ADS_FAILLOADS=true", panel, "--script '" + script.string() + "'"), 0);
+  ASSERT_EQ(shoot("VORTIGA_ADS_LOADSECONDS=0.5", card, ""), 0);
+
+  const Picture p = inspect(panel);
+  const Box wheel{280, 220, 630, 570};
+  auto yellow = [](int r, int g, int b) { return r > 230 && g > 200 && b < 140; };
+  EXPECT_GT(p.share(wheel, yellow), 0.05) << "the wheel's yellow segments";
+  EXPECT_GT(p.lightShare({420, 175, 490, 215}), 0.1) << "the pointer above the wheel";
+
+  const Picture c = inspect(card);
+  auto dark = [](int r, int g, int b) { return r < 40 && g < 40 && b < 60; };
+  EXPECT_GT(c.share({0, 0, 1280, 720}, dark), 0.8) << "the card covers the screen";
+  EXPECT_GT(c.lightShare({1125, 22, 1255, 78}), 0.3) << "its close control";
+}
+
+}  // namespace
+}  // namespace vortiga

@@ -1,0 +1,180 @@
+#include "ads/admob.h"
+
+#include "core/event_manager.h"
+#include "economy/roulette.h"
+#include "economy/time.h"
+#include "persistence/stored_keys.h"
+#include "platform/engine/scene.h"
+#include "platform/services/analytics.h"
+#include "platform/services/log.h"
+#include "platform/services/preferences.h"
+#include "platform/services/settings.h"
+
+namespace vortiga {
+
+namespace ads {
+AdRequest childDirectedRequest() {
+  AdRequest r;
+  r.tagForChildDirectedTreatment = true;
+  return r;
+}
+
+std::string interstitialUnit(const Scene& s) {
+  return s.settings().get("ads.interstitialUnit", "vortiga-interstitial");
+}
+
+std::string rewardedUnit(const Scene& s) {
+  return s.settings().get("ads.rewardedUnit", "vortiga-rewarded");
+}
+}  // namespace ads
+
+namespace {
+void adStarted(Scene& s, bool rewarded) {
+  s.analytics().adStart(rewarded, s.ads().networkName(), "");
+}
+}  // namespace
+
+// --- admob --------------------------------------------------------------------------------
+
+void admob::onStart() {
+  RequestInterstitial();
+  loaded_ =
+      interstitial->onAdLoaded.subscribe([this](Advertisement& sender, const AdEventArgs& args) {
+        HandleInterstitialLoaded(sender, args);
+      });
+}
+
+void admob::onDestroy() {
+  if (interstitial && loaded_) interstitial->onAdLoaded.unsubscribe(loaded_);
+  loaded_ = 0;
+}
+
+void admob::RequestInterstitial() {
+  interstitial = scene().ads().createInterstitial(ads::interstitialUnit(scene()));
+  interstitial->loadAd(ads::childDirectedRequest());
+}
+
+void admob::HandleInterstitialLoaded(Advertisement&, const AdEventArgs&) {
+  ShowInterstitial();
+}
+
+void admob::ShowInterstitial() {
+  if (!interstitial || !interstitial->isLoaded()) return;
+  if (interstitial->show()) adStarted(scene(), false);
+}
+
+Routine admob::ShowAd() {
+  co_await waitSeconds(1);
+  ShowInterstitial();
+}
+
+void admob::fields(FieldSink& sink) const {
+  sink.field("interstitialLoaded", interstitial && interstitial->isLoaded());
+}
+
+// --- admobInGame -------------------------------------------------------------------------
+
+void admobInGame::onStart() {
+  countDeath = 0;
+  RequestInterstitial();
+  subscribe<&admobInGame::ShowInterstitial>(EventManager::DeathEvent);
+}
+
+void admobInGame::RequestInterstitial() {
+  interstitial = scene().ads().createInterstitial(ads::interstitialUnit(scene()));
+  interstitial->loadAd(ads::childDirectedRequest());
+}
+
+void admobInGame::ShowInterstitial() {
+  ++countDeath;
+  if (countDeath != MAX_COUNT_DEATH) return;
+  if (interstitial && interstitial->isLoaded() && interstitial->show()) {
+    RequestInterstitial();
+    adStarted(scene(), false);
+  }
+  countDeath = 0;
+}
+
+void admobInGame::ShowForcedInterstitial() {
+  if (!interstitial || !interstitial->isLoaded()) return;
+  if (interstitial->show()) adStarted(scene(), false);
+}
+
+void admobInGame::fields(FieldSink& sink) const {
+  sink.field("countDeath", countDeath);
+  sink.field("interstitialLoaded", interstitial && interstitial->isLoaded());
+}
+
+// --- AdmobRewarded --------------------------------------------------------------------------
+
+void AdmobRewarded::onStart() {
+  Init();
+}
+
+void AdmobRewarded::Init() {
+  rewardedAd = scene().ads().createRewarded(ads::rewardedUnit(scene()));
+  rewardedAd->loadAd(ads::childDirectedRequest());
+  reward_ = rewardedAd->onUserEarnedReward.subscribe(
+      [this](Advertisement& sender, const AdEventArgs& args) {
+        HandleUserEarnedReward(sender, args);
+      });
+  closed_ = rewardedAd->onAdClosed.subscribe(
+      [this](Advertisement&, const AdEventArgs&) { showing = false; });
+}
+
+void AdmobRewarded::ShowRewardedAd() {
+  auto* cooldown = timeScript.get();
+  if (!cooldown) return;
+  // A network time that cannot be read shows nothing, like a running cooldown.
+  const auto passed = cooldown->CanContinue();
+  if (!passed || !*passed) return;
+  if (!rewardedAd || !rewardedAd->isLoaded() || !rewardedAd->show()) return;
+  showing = true;
+  // The end the reward's cooldown will have, kept for a reward that comes late.
+  cooldownEnd_ =
+      date_time::formatInvariant(cooldown->serverTime.plusSeconds(time::kCooldownSeconds));
+  adStarted(scene(), true);
+}
+
+void AdmobRewarded::HandleUserEarnedReward(Advertisement&, const AdEventArgs&) {
+  scene().log().info("rewarded");
+  {
+    // The earned spin and the next cooldown are stored together.
+    Preferences::Transaction t(scene().prefs());
+    roulette::StorePendingSpin();
+    if (auto* cooldown = timeScript.get()) cooldown->Save();
+    t.commit();
+  }
+  if (auto* wheel = rouletteScript.get()) wheel->TurnOnAvailable();
+}
+
+void AdmobRewarded::unsubscribe() {
+  if (!rewardedAd) return;
+  if (reward_) rewardedAd->onUserEarnedReward.unsubscribe(reward_);
+  if (closed_) rewardedAd->onAdClosed.unsubscribe(closed_);
+  reward_ = closed_ = 0;
+}
+
+void AdmobRewarded::onDestroy() {
+  unsubscribe();
+  if (!showing || !rewardedAd) return;
+  // The card is still up: its reward, if it comes, is kept as a stored spin
+  // and starts the cooldown from the network time that let it show.
+  const std::string end = cooldownEnd_;
+  Preferences* prefs = &scene().prefs();
+  rewardedAd->onUserEarnedReward.subscribe([prefs, end](Advertisement&, const AdEventArgs&) {
+    Preferences::Transaction t(*prefs);
+    roulette::StorePendingSpin();
+    if (!end.empty()) prefs->setString(stored_keys::timeRoulette, end);
+    t.commit();
+  });
+}
+
+void AdmobRewarded::fields(FieldSink& sink) const {
+  sink.field("rewardedLoaded", rewardedAd && rewardedAd->isLoaded());
+  sink.field("showing", showing);
+  sink.field("rouletteScript", rouletteScript.object());
+  sink.field("timeScript", timeScript.object());
+}
+
+}  // namespace vortiga

@@ -1,0 +1,252 @@
+#include "platform/services/socket_network_time.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "platform/services/log.h"
+#include "platform/services/settings.h"
+
+namespace vortiga {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+int millisLeft(Clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+// Closes the socket when it goes, whichever way the exchange ends.
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+};
+
+// A random non-zero transmit timestamp for the request (RFC 4330 section 5):
+// the reply must echo it, which a stray or forged datagram cannot know.
+std::uint64_t nonce() {
+  std::random_device rd;
+  std::uint64_t v = 0;
+  while (v == 0) v = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+  return v;
+}
+
+// Waits for `events` on the socket until the deadline; false on time-out or error.
+bool waitFor(int fd, short events, Clock::time_point deadline, short* revents = nullptr) {
+  for (;;) {
+    pollfd p{fd, events, 0};
+    const int r = ::poll(&p, 1, millisLeft(deadline));
+    if (r < 0 && errno == EINTR) continue;
+    if (revents) *revents = p.revents;
+    return r > 0;
+  }
+}
+
+struct ResolveJob {
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  std::vector<SocketAddress> addresses;
+};
+
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+  auto* body = static_cast<std::string*>(user);
+  const size_t n = size * count;
+  if (body->size() + n > net_time::kMaxReply) return 0;  // too big: curl aborts the transfer
+  body->append(data, n);
+  return n;
+}
+}  // namespace
+
+std::vector<SocketAddress> SocketNetworkTime::systemResolver(const std::string& host,
+                                                             std::uint16_t port, int socketType) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = socketType;
+  hints.ai_flags = AI_ADDRCONFIG;
+  addrinfo* res = nullptr;
+  const std::string service = std::to_string(port);
+  std::vector<SocketAddress> out;
+  if (::getaddrinfo(host.c_str(), service.c_str(), &hints, &res) != 0) return out;
+  for (addrinfo* a = res; a; a = a->ai_next) {
+    if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
+    SocketAddress s;
+    std::memcpy(&s.storage, a->ai_addr, a->ai_addrlen);
+    s.length = a->ai_addrlen;
+    out.push_back(s);
+  }
+  ::freeaddrinfo(res);
+  return out;
+}
+
+SocketNetworkTime::SocketNetworkTime(const Settings& settings, Log* log, Resolver resolver)
+    : settings_(settings), log_(log), resolver_(std::move(resolver)) {}
+
+void SocketNetworkTime::note(const std::string& line) {
+  if (log_) log_->info("network time: " + line);
+}
+
+std::optional<std::vector<SocketAddress>> SocketNetworkTime::resolve(const std::string& host,
+                                                                     std::uint16_t port,
+                                                                     int socketType,
+                                                                     Clock::time_point deadline) {
+  // The helper thread owns its share of the job; a caller that gives up at the
+  // deadline leaves it to finish and free everything by itself.
+  auto job = std::make_shared<ResolveJob>();
+  try {
+    std::thread([job, resolver = resolver_, host, port, socketType] {
+      auto found = resolver(host, port, socketType);
+      std::lock_guard lock(job->m);
+      job->addresses = std::move(found);
+      job->done = true;
+      job->cv.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
+  std::unique_lock lock(job->m);
+  if (!job->cv.wait_until(lock, deadline, [&] { return job->done; })) {
+    note("resolving " + host + " timed out");
+    return std::nullopt;
+  }
+  if (job->addresses.empty()) {
+    note("cannot resolve " + host);
+    return std::nullopt;
+  }
+  return std::move(job->addresses);
+}
+
+std::optional<DateTime> SocketNetworkTime::sntp() {
+  const auto deadline = Clock::now() + kSntpDeadline;
+  const auto server = net_time::parseHostPort(
+      net_time::firstOfList(settings_.get("network.ntpServers", kDefaultNtpServers)), 123);
+  if (!server) {
+    note("network.ntpServers names no usable host");
+    return std::nullopt;
+  }
+  const auto addresses = resolve(server->host, server->port, SOCK_DGRAM, deadline);
+  if (!addresses) return std::nullopt;
+  // Each address with a socket of its own family, in the resolver's order; an
+  // address that cannot be reached at once gives way to the next.
+  for (const SocketAddress& a : *addresses) {
+    Fd s(::socket(a.storage.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (s.fd < 0) continue;
+    if (::connect(s.fd, reinterpret_cast<const sockaddr*>(&a.storage), a.length) != 0) continue;
+    const std::uint64_t sent = nonce();
+    const auto request = net_time::sntpRequest(sent);
+    if (::send(s.fd, request.data(), request.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(request.size()))
+      continue;
+    const auto receiveBy = std::min(deadline, Clock::now() + kSntpReceiveTimeout);
+    if (!waitFor(s.fd, POLLIN, receiveBy)) {
+      note("no reply from " + server->host);
+      return std::nullopt;
+    }
+    std::uint8_t buf[512];
+    const ssize_t n = ::recv(s.fd, buf, sizeof buf, 0);
+    if (n < 0) continue;  // refused: the next address may answer
+    auto t =
+        net_time::parseSntpReply(std::span<const std::uint8_t>(buf, static_cast<size_t>(n)), sent);
+    if (!t) note("refused a malformed reply from " + server->host);
+    return t;
+  }
+  note("no address of " + server->host + " answered");
+  return std::nullopt;
+}
+
+std::optional<DateTime> SocketNetworkTime::daytime() {
+  const auto deadline = Clock::now() + kStreamDeadline;
+  const auto server =
+      net_time::parseHostPort(settings_.get("network.daytimeServer", kDefaultDaytimeServer), 13);
+  if (!server) return std::nullopt;
+  const auto addresses = resolve(server->host, server->port, SOCK_STREAM, deadline);
+  if (!addresses) return std::nullopt;
+  for (const SocketAddress& a : *addresses) {
+    Fd s(::socket(a.storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (s.fd < 0) continue;
+    if (::connect(s.fd, reinterpret_cast<const sockaddr*>(&a.storage), a.length) != 0) {
+      if (errno != EINPROGRESS) continue;
+      if (!waitFor(s.fd, POLLOUT, deadline)) return std::nullopt;
+      int err = 0;
+      socklen_t len = sizeof err;
+      if (::getsockopt(s.fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) continue;
+    }
+    // The whole reply, up to the server's close, within the deadline and the size limit.
+    std::string reply;
+    char buf[4096];
+    for (;;) {
+      if (!waitFor(s.fd, POLLIN, deadline)) {
+        note("the daytime server did not finish its reply in time");
+        return std::nullopt;
+      }
+      const ssize_t n = ::recv(s.fd, buf, sizeof buf, 0);
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      if (n < 0) return std::nullopt;
+      if (n == 0) break;
+      if (reply.size() + static_cast<size_t>(n) > net_time::kMaxReply) return std::nullopt;
+      reply.append(buf, static_cast<size_t>(n));
+    }
+    return net_time::parseDaytimeReply(reply);
+  }
+  return std::nullopt;
+}
+
+std::optional<DateTime> SocketNetworkTime::page() {
+  const auto server =
+      net_time::parseHostPort(settings_.get("network.timePage", kDefaultTimePage), 80);
+  if (!server) return std::nullopt;
+  const bool v6 = server->host.find(':') != std::string::npos;
+  const std::string url = "http://" + (v6 ? "[" + server->host + "]" : server->host) + ":" +
+                          std::to_string(server->port) + std::string(net_time::kPagePath);
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) return std::nullopt;
+  curl_slist* headers = nullptr;
+  for (const char* h : {"Accept: text/html, application/xhtml+xml, */*",
+                        "Content-Type: application/x-www-form-urlencoded",
+                        "Cache-Control: no-cache, no-store", "Pragma: no-cache"})
+    headers = curl_slist_append(headers, h);
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers,
+                                                                         curl_slist_free_all);
+  std::string body;
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(c, CURLOPT_USERAGENT,
+                   "Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.1; Trident/6.0)");
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(kStreamDeadline.count()));
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kStreamDeadline.count()));
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(net_time::kMaxReply));
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+  if (curl_easy_perform(c) != CURLE_OK) {
+    note("the time page did not answer");
+    return std::nullopt;
+  }
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  if (status != 200) return std::nullopt;
+  return net_time::parseTimePage(body);
+}
+
+}  // namespace vortiga

@@ -1,0 +1,106 @@
+// The prize wheel panel: the turning wheel with its named segments, the
+// pointer, the spin control, the advertisement that earns a spin, the
+// countdown of the cooldown and the coin balance. The rewarded advertisement
+// belongs to the menu itself, so it loads while the panel is still closed.
+#include <cmath>
+#include <numbers>
+
+#include "ads/admob.h"
+#include "economy/arrow.h"
+#include "economy/roulette.h"
+#include "economy/time.h"
+#include "scenes/menu/menu.h"
+#include "scenes/menu/panels.h"
+#include "scenes/ui.h"
+
+namespace vortiga {
+
+namespace {
+// Prizes clockwise from the top; each segment is named by its prize.
+constexpr int kPrizes[] = {25, 50, 100, 25, 250, 50, 100, 75};
+constexpr int kSegments = static_cast<int>(std::size(kPrizes));
+constexpr Vec3 kWheelCentre{-2.6f, -0.5f, 0};
+constexpr float kWheelRadius = 2.6f;
+constexpr float kSegmentRing = 1.9f;  // where the segments' colliders pass under the pointer
+}  // namespace
+
+void buildWheelPanel(Menu& menu) {
+  Scene& s = menu.scene;
+  const ui::Panel p = ui::panel(s, "Wheel", "Wheel");
+
+  // The wheel: a picture in the world that turns, its segments as children.
+  // World pieces of a panel are drawn with the panel's window.
+  GameObject& wheel = p.adopt(s.createObject("Roulette"));
+  wheel.transform().setLocalPosition(kWheelCentre);
+  Sprite face;
+  face.art = "wheel";
+  face.size = {2 * kWheelRadius, 2 * kWheelRadius};
+  wheel.addSprite(face);
+  for (int i = 0; i < kSegments; ++i) {
+    const float a = std::numbers::pi_v<float> / 2 - i * 2 * std::numbers::pi_v<float> / kSegments;
+    GameObject& seg = s.createObject(std::to_string(kPrizes[i]), &wheel);
+    seg.transform().setLocalPosition({kSegmentRing * std::cos(a), kSegmentRing * std::sin(a), 0});
+    Collider c;
+    c.shape = ShapeKind::Circle;
+    c.radius = 0.45f;
+    seg.addCollider(c);
+    TextLabel l;
+    l.text = std::to_string(kPrizes[i]);
+    l.fontSize = 26;
+    l.color = {0.1f, 0.15f, 0.3f, 1};
+    seg.addLabel(l);
+  }
+
+  // The pointer, fixed above the wheel, its tip over the segments' ring.
+  GameObject& pointer = p.adopt(s.createObject("Arrow"));
+  pointer.transform().setLocalPosition(kWheelCentre + Vec3{0, kWheelRadius + 0.15f, 0});
+  Sprite tip;
+  tip.art = "pointer";
+  tip.size = {0.6f, 0.75f};
+  tip.order = 1;
+  pointer.addSprite(tip);
+  Collider pc;
+  pc.shape = ShapeKind::Circle;
+  pc.radius = 0.1f;
+  pc.offset = {0, kSegmentRing - kWheelRadius - 0.15f};
+  pointer.addCollider(pc);
+  auto& arrowScript = pointer.addBehaviour<arrow>();
+  arrowScript.wheel = wheel;
+
+  auto& cooldown = p.adopt(s.createObject("WheelTime")).addBehaviour<time>();
+
+  // The balance, the countdown and the two controls, right of the wheel.
+  constexpr float kSide = 300;
+  p.adopt(ui::image(s, "WheelCoin",
+                    ui::rect(0.5f, 0.5f, kSide - 70, 150, 44, 44, ui::kPanelContent), "coin"));
+  GameObject& balance = p.adopt(
+      ui::label(s, "WheelCoins", ui::rect(0.5f, 0.5f, kSide + 40, 150, 180, 50, ui::kPanelContent),
+                "0", 36, {1, 0.88f, 0.35f, 1}));
+  balance.label()->align = TextAlign::Left;
+  arrowScript.text = balance;
+  GameObject& countdown = p.adopt(ui::label(
+      s, "WheelCountdown", ui::rect(0.5f, 0.5f, kSide, 70, 300, 44, ui::kPanelContent), "", 32));
+  GameObject& spin = p.adopt(
+      ui::button(s, "Spin", ui::rect(0.5f, 0.5f, kSide, -30, 260, 80, ui::kPanelControl), "Spin"));
+  ui::localized(spin, "Spin");
+  GameObject& watch = p.adopt(ui::button(
+      s, "WatchAd", ui::rect(0.5f, 0.5f, kSide, -140, 300, 80, ui::kPanelControl), "Watch an ad"));
+  ui::localized(watch, "WatchAd");
+
+  auto& wheelScript = wheel.addBehaviour<roulette>();
+  wheelScript.arrowScript = arrowScript;
+  wheelScript.colorButton = spin;
+  wheelScript.textRoulette = countdown;
+  wheelScript.time = cooldown;
+
+  auto& rewarded = s.createObject("Rewarded").addBehaviour<AdmobRewarded>();
+  rewarded.rouletteScript = wheelScript;
+  rewarded.timeScript = cooldown;
+
+  GameObject& open = ui::openControl(s, "Wheel", ui::menuSlot(2), "Wheel", p);
+  ui::bind(open, ui::call<&roulette::ShowRoulette>(wheelScript));
+  ui::bind(spin, ui::call<&roulette::Roll>(wheelScript));
+  ui::bind(watch, ui::call<&AdmobRewarded::ShowRewardedAd>(rewarded));
+}
+
+}  // namespace vortiga
