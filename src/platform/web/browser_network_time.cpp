@@ -1,6 +1,5 @@
 #include "platform/web/browser_network_time.h"
 
-#if __has_include("platform/services/network_time.h")
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -51,4 +50,3 @@ std::optional<DateTime> BrowserNetworkTime::reading() {
 }
 
 }  // namespace vortiga
-#endif

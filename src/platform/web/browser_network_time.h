@@ -5,7 +5,6 @@
 // reads answer from the latest reading, moved on by the time since it came. A
 // read starts a new fetch for the next one; with no reading of the last
 // minute it fails at once, as a network failure does, and never waits.
-#if __has_include("platform/services/network_time.h")
 #include "platform/services/network_time.h"
 
 namespace vortiga {
@@ -27,4 +26,3 @@ class BrowserNetworkTime : public NetworkTime {
 };
 
 }  // namespace vortiga
-#endif
