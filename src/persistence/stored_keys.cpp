@@ -23,6 +23,7 @@ constexpr std::array kTable{
     StoredKey{settingsId, K::plain, T::integer, "0", "swipe control"},
     StoredKey{language, K::plain, T::text, "", "the device's system language decides"},
     StoredKey{musicVolume, K::plain, T::decimal, "", "the music player keeps its authored volume"},
+    StoredKey{reducedMotion, K::plain, T::integer, "0", "camera shake and hit flash shown"},
     StoredKey{timeRoulette, K::plain, T::text, "", "no cooldown"},
     StoredKey{timeRouletteLocal, K::plain, T::text, "", "the countdown label shows nothing"},
     StoredKey{timeRouletteServer, K::plain, T::text, "", "no cooldown"},

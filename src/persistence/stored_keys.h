@@ -35,6 +35,7 @@ inline constexpr std::string_view keysCount = "KeysCount";
 inline constexpr std::string_view settingsId = "settingsId";
 inline constexpr std::string_view language = "language";
 inline constexpr std::string_view musicVolume = "musicVolume";
+inline constexpr std::string_view reducedMotion = "reducedMotion";
 inline constexpr std::string_view timeRoulette = "timeRoulette";
 inline constexpr std::string_view timeRouletteLocal = "timeRouletteLocal";
 inline constexpr std::string_view timeRouletteServer = "timeRouletteServer";

@@ -1,5 +1,8 @@
 #include "presentation/audio_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/event_manager.h"
 #include "persistence/stored_keys.h"
 #include "platform/engine/scene.h"
@@ -18,8 +21,7 @@ void AudioManager::onStart() {
   subscribe<&AudioManager::LevelUp>(EventManager::LevelUpEvent);
   AudioSource* m = music();
   if (!m || musicFiles.empty()) return;
-  if (scene().prefs().hasKey(stored_keys::musicVolume))
-    m->volume = scene().prefs().getFloat(stored_keys::musicVolume);
+  if (auto v = storedMusicVolume(scene().prefs())) m->volume = *v;
   // The first track is drawn once, with no comparison.
   m->clip = scene().random().pick(musicFiles);
   m->play();
@@ -37,11 +39,18 @@ void AudioManager::ChangeMusic() {
 void AudioManager::PlayRandomMusic() {
   AudioSource* m = music();
   if (!m || musicFiles.empty()) return;
-  // Never the same track twice in a row (a list of one track repeats it).
+  // Never the same track twice in a row. A list with no second distinct clip
+  // has nothing else to draw: the one clip plays again.
+  const bool another = std::any_of(musicFiles.begin(), musicFiles.end(),
+                                   [&](const std::string& c) { return c != m->clip; });
+  if (!another) {
+    m->play();
+    return;
+  }
   std::size_t index;
   do {
     index = scene().random().index(musicFiles.size());
-  } while (musicFiles.size() > 1 && musicFiles[index] == m->clip);
+  } while (musicFiles[index] == m->clip);
   m->clip = musicFiles[index];
   m->play();
 }
@@ -54,6 +63,13 @@ void AudioManager::PlayWithRepeat(int count) {
     if (AudioSource* m = music()) m->play();
     ++countOfRepeats;
   }
+}
+
+std::optional<float> storedMusicVolume(const Preferences& prefs) {
+  if (!prefs.hasKey(stored_keys::musicVolume)) return std::nullopt;
+  const float v = prefs.getFloat(stored_keys::musicVolume, NAN);
+  if (std::isnan(v)) return std::nullopt;
+  return std::clamp(v, 0.0f, 1.0f);
 }
 
 void AudioManager::fields(FieldSink& sink) const {

@@ -1,9 +1,17 @@
 #pragma once
 // The players of the game's sound effects and the music player of a scene.
 #include "platform/engine/behaviour.h"
+#include <optional>
+
 #include "platform/engine/ref.h"
 
 namespace vortiga {
+
+class Preferences;
+
+// The music volume the settings panel stored, held in [0, 1]; nothing when
+// none is stored or the stored value is not a number (the player keeps its own).
+std::optional<float> storedMusicVolume(const Preferences& prefs);
 
 class AudioManager : public Behaviour {
  public:

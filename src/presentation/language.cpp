@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "persistence/stored_keys.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/services/localization.h"
 #include "platform/services/preferences.h"
@@ -10,6 +11,9 @@
 namespace vortiga {
 
 void Language::ChangeLanguage(Scene& scene) {
+  // Every scene start comes through here: the stored choice of less motion
+  // applies from the same moment as the language.
+  applyStoredMotion(scene);
   Preferences& prefs = scene.prefs();
   if (!prefs.hasKey(stored_keys::language)) {
     SetSystemLanguage(scene);
@@ -18,6 +22,10 @@ void Language::ChangeLanguage(Scene& scene) {
   const std::string stored = prefs.getString(stored_keys::language);
   const char* code = stored == "Russian" ? "ru" : stored == "Chinese" ? "zh-CN" : "en";
   ChangeLanguage(scene, code);
+}
+
+void Language::applyStoredMotion(Scene& scene) {
+  scene.engine().reducedMotion = scene.prefs().getInt(stored_keys::reducedMotion, 0) != 0;
 }
 
 void Language::ChangeLanguage(Scene& scene, std::string_view code) {

@@ -13,6 +13,9 @@ class Language {
   static void ChangeLanguage(Scene& scene);
   static void ChangeLanguage(Scene& scene, std::string_view code);
   static void SetSystemLanguage(Scene& scene);
+  // Applies a stored choice of less motion to the engine (with the language,
+  // at every scene start).
+  static void applyStoredMotion(Scene& scene);
   // The device's language by its English name ("Russian", "English", ...).
   static std::string systemLanguage();
 };

@@ -130,7 +130,7 @@ TEST(StoredKeys, OneRowPerKeyAndOnlyTheEconomyIsProtected) {
     if (k.kind == StoredKind::protected_) protectedNames.insert(k.key);
     EXPECT_EQ(stored_keys::find(k.key), &k);
   }
-  EXPECT_EQ(names.size(), 17u);
+  EXPECT_EQ(names.size(), 18u);
   EXPECT_EQ(protectedNames,
             (std::set<std::string_view>{"coins", "hats", "characters", "spinPending"}));
   EXPECT_EQ(stored_keys::find("hats")->defaultValue, kHatFlags.defaultText);

@@ -22,6 +22,15 @@ void Slider::setValueWithoutNotify(float v) {
   if (!std::isnan(v)) value_ = held(v);
 }
 
+void Material::setColor(std::string_view name, Color c) {
+  colors_.insert_or_assign(std::string(name), c);
+}
+
+Color Material::getColor(std::string_view name) const {
+  auto it = colors_.find(name);
+  return it == colors_.end() ? Color{} : it->second;
+}
+
 void Animator::setBool(std::string_view name, bool v) {
   auto it = flags.find(name);
   if (it == flags.end())

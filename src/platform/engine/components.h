@@ -12,6 +12,21 @@
 
 namespace vortiga {
 
+// How a picture is shaded: named colour properties. Each picture holds its own
+// instance, so setting a colour changes that picture alone. With "_Color2" set
+// the picture is tinted by a vertical gradient, "_Color" at its bottom edge and
+// "_Color2" at its top; otherwise "_Color" (white when unset) tints it evenly.
+struct Material {
+  void setColor(std::string_view name, Color c);
+  // The property's colour; white when the material has no such property.
+  Color getColor(std::string_view name) const;
+  bool hasProperty(std::string_view name) const { return colors_.count(name) != 0; }
+  bool isGradient() const { return hasProperty("_Color2"); }
+
+ private:
+  std::map<std::string, Color, std::less<>> colors_;
+};
+
 // A picture in the world, centred on its object. `art` names a picture of the
 // backend's art set (an SVG in assets/art or a shape drawn in code).
 struct Sprite {
@@ -20,6 +35,7 @@ struct Sprite {
   Vec2 size{1, 1};  // world units
   int order = 0;    // drawing order, lower first
   bool flipX = false;
+  Material material{};  // its own instance
 };
 
 // Where a UI element sits: `anchor` is a point of the screen in [0, 1] (0, 0 the

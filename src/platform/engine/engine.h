@@ -81,17 +81,24 @@ class Engine {
   const Services& services() const { return services_; }
   Services& services() { return services_; }
   const SceneRegistry& registry() const { return scenes_; }
-  // Immediate-mode labels (the diagnostic overlay): drawn in the frame they were
-  // given, gone the next.
+  // Immediate-mode labels (the diagnostic overlay): drawn over everything in the
+  // frame they were given, gone the next. The box is in screen pixels from the
+  // top-left corner, y down; the text starts at its top edge and may run below it.
   struct OverlayLabel {
-    UiRect rect;
+    float x = 0, y = 0, w = 0, h = 0;
     std::string text;
+    float fontSize = 28;  // screen pixels
+    Color color{1, 1, 1, 1};
+    TextAlign align = TextAlign::Left;
   };
-  void drawLabel(UiRect rect, std::string text) { overlay_.push_back({rect, std::move(text)}); }
+  void drawLabel(OverlayLabel label) { overlay_.push_back(std::move(label)); }
   const std::vector<OverlayLabel>& overlayLabels() const { return overlay_; }
 
   // The global listener volume: every sound and the music pass through it.
   float listenerVolume = 1.0f;
+  // The player asked for less motion on screen: the backend draws no camera
+  // shake and no hit flash.
+  bool reducedMotion = false;
   // Lengths of the audio clips in seconds, so players know when a clip ends
   // (an unknown clip plays until it is stopped).
   void setClipLength(std::string clip, double seconds) { clipLengths_[std::move(clip)] = seconds; }

@@ -48,6 +48,7 @@ struct SdlAudio::Impl {
   };
 
   bool open = false;
+  bool silenced = false;
   int rate = 44100;
   int deviceChannels = 2;
   std::map<std::string, std::unique_ptr<Clip>, std::less<>> clips;
@@ -221,6 +222,14 @@ bool SdlAudio::isOpen() const {
   return impl_->open;
 }
 
+void SdlAudio::setSilenced(bool silenced) {
+  impl_->silenced = silenced;
+}
+
+bool SdlAudio::silenced() const {
+  return impl_->silenced;
+}
+
 void SdlAudio::update(Engine& engine) {
   Impl& m = *impl_;
   Scene* scene = engine.scene();
@@ -232,7 +241,7 @@ void SdlAudio::update(Engine& engine) {
     if (!a) continue;
     Impl::Player& p = m.players[keyOf(*o)];
     p.seen = true;
-    const float volume = a->volume * engine.listenerVolume;
+    const float volume = m.silenced ? 0.0f : a->volume * engine.listenerVolume;
     if (a->plays != p.plays) {
       p.plays = a->plays;
       if (a->playing) m.start(p, *a, 0, volume);

@@ -22,6 +22,10 @@ class SdlAudio {
   SdlAudio& operator=(const SdlAudio&) = delete;
 
   bool isOpen() const;
+  // Everything plays on but is heard at no volume (muted, or the window has no
+  // focus); the players and the listener volume keep their values.
+  void setSilenced(bool silenced);
+  bool silenced() const;
   // After each frame: starts, stops and sets the volume of every player.
   void update(Engine& engine);
   // The old scene's players are gone: everything they played stops.

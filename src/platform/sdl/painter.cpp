@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,11 @@ constexpr int kMaxTurnsPerArt = 24;            // past this, an art turns at dra
 constexpr long long kPaintAllEvery = 120;
 // Past this share of the screen, painting all is as cheap as painting parts.
 constexpr double kMostOfTheScreen = 0.6;
+// Pictures of at least this many pixels are searched for an opaque middle.
+constexpr long long kSolidSearchPixels = 200000;
+// Hidden pictures of at least this many pixels are made ahead on a worker
+// thread: an SVG as large as a panel takes the rasteriser some 30 ms.
+constexpr long long kPrewarmPixels = 4000;
 
 bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -64,12 +70,25 @@ bool isOpaque(const SDL_Surface* s) {
 }
 
 // The picture times a colour (straight alpha, ARGB8888), mirrored if asked.
-SurfacePtr tinted(const SDL_Surface* src, std::uint32_t rgba, bool flip) {
+// With a gradient the colour runs from `rgbaTop` on the top row to `rgba` on
+// the bottom one, in whole numbers, so the same picture comes out to the byte.
+SurfacePtr tinted(const SDL_Surface* src, std::uint32_t rgba, bool flip, bool gradient = false,
+                  std::uint32_t rgbaTop = 0) {
   SurfacePtr out = newSurface(src->w, src->h);
   if (!out) return out;
-  const std::uint32_t mr = rgba >> 24, mg = (rgba >> 16) & 0xff, mb = (rgba >> 8) & 0xff,
-                      ma = rgba & 0xff;
+  const std::uint32_t span = static_cast<std::uint32_t>(std::max(1, src->h - 1));
   for (int y = 0; y < src->h; ++y) {
+    std::uint32_t mix = rgba;
+    if (gradient) {
+      const std::uint32_t down = static_cast<std::uint32_t>(std::min(y, src->h - 1));
+      mix = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t top = (rgbaTop >> shift) & 0xff, bottom = (rgba >> shift) & 0xff;
+        mix |= ((top * (span - down) + bottom * down + span / 2) / span) << shift;
+      }
+    }
+    const std::uint32_t mr = mix >> 24, mg = (mix >> 16) & 0xff, mb = (mix >> 8) & 0xff,
+                        ma = mix & 0xff;
     const std::uint32_t* in = row(src, y);
     std::uint32_t* o = row(out.get(), y);
     for (int x = 0; x < src->w; ++x) {
@@ -82,6 +101,45 @@ SurfacePtr tinted(const SDL_Surface* src, std::uint32_t rgba, bool flip) {
     }
   }
   return out;
+}
+
+bool opaqueAt(const SDL_Surface* s, int x, int y) {
+  return (row(s, y)[x] >> 24) == 0xff;
+}
+
+// The opaque middle of a picture (a panel's face inside its rounded corners):
+// the run of opaque pixels through its centre, across and down, shrunk until
+// its edges are opaque, then checked whole. Nothing for a picture whose middle
+// is see-through.
+SDL_Rect solidMiddle(const SDL_Surface* s) {
+  const int cx = s->w / 2, cy = s->h / 2;
+  if (s->w < 8 || s->h < 8 || !opaqueAt(s, cx, cy)) return {0, 0, 0, 0};
+  int x0 = cx, x1 = cx, y0 = cy, y1 = cy;
+  while (x0 > 0 && opaqueAt(s, x0 - 1, cy)) --x0;
+  while (x1 + 1 < s->w && opaqueAt(s, x1 + 1, cy)) ++x1;
+  while (y0 > 0 && opaqueAt(s, cx, y0 - 1)) --y0;
+  while (y1 + 1 < s->h && opaqueAt(s, cx, y1 + 1)) ++y1;
+  auto edgesOpaque = [&] {
+    for (int x = x0; x <= x1; ++x)
+      if (!opaqueAt(s, x, y0) || !opaqueAt(s, x, y1)) return false;
+    for (int y = y0; y <= y1; ++y)
+      if (!opaqueAt(s, x0, y) || !opaqueAt(s, x1, y)) return false;
+    return true;
+  };
+  const int step = std::max(2, std::min(s->w, s->h) / 64);
+  while (x1 - x0 > 2 * step && y1 - y0 > 2 * step && !edgesOpaque()) {
+    x0 += step;
+    x1 -= step;
+    y0 += step;
+    y1 -= step;
+  }
+  if (x1 - x0 <= 2 * step || y1 - y0 <= 2 * step) return {0, 0, 0, 0};
+  for (int y = y0; y <= y1; ++y) {
+    const std::uint32_t* p = row(s, y);
+    for (int x = x0; x <= x1; ++x)
+      if ((p[x] >> 24) != 0xff) return {0, 0, 0, 0};
+  }
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 // The picture turned anticlockwise (on screen) by `degrees` about its centre,
@@ -146,6 +204,7 @@ std::size_t Painter::ArtKeyHash::operator()(const ArtKey& k) const {
   mix(static_cast<std::uint64_t>(k.w) << 32 | static_cast<std::uint32_t>(k.h));
   mix(k.rgba);
   mix(static_cast<std::uint64_t>(k.angle) << 1 | (k.flip ? 1 : 0));
+  if (k.gradient) mix(k.rgbaTop);
   return h;
 }
 
@@ -163,6 +222,7 @@ Painter::Painter(SDL_Renderer* renderer, std::filesystem::path artDir,
 }
 
 Painter::~Painter() {
+  warming_.clear();  // waits for a picture still being made
   items_.clear();
   last_.clear();
   labels_.clear();
@@ -176,6 +236,7 @@ Painter::~Painter() {
 
 void Painter::begin() {
   ++frame_;
+  textSpent_ = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0 || outW_ <= 0 || outH_ <= 0) {
     outW_ = kWidth;
     outH_ = kHeight;
@@ -206,7 +267,7 @@ void Painter::end() {
   }
   painted_ = 0;
   if (all) {
-    paint(nullptr);
+    paintWhole();
     lastFullPaint_ = frame_;
   } else {
     for (const SDL_Rect& r : areas) paint(&r);
@@ -226,13 +287,15 @@ void Painter::end() {
       ++it;
     }
   }
-  std::erase_if(bases_, [&](const auto& e) { return e.second.lastUsed < old; });
+  std::erase_if(bases_, [&](const auto& e) { return e.second.lastUsed < old && !e.second.kept; });
   std::erase_if(labels_, [&](const auto& e) { return e.second.lastUsed < old; });
   std::erase_if(glyphs_, [&](const auto& e) { return e.second.lastUsed < old; });
 }
 
 void Painter::sceneLoaded() {
   labels_.clear();
+  // What was made ahead for the old scene may go once it is unused.
+  for (auto& [key, b] : bases_) b.kept = false;
 }
 
 void Painter::forget() {
@@ -300,49 +363,96 @@ std::vector<SDL_Rect> Painter::changedAreas() const {
   return held;
 }
 
+// The whole picture. Where a copy high in the list has a large opaque middle
+// (an open panel), that middle is painted from that copy up and the screen
+// around it in full, so the layers under the panel are not painted twice over.
+void Painter::paintWhole() {
+  const Item* top = nullptr;
+  for (const Item& it : items_) {
+    SDL_Rect inside;
+    if (it.solid.w > 0 && SDL_IntersectRect(&it.solid, &viewport_, &inside) &&
+        static_cast<long long>(inside.w) * inside.h * 5 >=
+            static_cast<long long>(viewport_.w) * viewport_.h)
+      top = &it;
+  }
+  if (!top) {
+    paint(nullptr);
+    return;
+  }
+  SDL_Rect mid;
+  SDL_IntersectRect(&top->solid, &viewport_, &mid);
+  if (viewport_.w != outW_ || viewport_.h != outH_) clearBars();
+  const int vx = viewport_.x, vy = viewport_.y, vr = vx + viewport_.w, vb = vy + viewport_.h;
+  const SDL_Rect around[] = {
+      {vx, vy, viewport_.w, mid.y - vy},                           // above
+      {vx, mid.y + mid.h, viewport_.w, vb - (mid.y + mid.h)},      // below
+      {vx, mid.y, mid.x - vx, mid.h},                              // left
+      {mid.x + mid.w, mid.y, vr - (mid.x + mid.w), mid.h},         // right
+  };
+  paint(&mid);
+  for (const SDL_Rect& r : around)
+    if (r.w > 0 && r.h > 0) paint(&r);
+}
+
+// Clears the whole output; the bars beside or above the game's screen show the
+// backdrop, not black.
+void Painter::clearBars() {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (!backdropArt_.empty() && (viewport_.w != outW_ || viewport_.h != outH_))
+    if (Baked* b = baked(ArtKey{backdropArt_, outW_, outH_, backdropRgba_, 0, false}))
+      SDL_RenderCopy(renderer_, b->texture.get(), nullptr, nullptr);
+}
+
 // Paints the copies that touch `area` (all of them, and the bars, if null).
 void Painter::paint(const SDL_Rect* area) {
   const SDL_Rect clip = area ? *area : viewport_;
   painted_ +=
       area ? static_cast<long long>(clip.w) * clip.h : static_cast<long long>(outW_) * outH_;
-  // An opaque copy under everything that covers the area (the sky) paints
-  // every pixel of it anyway: no clearing then.
+  // The top-most copy that covers the whole area with opaque colour (the sky,
+  // the middle of a panel) paints every pixel of it anyway: nothing under it
+  // is painted, and there is no clearing.
+  std::size_t first = 0;
   bool covered = false;
-  for (const Item& it : items_) {
-    if (!overlaps(it.bounds, clip)) continue;
+  for (std::size_t i = items_.size(); i-- > 0;) {
+    const Item& it = items_[i];
+    if (it.solid.w <= 0) continue;
     SDL_Rect inside;
-    covered = it.opaque && it.angle == 0 && it.src.w == 0 &&
-              SDL_IntersectRect(&it.dst, &clip, &inside) && SDL_RectEquals(&inside, &clip);
-    break;
+    if (SDL_IntersectRect(&it.solid, &clip, &inside) && SDL_RectEquals(&inside, &clip)) {
+      first = i;
+      covered = true;
+      break;
+    }
   }
-  if (!area && !(covered && viewport_.w == outW_ && viewport_.h == outH_)) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    // The bars beside or above the game's screen show the backdrop, not black.
-    if (!backdropArt_.empty() && (viewport_.w != outW_ || viewport_.h != outH_))
-      if (Baked* b = baked(ArtKey{backdropArt_, outW_, outH_, backdropRgba_, 0, false}))
-        SDL_RenderCopy(renderer_, b->texture.get(), nullptr, nullptr);
-  }
+  if (!area && !(covered && viewport_.w == outW_ && viewport_.h == outH_)) clearBars();
   SDL_RenderSetClipRect(renderer_, &clip);
   if (area && !covered) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderFillRect(renderer_, &clip);
   }
-  for (const Item& it : items_) {
+  for (std::size_t i = first; i < items_.size(); ++i) {
+    const Item& it = items_[i];
     if (area && !overlaps(it.bounds, clip)) continue;
     const SDL_Rect* src = it.src.w > 0 ? &it.src : nullptr;
+    // Within its opaque middle a see-through picture is copied as it stands,
+    // which the software renderer does far faster than blending.
+    const bool plain = covered && i == first && !it.opaque;
+    if (plain) SDL_SetTextureBlendMode(it.texture, SDL_BLENDMODE_NONE);
     if (it.angle != 0)
       SDL_RenderCopyEx(renderer_, it.texture, src, &it.dst, -it.angle, nullptr, SDL_FLIP_NONE);
     else
       SDL_RenderCopy(renderer_, it.texture, src, &it.dst);
+    if (plain) SDL_SetTextureBlendMode(it.texture, SDL_BLENDMODE_BLEND);
   }
 }
 
 void Painter::queue(std::uint64_t id, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst,
-                    bool opaque, int angle) {
-  Item it{id, t, src ? *src : SDL_Rect{0, 0, 0, 0}, dst, dst, angle, opaque};
+                    bool opaque, int angle, const SDL_Rect* solid) {
+  Item it{id, t, src ? *src : SDL_Rect{0, 0, 0, 0}, dst, dst, angle, opaque, SDL_Rect{0, 0, 0, 0}};
+  if (solid && solid->w > 0 && !src && angle == 0)
+    it.solid = {dst.x + solid->x, dst.y + solid->y, solid->w, solid->h};
   if (angle != 0) {
     // The turned copy's box, and a pixel for the smoothing at its edges.
     const double a = angle * 3.14159265358979323846 / 180.0;
@@ -387,6 +497,28 @@ const std::string* Painter::svgSource(const std::string& art) {
   return it->second ? &*it->second : nullptr;
 }
 
+namespace {
+// An SVG's picture at exactly w x h pixels (ARGB8888), or null. Touches no
+// state of the painter, so a worker thread may run it.
+SurfacePtr rasterise(const std::string& svg, int w, int h) {
+  const std::string sized = sizedSvg(svg, w, h);
+  SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
+  SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
+  if (rw) SDL_RWclose(rw);
+  if (!raw) return raw;
+  SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  // The rasteriser rounds sizes up; the picture must fill exactly w x h.
+  if (argb && (argb->w != w || argb->h != h)) {
+    SurfacePtr fit = newSurface(w, h);
+    SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_NONE);
+    SDL_Rect src{0, 0, std::min(w, argb->w), std::min(h, argb->h)};
+    SDL_BlitSurface(argb.get(), &src, fit.get(), nullptr);
+    argb = std::move(fit);
+  }
+  return argb;
+}
+}  // namespace
+
 Painter::Base& Painter::base(const std::string& art, int w, int h) {
   const ArtKey key{art, w, h, 0, 0, false};
   auto it = bases_.find(key);
@@ -396,24 +528,15 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
   }
   Base b;
   b.lastUsed = frame_;
-  if (const std::string* svg = svgSource(art)) {
-    const std::string sized = sizedSvg(*svg, w, h);
-    SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
-    SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
-    if (rw) SDL_RWclose(rw);
-    if (raw) {
-      ++artRasters_;
-      SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-      // The rasteriser rounds sizes up; the picture must fill exactly w x h.
-      if (argb && (argb->w != w || argb->h != h)) {
-        SurfacePtr fit = newSurface(w, h);
-        SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_NONE);
-        SDL_Rect src{0, 0, std::min(w, argb->w), std::min(h, argb->h)};
-        SDL_BlitSurface(argb.get(), &src, fit.get(), nullptr);
-        argb = std::move(fit);
-      }
-      b.surface = std::move(argb);
-    }
+  if (auto job = warming_.find(key); job != warming_.end()) {
+    // Made ahead on the worker; most often long done.
+    b.surface = job->second.get();
+    b.kept = true;
+    warming_.erase(job);
+    if (b.surface) ++artRasters_;
+  } else if (const std::string* svg = svgSource(art)) {
+    b.surface = rasterise(*svg, w, h);
+    if (b.surface) ++artRasters_;
   }
   if (!b.surface) {
     // No such art: a plain rectangle of the colour.
@@ -424,6 +547,32 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
   return bases_.emplace(key, std::move(b)).first->second;
 }
 
+bool Painter::prewarm(const std::string& art, const Box& box) {
+  const int w = static_cast<int>(std::lround(box.w * scale_));
+  const int h = static_cast<int>(std::lround(box.h * scale_));
+  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h < kPrewarmPixels) return false;
+  const ArtKey key{art, w, h, 0, 0, false};
+  if (auto it = bases_.find(key); it != bases_.end()) {
+    it->second.kept = true;
+    return false;
+  }
+  if (auto job = warming_.find(key); job != warming_.end())
+    return job->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+  const std::string* svg = svgSource(art);
+  if (!svg) return false;
+#ifdef __EMSCRIPTEN__
+  // No threads in a page: one picture is made now, one a frame.
+  base(art, w, h).kept = true;
+  return true;
+#endif
+  // One picture at a time: the worker never holds more than one CPU.
+  for (auto& [k, job] : warming_)
+    if (job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+  warming_.emplace(key, std::async(std::launch::async,
+                                   [text = *svg, w, h] { return rasterise(text, w, h); }));
+  return true;
+}
+
 Painter::Baked* Painter::baked(const ArtKey& key) {
   auto it = baked_.find(key);
   if (it != baked_.end()) {
@@ -432,44 +581,45 @@ Painter::Baked* Painter::baked(const ArtKey& key) {
   }
   Base& b = base(key.art, key.w, key.h);
   if (!b.surface) return nullptr;
-  SurfacePtr s = tinted(b.surface.get(), key.rgba, key.flip);
+  SurfacePtr s = tinted(b.surface.get(), key.rgba, key.flip, key.gradient, key.rgbaTop);
   if (s && key.angle != 0) s = turned(s.get(), key.angle);
   if (!s) return nullptr;
   Baked out;
-  out.opaque = b.opaque && (key.rgba & 0xff) == 0xff && key.angle == 0;
+  out.opaque = b.opaque && (key.rgba & 0xff) == 0xff && key.angle == 0 &&
+               (!key.gradient || (key.rgbaTop & 0xff) == 0xff);
   out.texture = upload(s.get(), out.opaque);
   if (!out.texture) return nullptr;
   out.id = nextId_++;
   out.w = s->w;
   out.h = s->h;
+  // Only large pictures are worth the search: the panels over the menu.
+  if (out.opaque)
+    out.solid = {0, 0, s->w, s->h};
+  else if (key.angle == 0 && static_cast<long long>(s->w) * s->h >= kSolidSearchPixels)
+    out.solid = solidMiddle(s.get());
   out.lastUsed = frame_;
   if (key.angle != 0) ++turnsOf_[key.art];
   return &baked_.emplace(key, std::move(out)).first->second;
-}
-
-bool Painter::warm(const std::string& art, const Box& box) {
-  const int w = static_cast<int>(std::lround(box.w * scale_));
-  const int h = static_cast<int>(std::lround(box.h * scale_));
-  if (w <= 0 || h <= 0 || art.empty()) return false;
-  const std::size_t before = artRasters_;
-  base(art, w, h);
-  return artRasters_ != before;
 }
 
 void Painter::image(const std::string& art, const Box& box, const ImageStyle& style) {
   const int w = static_cast<int>(std::lround(box.w * scale_));
   const int h = static_cast<int>(std::lround(box.h * scale_));
   const std::uint32_t rgba = packColor(style.color);
-  if (w <= 0 || h <= 0 || (rgba & 0xff) == 0 || style.fill <= 0) return;
+  const bool gradient = style.gradientTop.has_value();
+  const std::uint32_t rgbaTop = gradient ? packColor(*style.gradientTop) : 0;
+  if (w <= 0 || h <= 0 || style.fill <= 0) return;
+  if ((rgba & 0xff) == 0 && (!gradient || (rgbaTop & 0xff) == 0)) return;
   const float cx = static_cast<float>(viewport_.x) + (box.x + box.w / 2) * scale_;
   const float cy = static_cast<float>(viewport_.y) + (box.y + box.h / 2) * scale_;
   int angle = static_cast<int>(std::lround(style.angleDegrees)) % 360;
   if (angle < 0) angle += 360;
   // The software renderer turns pictures slowly, so turned ones are baked, up
   // to a number per art; a GPU turns them at no cost.
-  const bool turnNow = angle != 0 && (!software_ || turnsOf_[art] >= kMaxTurnsPerArt) &&
-                       baked_.find(ArtKey{art, w, h, rgba, angle, style.flipX}) == baked_.end();
-  Baked* b = baked(ArtKey{art, w, h, rgba, turnNow ? 0 : angle, style.flipX});
+  const bool turnNow =
+      angle != 0 && (!software_ || turnsOf_[art] >= kMaxTurnsPerArt) &&
+      baked_.find(ArtKey{art, w, h, rgba, angle, style.flipX, rgbaTop, gradient}) == baked_.end();
+  Baked* b = baked(ArtKey{art, w, h, rgba, turnNow ? 0 : angle, style.flipX, rgbaTop, gradient});
   if (!b) return;
   SDL_Rect dst{static_cast<int>(std::lround(cx - b->w / 2.0f)),
                static_cast<int>(std::lround(cy - b->h / 2.0f)), b->w, b->h};
@@ -485,7 +635,7 @@ void Painter::image(const std::string& art, const Box& box, const ImageStyle& st
     queue(b->id, b->texture.get(), &src, dst, b->opaque);
     return;
   }
-  queue(b->id, b->texture.get(), nullptr, dst, b->opaque);
+  queue(b->id, b->texture.get(), nullptr, dst, b->opaque, 0, &b->solid);
 }
 
 TTF_Font* Painter::font(int size) {
@@ -589,7 +739,22 @@ void Painter::text(std::uint64_t key, const std::string& text, float fontSize, C
   }
   Label& l = labels_[key];
   l.lastUsed = frame_;
-  if (!l.texture || l.text != text || l.size != size || l.rgba != rgba || l.align != align) {
+  const bool stale =
+      !l.texture || l.text != text || l.size != size || l.rgba != rgba || l.align != align;
+  if (stale && textBudget_ > 0 && textSpent_ >= textBudget_) {
+    // This frame has set enough text: the label keeps its old text (or waits)
+    // for a frame or two, so a change of language never holds up a frame.
+    if (!l.texture || l.size != size || l.align != align) return;
+  } else if (stale) {
+    const Uint64 started = SDL_GetPerformanceCounter();
+    struct Spent {
+      Painter& p;
+      Uint64 from;
+      ~Spent() {
+        p.textSpent_ += static_cast<double>(SDL_GetPerformanceCounter() - from) /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
+      }
+    } spent{*this, started};
     l.texture.reset();
     l.text = text;
     l.size = size;

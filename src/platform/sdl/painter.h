@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,8 @@ struct Box {
 
 struct ImageStyle {
   Color color;
+  // A vertical gradient: `color` at the bottom edge, this at the top.
+  std::optional<Color> gradientTop;
   float angleDegrees = 0;  // anticlockwise on screen
   bool flipX = false;
   float fill = 1;  // part shown from the left, [0, 1]
@@ -73,6 +76,10 @@ class Painter {
   // A picture of the art set centred in `box`; an art name with no SVG file
   // draws a plain rectangle of the colour.
   void image(const std::string& art, const Box& box, const ImageStyle& style);
+  // A large picture not shown yet (a closed panel's window): rasterised ahead
+  // on a worker thread, one at a time, and kept for when it shows. Returns
+  // whether it is still to be made or being made.
+  bool prewarm(const std::string& art, const Box& box);
   // The picture behind the letterboxed screen: on a window wider or taller than
   // the game's, `art` stretched over the whole window fills the bars (given
   // again each picture; without it the bars are black).
@@ -84,6 +91,11 @@ class Painter {
   void text(std::uint64_t key, const std::string& text, float fontSize, Color color,
             TextAlign align, const Box& box);
 
+  // Seconds of text setting a picture may spend; past it, changed labels keep
+  // their old text until a later picture (0, the default: no limit, as
+  // pictures that must come out the same every time need).
+  void setTextBudget(double seconds) { textBudget_ = seconds; }
+
   // Output pixels per game pixel, and the game's screen within the output.
   float scale() const { return scale_; }
   SDL_Rect viewport() const { return viewport_; }
@@ -93,10 +105,6 @@ class Painter {
 
   // Counts, for tests and the benchmark.
   std::size_t artRasters() const { return artRasters_; }
-  // Rasterises the art for `box` ahead of its first drawing, unless it is kept
-  // already (then it is only kept longer). True when it rasterised. Between
-  // begin() and the next begin(), so the letterbox is known.
-  bool warm(const std::string& art, const Box& box);
   std::size_t textRenders() const { return textRenders_; }
   // Output pixels painted at the end of the last picture.
   long long paintedPixels() const { return painted_; }
@@ -108,6 +116,8 @@ class Painter {
     std::uint32_t rgba;
     int angle;  // whole degrees, 0..359
     bool flip;
+    std::uint32_t rgbaTop = 0;  // the top edge's colour of a gradient
+    bool gradient = false;
     bool operator==(const ArtKey&) const = default;
   };
   struct ArtKeyHash {
@@ -118,12 +128,16 @@ class Painter {
     TexturePtr texture;
     int w = 0, h = 0;
     bool opaque = false;
+    // A part of a large picture that is opaque (the middle of a panel), in its
+    // own pixels; w == 0 for none. What lies under it there is not painted.
+    SDL_Rect solid{0, 0, 0, 0};
     long long lastUsed = 0;
   };
   struct Base {
     SurfacePtr surface;
     bool opaque = false;
     long long lastUsed = 0;
+    bool kept = false;  // made ahead for a hidden picture: kept until the scene goes
   };
   struct Label {
     std::string text;
@@ -145,6 +159,7 @@ class Painter {
     SDL_Rect bounds;  // the pixels it may touch (a turned copy reaches past dst)
     int angle;        // turned at paint time, anticlockwise degrees
     bool opaque;
+    SDL_Rect solid;  // the pixels it covers with opaque colour (w == 0: none known)
     bool operator==(const Item& o) const {
       return id == o.id && angle == o.angle && SDL_RectEquals(&src, &o.src) &&
              SDL_RectEquals(&dst, &o.dst);
@@ -174,9 +189,11 @@ class Painter {
   TTF_Font* font(int size);
   TexturePtr upload(SDL_Surface* s, bool opaque);
   void queue(std::uint64_t id, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst,
-             bool opaque, int angle = 0);
+             bool opaque, int angle = 0, const SDL_Rect* solid = nullptr);
   std::vector<SDL_Rect> changedAreas() const;
   void paint(const SDL_Rect* area);
+  void paintWhole();
+  void clearBars();
 
   SDL_Renderer* renderer_;
   std::filesystem::path artDir_, fontFile_;
@@ -197,12 +214,14 @@ class Painter {
 
   std::unordered_map<std::string, std::optional<std::string>> svg_;
   std::unordered_map<ArtKey, Base, ArtKeyHash> bases_;
+  std::unordered_map<ArtKey, std::future<SurfacePtr>, ArtKeyHash> warming_;
   std::unordered_map<ArtKey, Baked, ArtKeyHash> baked_;
   std::unordered_map<std::string, int> turnsOf_;  // baked turned variants per art
   std::unordered_map<std::uint64_t, Label> labels_;
   std::unordered_map<GlyphKey, Label, GlyphKeyHash> glyphs_;
   std::unordered_map<int, TTF_Font*> fonts_;
   bool fontFailed_ = false;
+  double textBudget_ = 0, textSpent_ = 0;
   std::size_t artRasters_ = 0, textRenders_ = 0;
 };
 

@@ -1,14 +1,13 @@
 #include "platform/sdl/scene_view.h"
 
-#include "platform/services/ads.h"
-#include "platform/services/localization.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "platform/sdl/pointer_input.h"
 #include "platform/sdl/ui_layout.h"
+#include "platform/services/ads.h"
+#include "platform/services/localization.h"
 
 namespace vortiga {
 
@@ -62,6 +61,7 @@ void SceneView::observe(Engine& engine) {
     follow("isDie", s.die);
     follow("turn", s.turn);
     follow("move", s.move);
+    follow("shake", s.shake);
     follow("shieldTurn", s.shield);
     follow("speedTurn", s.speed);
     follow("blink", s.blink);
@@ -70,13 +70,28 @@ void SceneView::observe(Engine& engine) {
   }
 }
 
+Vec2 SceneView::shakeOffset(const Scene& scene, double now) const {
+  if (reducedMotion_) return {};
+  for (const GameObject* o : scene.objects()) {
+    if (!o->animator() || !o->activeInHierarchy()) continue;
+    auto it = anims_.find(keyOf(*o));
+    if (it == anims_.end() || it->second.shake < 0) continue;
+    // A few steps of a small tremble of the whole world (the UI stays still).
+    const double t = std::floor((now - it->second.shake) * 30.0) / 30.0;
+    return {0.06f * static_cast<float>(std::sin(t * 71.0)),
+            0.06f * static_cast<float>(std::sin(t * 53.0 + 1.3))};
+  }
+  return {};
+}
+
 SceneView::Effect SceneView::effectOf(const GameObject& o, double now) const {
   Effect e;
   if (!o.animator()) return e;
   auto it = anims_.find(keyOf(o));
   if (it == anims_.end()) return e;
   const Anim& a = it->second;
-  if (a.hit >= 0 && std::fmod(now - a.hit, 0.16) < 0.08) e.tint = {1, 0.35f, 0.35f, 1};
+  if (a.hit >= 0 && !reducedMotion_ && std::fmod(now - a.hit, 0.16) < 0.08)
+    e.tint = {1, 0.35f, 0.35f, 1};
   if (a.die >= 0) {
     const float k = clamp01(static_cast<float>((now - a.die) / 0.9));
     e.tint.a *= stepped(1 - k, 32);
@@ -121,14 +136,24 @@ void SceneView::drawSprite(Engine& engine, const GameObject& o, double now) {
   const Screen& screen = engine.screen();
   const Effect fx = effectOf(animatedOf(o), now);
   Vec3 p = o.transform().position();
-  p.x += fx.offset.x;
-  p.y += fx.offset.y;
+  p.x += fx.offset.x + shake_.x;
+  p.y += fx.offset.y + shake_.y;
   const Vec2 c = scene.camera().worldToScreen(p, screen);
   const float ppu = static_cast<float>(screen.height) / (2 * scene.camera().orthographicSize);
   const float w = sp.size.x * ppu, h = sp.size.y * ppu;
   const Box box{c.x - w / 2, static_cast<float>(screen.height) - c.y - h / 2, w, h};
   ImageStyle st;
   st.color = times(sp.color, fx.tint);
+  // A picture as large as a quarter of the screen fades in steps: each step is
+  // a new picture to bake, and a slow fade would otherwise bake one every few frames.
+  if (w * h >= 0.25f * static_cast<float>(screen.width) * static_cast<float>(screen.height))
+    st.color.a = stepped(st.color.a, 32);
+  if (sp.material.isGradient()) {
+    st.gradientTop = times(st.color, sp.material.getColor("_Color2"));
+    st.color = times(st.color, sp.material.getColor("_Color"));
+  } else if (sp.material.hasProperty("_Color")) {
+    st.color = times(st.color, sp.material.getColor("_Color"));
+  }
   st.angleDegrees = o.transform().rotation().angleZ() * 57.2957795f;
   st.flipX = sp.flipX;
   painter_.image(sp.art, box, st);
@@ -192,6 +217,34 @@ void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* 
     painter_.text(keyOf(o), l->text, l->fontSize * uiScale(screen), times(l->color, tint), l->align,
                   box);
   if (fx.sparkle >= 0) drawSparkles(box, fx.sparkle);
+  if (&o == focused_) {
+    const float m = std::max(6.0f, box.h * 0.12f);
+    ImageStyle ring;
+    painter_.image("focus_ring", {box.x - m, box.y - m, box.w + 2 * m, box.h + 2 * m}, ring);
+  }
+}
+
+// The large pictures of what is hidden now (the closed panels) are made ahead,
+// so a panel opens without a long frame. Once all are made, until the next scene.
+void SceneView::prewarm(Engine& engine, const Scene& scene) {
+  const Screen& screen = engine.screen();
+  std::vector<std::pair<const std::string*, Box>> hidden;
+  for (const GameObject* o : scene.objects()) {
+    const UiImage* img = o->image();
+    if (!img || o->slider() || !o->uiRect() || o->activeInHierarchy()) continue;
+    hidden.emplace_back(&img->art, boxOf(uiScreenRect(*o->uiRect(), screen), screen));
+  }
+  // The largest first: they cost the most to make when they show.
+  std::stable_sort(hidden.begin(), hidden.end(), [](const auto& a, const auto& b) {
+    return a.second.w * a.second.h > b.second.w * b.second.h;
+  });
+  bool pending = false;
+  for (const auto& [art, box] : hidden)
+    if (painter_.prewarm(*art, box)) {
+      pending = true;
+      break;
+    }
+  prewarmed_ = !pending;
 }
 
 void SceneView::drawAdCard(Engine& engine, const AdCard& card) {
@@ -246,7 +299,9 @@ void sortBySpriteOrder(std::vector<const GameObject*>& v) {
 }
 }  // namespace
 
-void SceneView::draw(Engine& engine, const PointerInput* pointer) {
+void SceneView::draw(Engine& engine, const PointerInput* pointer, const GameObject* focused) {
+  reducedMotion_ = engine.reducedMotion;
+  focused_ = focused;
   painter_.begin();
   const Scene* scene = engine.scene();
   if (scene) {
@@ -273,46 +328,42 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer) {
                                   [](const GameObject* o) { return o->uiRect()->order >= 0; });
     // The lowest picture that covers the whole screen is the sky: it fills the
     // bars of a window that is not 16:9 as well.
-    for (auto it = ui.begin(); it != firstOver; ++it)
+    bool backdrop = false;
+    for (auto it = ui.begin(); it != firstOver && !backdrop; ++it)
       if (const UiImage* img = (*it)->image();
           img && (*it)->uiRect()->size.x >= 1280 && (*it)->uiRect()->size.y >= 720) {
         painter_.backdrop(img->art, img->color);
-        break;
+        backdrop = true;
       }
+    // Or a sky drawn in the world with a gradient: the bars take its middle colour.
+    for (const GameObject* o : world) {
+      if (backdrop) break;
+      const Sprite* sp = o->sprite();
+      if (!sp || !sp->material.isGradient() || sp->size.y < 2 * scene->camera().orthographicSize)
+        continue;
+      const Color b = sp->material.getColor("_Color"), t = sp->material.getColor("_Color2");
+      painter_.backdrop(sp->art, times(sp->color, {(b.r + t.r) / 2, (b.g + t.g) / 2,
+                                                   (b.b + t.b) / 2, (b.a + t.a) / 2}));
+      backdrop = true;
+    }
+    shake_ = shakeOffset(*scene, now);
     for (auto it = ui.begin(); it != firstOver; ++it) drawUiWithPieces(**it);
     for (const GameObject* o : world) drawWorldObject(engine, *o, now);
     for (auto it = firstOver; it != ui.end(); ++it) drawUiWithPieces(**it);
   }
+  // The immediate-mode labels, over the scene: the text hangs from the top of its box.
+  const float toGame = 720.0f / static_cast<float>(std::max(1, engine.screen().height));
+  std::uint64_t overlayKey = ~0ull;
+  for (const Engine::OverlayLabel& l : engine.overlayLabels()) {
+    const float size = l.fontSize * toGame;
+    painter_.text(overlayKey--, l.text, size, l.color, l.align,
+                  {l.x * toGame, l.y * toGame, l.w * toGame, size * 1.3f});
+  }
   if (const Ads* ads = engine.services().ads)
     if (const auto card = ads->card()) drawAdCard(engine, *card);
   painter_.end();
+  if (scene && !prewarmed_) prewarm(engine, *scene);
 }
 
-void SceneView::warm(Engine& engine, double budgetSeconds) {
-  const Scene* scene = engine.scene();
-  if (!scene) return;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(budgetSeconds);
-  const Screen& screen = engine.screen();
-  const float ppu = static_cast<float>(screen.height) / (2 * scene->camera().orthographicSize);
-  for (const GameObject* o : scene->objects()) {
-    if (o->activeInHierarchy()) continue;
-    Box box{};
-    std::string_view art;
-    if (o->uiRect()) {
-      const UiImage* img = o->image();
-      if (!img || o->slider()) continue;
-      art = img->art;
-      box = boxOf(uiScreenRect(*o->uiRect(), screen), screen);
-    } else if (const Sprite* sp = o->sprite()) {
-      art = sp->art;
-      box = {0, 0, sp->size.x * ppu, sp->size.y * ppu};
-    } else {
-      continue;
-    }
-    // Kept art is only touched (so it stays kept); the rest waits for a later
-    // frame once the budget is spent.
-    if (painter_.warm(std::string(art), box) && std::chrono::steady_clock::now() >= until) break;
-  }
-}
 
 }  // namespace vortiga

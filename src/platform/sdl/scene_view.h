@@ -5,7 +5,8 @@
 // World objects below a UI element (a panel's turning wheel) are drawn with
 // that element, in its place in the UI's order.
 // Animation flags show: "isHit" blinks red, "isDie" fades and sinks, "turn"
-// sparkles (the ice), "move" bobs.
+// sparkles (the ice), "move" bobs, "shake" (the camera's) trembles the world;
+// with reduced motion there is no red blink and no trembling.
 #include <cstdint>
 #include <unordered_map>
 
@@ -26,16 +27,16 @@ class SceneView {
   void observe(Engine& engine);
   // Draws the whole picture (the caller presents it). `pointer` shows pressed
   // and hovered buttons; it may be null.
-  void draw(Engine& engine, const PointerInput* pointer);
-  void sceneLoaded() { anims_.clear(); }
-  // After draw(): rasterises the art of the scene's objects that are off now
-  // (the death buttons, the pause menu, pooled hazards), so their first showing
-  // costs no frame; stops rasterising once `budgetSeconds` are spent.
-  void warm(Engine& engine, double budgetSeconds);
+  // `focused` is the control a gamepad or the arrow keys have reached, ringed.
+  void draw(Engine& engine, const PointerInput* pointer, const GameObject* focused = nullptr);
+  void sceneLoaded() {
+    anims_.clear();
+    prewarmed_ = false;
+  }
 
  private:
   struct Anim {
-    double hit = -1, die = -1, turn = -1, move = -1;  // since when each flag is on
+    double hit = -1, die = -1, turn = -1, move = -1, shake = -1;  // since when each flag is on
     double shield = -1, speed = -1, blink = -1;       // "shieldTurn", "speedTurn", "blink"
     bool shieldFading = false;  // "shieldTurn" set up but off: the shield is failing
     bool defeated = false;      // "active" set up but off: a beaten boss
@@ -50,11 +51,18 @@ class SceneView {
   // A world object's sprite and label.
   void drawWorldObject(Engine& engine, const GameObject& o, double now);
   void drawUi(Engine& engine, const GameObject& o, const PointerInput* pointer, double now);
+  const GameObject* focused_ = nullptr;
   void drawSparkles(const Box& box, double t);
+  // Where the world is pushed this frame while an object's "shake" flag is on.
+  Vec2 shakeOffset(const Scene& scene, double now) const;
+  void prewarm(Engine& engine, const Scene& scene);
   // The advertisement showing now, over the whole picture.
   void drawAdCard(Engine& engine, const AdCard& card);
+  bool prewarmed_ = false;  // every large hidden picture of the scene is made
 
   Painter& painter_;
+  bool reducedMotion_ = false;  // the player asked for no hit flash and no shake
+  Vec2 shake_;
   std::unordered_map<std::uint64_t, Anim> anims_;
 };
 

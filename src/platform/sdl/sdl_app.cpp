@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/sdl/audio.h"
+#include "platform/sdl/focus.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/pointer_input.h"
@@ -19,6 +20,7 @@
 #include "platform/services/ads.h"
 #include "platform/sdl/scene_view.h"
 #include "platform/sdl/script_feed.h"
+#include "platform/services/localization.h"
 #include "platform/services/log.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -79,7 +81,11 @@ struct RendererDeleter {
 class Window {
  public:
   Window(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand> script)
-      : engine_(engine), options_(options), feed_(std::move(script)), pointer_(engine) {}
+      : engine_(engine),
+        options_(options),
+        feed_(std::move(script)),
+        pointer_(engine),
+        focus_(engine) {}
   ~Window();
   int run();
   // The loop's two halves: open() and the start, then one frame per call;
@@ -98,6 +104,15 @@ class Window {
   void lostFocus();
   void readTilt(float dt);
   void pace(Uint64 frameStart);
+  // Whether Up and Down (keys, d-pad, stick) steer the cloud now: a run goes on.
+  // Otherwise they walk the focus over the controls.
+  bool steering() const;
+  void walk(Vec2 dir);
+  void padButton(const SDL_ControllerButtonEvent& e);
+  void updateSilence();
+  // Esc, the back key and a gamepad's B: the advertisement card goes first.
+  void back();
+  void showMuted();
 
   Engine& engine_;
   SdlOptions options_;
@@ -110,6 +125,11 @@ class Window {
   std::unique_ptr<SceneView> view_;
   std::unique_ptr<SdlAudio> audio_;
   SDL_Sensor* accelerometer_ = nullptr;
+  ControlFocus focus_;
+  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+  bool muted_ = false;         // M: no sound until M again
+  bool hasFocus_ = true;       // the window has the keyboard focus
+  int stickDir_[2] = {0, 0};   // the left stick's last step across and down (-1, 0, 1)
   KeyTilt keys_;
   bool keyFinger_ = false;  // Up/Down hold a finger above or below the cloud (swipe control)
   void keySwipe(bool up, bool down);
@@ -127,6 +147,7 @@ class Window {
 
 Window::~Window() {
   engine_.onSceneLoaded = nullptr;
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   if (accelerometer_) SDL_SensorClose(accelerometer_);
   audio_.reset();
   view_.reset();
@@ -167,6 +188,9 @@ bool Window::open() {
   }
   VORTIGA_MARK("renderer");
   painter_ = std::make_unique<Painter>(renderer_.get(), gameArtDir(), gameFontFile());
+  // A few milliseconds of text a frame: a panel's captions or a new language
+  // come in over a few frames rather than in one long one.
+  painter_->setTextBudget(0.006);
   view_ = std::make_unique<SceneView>(*painter_);
   VORTIGA_MARK("painter");
 #ifndef __EMSCRIPTEN__
@@ -180,11 +204,15 @@ bool Window::open() {
     for (int i = 0; i < SDL_NumSensors() && !accelerometer_; ++i)
       if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer_ = SDL_SensorOpen(i);
   }
+  // Gamepads: each one found now or plugged in later (SDL_CONTROLLERDEVICEADDED).
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    engine_.services().log->info(std::string("no gamepads: ") + SDL_GetError());
   engine_.onSceneLoaded = [this](Scene& scene) {
     painter_->sceneLoaded();
     view_->sceneLoaded();
     pointer_.sceneLoaded();
     if (audio_) audio_->sceneLoaded();
+    focus_.clear();
 #ifdef __EMSCRIPTEN__
     // A page cannot close its own tab.
     if (GameObject* quit = scene.find("Quit")) quit->setActive(false);
@@ -224,6 +252,75 @@ void Window::toggleFullscreen() {
   SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+bool Window::steering() const {
+  const Scene* scene = engine_.scene();
+  if (!scene || engine_.time().timeScale <= 0) return false;
+  for (const GameObject* o : scene->objects())
+    if (o->compareTag("Player") && o->activeInHierarchy()) return true;
+  return false;
+}
+
+void Window::walk(Vec2 dir) {
+  pointer_.hover.reset();  // the ring shows where the keys are, not the mouse
+  focus_.move(dir);
+}
+
+void Window::padButton(const SDL_ControllerButtonEvent& e) {
+  switch (e.button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      if (!steering()) walk({0, 1});
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      if (!steering()) walk({0, -1});
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      walk({-1, 0});
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      walk({1, 0});
+      break;
+    case SDL_CONTROLLER_BUTTON_A:
+      focus_.press();
+      break;
+    case SDL_CONTROLLER_BUTTON_B:
+      back();
+      break;
+    case SDL_CONTROLLER_BUTTON_START:
+      pressPause(engine_);
+      break;
+    default:
+      break;
+  }
+}
+
+void Window::back() {
+  // Back closes the advertisement card first, as its close control does.
+  if (Ads* ads = engine_.services().ads; ads && ads->card())
+    ads->closeCard();
+  else
+    pressBack(engine_);
+}
+
+void Window::updateSilence() {
+  if (audio_) audio_->setSilenced(muted_ || !hasFocus_);
+}
+
+// While muted, a small note in the top-right corner says so and how to undo it.
+void Window::showMuted() {
+  if (!muted_) return;
+  Engine::OverlayLabel l;
+  const Screen& s = engine_.screen();
+  l.x = static_cast<float>(s.width) * 0.6f;
+  l.y = static_cast<float>(s.height) * 0.01f;
+  l.w = static_cast<float>(s.width) * 0.39f;
+  l.h = static_cast<float>(s.height) * 0.04f;
+  l.fontSize = static_cast<float>(s.height) * 0.035f;
+  l.align = TextAlign::Right;
+  const Localization* loc = engine_.services().localization;
+  l.text = loc ? loc->text("Muted") : "Muted";
+  engine_.drawLabel(std::move(l));
+}
+
 void Window::lostFocus() {
   pauseOnFocusLoss(engine_);
   pointer_.cancelAll();
@@ -239,25 +336,77 @@ void Window::handle(const SDL_Event& e) {
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       lostFocus();
+      hasFocus_ = false;
+      updateSilence();
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      hasFocus_ = true;
+      updateSilence();
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) lostFocus();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        lostFocus();
+        hasFocus_ = false;
+        updateSilence();
+      }
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        hasFocus_ = true;
+        updateSilence();
+      }
       if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer_.hover.reset();
       break;
     case SDL_KEYDOWN: {
       const SDL_Keycode k = e.key.keysym.sym;
-      if (k == SDLK_F11 ||
-          ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+      const bool enter = k == SDLK_RETURN || k == SDLK_KP_ENTER;
+      if (k == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT))) {
         if (!e.key.repeat) toggleFullscreen();
       } else if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !e.key.repeat) {
-        // Back closes the advertisement card first, as its close control does.
-        if (Ads* ads = engine_.services().ads; ads && ads->card())
-          ads->closeCard();
-        else
-          pressBack(engine_);
+        back();
+      } else if (k == SDLK_m && !e.key.repeat) {
+        muted_ = !muted_;
+        updateSilence();
+      } else if ((enter || k == SDLK_SPACE) && !e.key.repeat) {
+        focus_.press();
+      } else if (k == SDLK_LEFT) {
+        walk({-1, 0});
+      } else if (k == SDLK_RIGHT) {
+        walk({1, 0});
+      } else if ((k == SDLK_UP || k == SDLK_DOWN) && !steering()) {
+        walk({0, k == SDLK_UP ? 1.0f : -1.0f});
       }
       break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_IsGameController(e.cdevice.which))
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+          pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      padButton(e.cbutton);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      // The left stick walks the focus as the d-pad does (up and down only when
+      // not steering): one step each time it is pushed past half way.
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        const bool across = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+        const int v = e.caxis.value;
+        const int dir = v < -16000 ? -1 : v > 16000 ? 1 : 0;
+        int& last = stickDir_[across ? 0 : 1];
+        if (dir != 0 && dir != last) {
+          if (across)
+            walk({static_cast<float>(dir), 0});
+          else if (!steering())
+            walk({0, static_cast<float>(-dir)});  // the stick's y grows downwards
+        }
+        last = dir;
+      }
+      break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouse_ >= 0)
         break;
@@ -347,8 +496,15 @@ void Window::keySwipe(bool up, bool down) {
 
 void Window::readTilt(float dt) {
   const Uint8* k = SDL_GetKeyboardState(nullptr);
-  const bool up = k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W];
-  const bool down = k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S];
+  bool up = k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W];
+  bool down = k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S];
+  // A gamepad's d-pad or left stick steers as the keys do.
+  for (auto& [id, pad] : pads_) {
+    const int y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+    up = up || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP) || y < -16000;
+    down = down || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN) || y > 16000;
+  }
+  if (!steering()) up = down = false;
   keySwipe(up, down);
   const float keyTilt = keys_.update(up, down, dt);
   Vec3 a{keyTilt, 0, 0};
@@ -424,7 +580,7 @@ bool Window::step() {
   // A page that was hidden gets no frames: the pause comes before the first
   // frame back, and the back gesture counts as Esc.
   if (web::takeHidden()) lostFocus();
-  for (int n = web::takeBackPresses(); n > 0; --n) pressBack(engine_);
+  for (int n = web::takeBackPresses(); n > 0; --n) back();
   followCanvas();
 #endif
   SDL_Event e;
@@ -437,15 +593,11 @@ bool Window::step() {
   engine_.frame(delta);
   ++frame_;
   if (engine_.quitRequested()) return false;
+  showMuted();
   view_->observe(engine_);
   if (audio_) audio_->update(engine_);
-  view_->draw(engine_, &pointer_);
+  view_->draw(engine_, &pointer_, focus_.focused());
   SDL_RenderPresent(renderer_.get());
-#ifdef __EMSCRIPTEN__
-  // A page draws on the thread that runs the game: what will show later is
-  // rasterised now, a little a frame.
-  if (!first) view_->warm(engine_, 0.003);
-#endif
   if (first) {
 #ifdef __EMSCRIPTEN__
     // For the page's measurements: when the first picture was drawn.
@@ -453,6 +605,7 @@ bool Window::step() {
       if (typeof vortigaPage !== 'undefined') vortigaPage.firstFrameAt = performance.now();
     });
     audio_ = std::make_unique<SdlAudio>(engine_.services().log);
+    updateSilence();
 #else
     // For the start-up benchmark: when the first picture was shown, on the
     // clock every process shares.

@@ -7,6 +7,7 @@
 
 namespace vortiga {
 
+class AudioManager;
 class ButtonNextLevel;
 class StartMenu;
 
@@ -14,12 +15,19 @@ struct Menu {
   Scene& scene;
   StartMenu& startMenu;
   ButtonNextLevel& nextLevel;
+  GameObject* music = nullptr;  // sound: the music player
 };
 
 // In the order buildMenu runs them.
+void buildMenuSound(Menu& menu);     // sound.cpp: the music, as on the field
 void buildMainButtons(Menu& menu);   // main_buttons.cpp: Play and Quit
 void buildShopPanel(Menu& menu);     // shop_panel.cpp: the coin shop (slot 0)
 void buildGalleryPanel(Menu& menu);  // gallery_panel.cpp: characters and hats (slot 1)
+// settings_panel.cpp: control type, language, volumes, less motion, the
+// progress backup and its restore (slot 3)
+void buildSettingsPanel(Menu& menu);
+void buildAchievementsPanel(Menu& menu);  // achievements_panel.cpp: the badges (slot 4)
+void buildSocialPanel(Menu& menu);        // social_panel.cpp: share links and pages (slot 5)
 void buildWheelPanel(Menu& menu);    // wheel_panel.cpp: the prize wheel (slot 2) and its advertisement
 void buildMenuAds(Menu& menu);       // ads.cpp: the menu's interstitial
 

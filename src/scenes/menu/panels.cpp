@@ -10,9 +10,11 @@ GameObject& Panel::adopt(GameObject& o) const {
 
 Panel panel(Scene& s, const std::string& name, const std::string& titleKey, float w, float h) {
   // The shade covers the whole screen: a picture catches the pointer, so
-  // nothing under the panel can be pressed while it is open.
-  GameObject& root = image(s, name + "Panel", rect(0.5f, 0.5f, 0, 0, 4000, 4000, kPanelShade),
-                           "panel", {0.02f, 0.04f, 0.1f, 0.6f});
+  // nothing under the panel can be pressed while it is open. It is a plain
+  // colour the size of the screen (the game's screen is always 1280 x 720
+  // reference pixels): a picture drawn larger would cost its whole size to make.
+  GameObject& root = image(s, name + "Panel", rect(0.5f, 0.5f, 0, 0, 1280, 720, kPanelShade),
+                           "plain", {0.02f, 0.04f, 0.1f, 0.6f});
   auto& behaviour = root.addBehaviour<MenuPanel>();
   GameObject& window =
       under(root, image(s, name + "Window", rect(0.5f, 0.5f, 0, 0, w, h, kPanelWindow), "panel",

@@ -6,6 +6,8 @@
 #include "core/level.h"
 #include "core/score.h"
 #include "economy/coins.h"
+#include "presentation/background_change.h"
+#include "presentation/change_background.h"
 #include "hazards/boss_control.h"
 #include "scenes/play_field/play_field.h"
 #include "scenes/ui.h"
@@ -54,7 +56,11 @@ void bindDeathButtons(PlayField& field) {
            ui::hide(keyButton), ui::call<&score::StartAgain>(*field.points),
            ui::call<&BossControl::OffButton>(*field.boss),
            ui::call<&exp::SaveExp>(*field.experience),
-           ui::call<&level::SaveLvl>(*field.levelScript), ui::call<&Coins::Save>(*field.coins));
+           ui::call<&level::SaveLvl>(*field.levelScript), ui::call<&Coins::Save>(*field.coins),
+           // and a new sky: a background picture and a fast breath of its
+           // shadow, and a colour pair.
+           ui::call<&BackgroundChange::Again>(*field.backgrounds),
+           ui::call<&ChangeBackground::RandomBackground>(*field.skyColours));
   // Exit stores the best score and the run's progress before the menu loads.
   ui::bind(exit, ui::call<&score::SaveScore>(*field.points),
            ui::call<&exp::SaveExp>(*field.experience),

@@ -1,14 +1,14 @@
 #include "scenes/play_field/play_field.h"
 
+#include "scenes/presentation.h"
 #include "scenes/scenes.h"
 #include "scenes/ui.h"
 
 namespace vortiga {
 
 void buildPlayField(Scene& s) {
-  ui::image(s, "Background", ui::rect(0.5f, 0.5f, 0, 0, 1280, 720, -10), "sky",
-            {0.45f, 0.65f, 0.95f, 1});
   PlayField field{s};
+  buildBackdrop(field);
   buildSound(field);
   buildHud(field);
   buildProgress(field);
@@ -27,6 +27,7 @@ void buildPlayField(Scene& s) {
   buildFastStart(field);
   buildBoss(field);
   buildAds(field);
+  buildFrameTimeOverlay(s);
   bindDeathButtons(field);
   bindPlayControls(field);
 }

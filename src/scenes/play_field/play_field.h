@@ -7,8 +7,10 @@
 namespace vortiga {
 
 class AudioManager;
+class BackgroundChange;
 class BossControl;
 class BossHpSlider;
+class ChangeBackground;
 class ControllerCharacter;
 class EventManager;
 class Key;
@@ -26,6 +28,8 @@ class SpawnManager;
 
 struct PlayField {
   Scene& scene;
+  BackgroundChange* backgrounds = nullptr;    // backdrop
+  ChangeBackground* skyColours = nullptr;     // backdrop
   AudioManager* audio = nullptr;              // sound
   level* levelScript = nullptr;               // hud
   ProgressBar* progress = nullptr;            // hud
@@ -62,6 +66,7 @@ struct PlayField {
 bool debugControlsEnabled(const Settings& settings);
 
 // In the order buildPlayField runs them.
+void buildBackdrop(PlayField& field);      // backdrop.cpp: the sky, its pictures and shadow
 void buildSound(PlayField& field);         // sound.cpp: the effect players and the music
 void buildHud(PlayField& field);           // hud.cpp: level, skill bar, boss bar
 void buildProgress(PlayField& field);      // progress.cpp: experience, run coins, level-up notice

@@ -1,18 +1,9 @@
 // The play field's sound: the effect players and the music player.
 #include "presentation/audio_manager.h"
 #include "scenes/play_field/play_field.h"
+#include "scenes/presentation.h"
 
 namespace vortiga {
-
-namespace {
-GameObject& audioPlayer(Scene& s, GameObject& parent, std::string name, std::string clip) {
-  GameObject& o = s.createObject(std::move(name), &parent);
-  AudioSource a;
-  a.clip = std::move(clip);
-  o.addAudio(std::move(a));
-  return o;
-}
-}  // namespace
 
 void buildSound(PlayField& field) {
   Scene& s = field.scene;
@@ -26,7 +17,7 @@ void buildSound(PlayField& field) {
   audio.shieldsound = audioPlayer(s, audioObject, "ShieldSound", "shield");
   audio.speedsound = audioPlayer(s, audioObject, "SpeedSound", "speed");
   audio.musicSound = audioPlayer(s, audioObject, "Music", "");
-  audio.musicFiles = {"music_breeze", "music_storm", "music_drift"};
+  audio.musicFiles = musicTracks();
   field.audio = &audio;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -127,6 +128,68 @@ TEST(Screenshot, TheMenuThePlayFieldAndTheDeathButtonsAreDrawn) {
     hashes.insert(p.hash);
   }
   EXPECT_EQ(hashes.size(), std::size(cases));  // three different pictures
+}
+
+// Each panel of the menu in each language, as the player sees it. With
+// VORTIGA_SCREENSHOT_DIR set the pictures are kept there.
+TEST(Screenshot, EachPanelInEachLanguage) {
+  test::TempDir tmp;
+  const char* keep = std::getenv("VORTIGA_SCREENSHOT_DIR");
+  const std::filesystem::path out = keep && *keep ? std::filesystem::path(keep) : tmp.path();
+  std::filesystem::create_directories(out);
+  struct Panel {
+    const char* name;
+    std::string script;
+  } panels[] = {
+      {"settings", "time 1 press Settings\n"},
+      {"restore", "time 1 press Settings\ntime 1.2 press Restore\n"},
+      {"achievements", "time 1 press Achievements\n"},
+      {"social", "time 1 press Social\n"},
+  };
+  const Box title{340, 40, 940, 130}, body{150, 150, 1130, 620};
+  for (const Panel& panel : panels) {
+    std::map<std::string, Picture> byLanguage;
+    for (const char* language : {"English", "Russian", "Chinese"}) {
+      const auto dir = tmp.path() / (std::string(panel.name) + language);
+      std::filesystem::create_directories(dir);
+      {
+        Log log;
+        SqlitePreferences prefs(dir / "prefs.sqlite", log);
+        prefs.setInt("is_first_run", 0);
+        prefs.setString("language", language);
+        prefs.setInt("lvl", 27);
+        prefs.setInt("score", 12000);
+      }
+      const auto script = dir / "open.txt";
+      std::ofstream(script) << panel.script;
+      const auto png = out / (std::string(panel.name) + "-" + language + ".png");
+      ASSERT_EQ(run("--screenshot '" + png.string() + "' --after 1.5 --data-dir '" +
+                    dir.string() + "' --script '" + script.string() + "'"),
+                0)
+          << panel.name << " " << language;
+      Picture p = inspect(png);
+      ASSERT_EQ(p.w, 1280) << panel.name << " " << language;
+      EXPECT_GE(p.colours, 32u) << panel.name << " " << language;
+      // The panel's text is drawn in every language (light letters on the dark window).
+      EXPECT_GT(p.lightShare(body), 0.01) << panel.name << " " << language;
+      byLanguage[language] = std::move(p);
+    }
+    // The titles and captions differ from language to language: every table
+    // is read and every text is set in glyphs of its own.
+    auto differ = [&](const char* a, const char* b, Box box) {
+      int changed = 0;
+      const Picture &pa = byLanguage[a], &pb = byLanguage[b];
+      for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x)
+          changed += pa.pixels[static_cast<std::size_t>(y * 1280 + x)] !=
+                     pb.pixels[static_cast<std::size_t>(y * 1280 + x)];
+      return changed;
+    };
+    const Box where = std::string(panel.name) == "restore" ? Box{300, 260, 980, 340} : title;
+    EXPECT_GT(differ("English", "Russian", where), 200) << panel.name;
+    EXPECT_GT(differ("English", "Chinese", where), 200) << panel.name;
+    EXPECT_GT(differ("Russian", "Chinese", where), 200) << panel.name;
+  }
 }
 
 TEST(Screenshot, ABossFightAndAReadySkillButtonAreDrawn) {

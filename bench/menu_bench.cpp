@@ -1,0 +1,272 @@
+// The menu's cost beside the play field's, and the longest frames of a minute
+// of play in the window.
+//
+// BM_MenuFrameBesideThePlayField: the menu with every panel built and the
+// settings panel open, and the play field after ten seconds of play, each run a
+// frame and drawn by the software renderer at 1280x720, in turn, in one run.
+// The counters give each frame's CPU time (the engine's frame and the picture)
+// and the menu's share of the play field's.
+//
+// BM_AMinuteOfWindowPlay: the real binary in a window (SDL's dummy driver
+// where there is no display) for 60 s: the menu's first music, the settings
+// panel, then a run with the play field's music; its frame-time overlay logs
+// every frame longer than 25 ms and the longest of each scene, the frame that
+// begins each scene (and carries its build) apart.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_game.h"
+#include "platform/sdl/offscreen.h"
+
+extern char** environ;
+
+namespace vortiga {
+namespace {
+
+double cpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// A game and its picture; the frame's CPU time is the engine's frame and the draw.
+struct Shown {
+  bench::Game game;
+  OffscreenView view;
+  Shown() { game.engine->onSceneLoaded = [this](Scene&) { view.sceneLoaded(); }; }
+  double drawn = 0;  // the picture's part of the last frame
+  double frame() {
+    const double t0 = cpuSeconds();
+    game.frame();
+    view.observe(*game.engine);
+    const double t1 = cpuSeconds();
+    view.draw(*game.engine);
+    const double t2 = cpuSeconds();
+    drawn = t2 - t1;
+    return t2 - t0;
+  }
+};
+
+// The software renderer paints only what changed, and all of the picture every
+// two seconds: those whole pictures are counted apart.
+void tally(const Shown& s, double& full, int& fulls, double& part, int& parts) {
+  if (s.view.paintedPixels() >= 1280LL * 720) {
+    full += s.drawn;
+    ++fulls;
+  } else {
+    part += s.drawn;
+    ++parts;
+  }
+}
+
+void BM_MenuFrameBesideThePlayField(benchmark::State& state) {
+  Shown menu, field;
+  if (!menu.view.ok() || !field.view.ok()) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  menu.game.engine->start(1);
+  menu.frame();
+  menu.game.engine->pressControl("Settings");
+  field.game.start();
+  for (int i = 0; i < 600; ++i) {
+    menu.frame();
+    field.frame();
+  }
+  double menuTime = 0, fieldTime = 0, menuWorst = 0, fieldWorst = 0;
+  double menuPainted = 0, fieldPainted = 0, menuDraw = 0, fieldDraw = 0;
+  double menuFull = 0, menuPart = 0, fieldFull = 0, fieldPart = 0;
+  int menuFulls = 0, menuParts = 0, fieldFulls = 0, fieldParts = 0;
+  const std::size_t menuRasters = menu.view.artRasters(), fieldRasters = field.view.artRasters();
+  for (auto _ : state) {
+    const double m = menu.frame();
+    menuDraw += menu.drawn;
+    menuPainted += static_cast<double>(menu.view.paintedPixels());
+    tally(menu, menuFull, menuFulls, menuPart, menuParts);
+    const double f = field.frame();
+    fieldDraw += field.drawn;
+    fieldPainted += static_cast<double>(field.view.paintedPixels());
+    tally(field, fieldFull, fieldFulls, fieldPart, fieldParts);
+    menuTime += m;
+    fieldTime += f;
+    menuWorst = std::max(menuWorst, m);
+    fieldWorst = std::max(fieldWorst, f);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["menu_us"] = menuTime / n * 1e6;
+  state.counters["field_us"] = fieldTime / n * 1e6;
+  state.counters["menu_share"] = fieldTime > 0 ? menuTime / fieldTime : 0;
+  state.counters["menu_worst_us"] = menuWorst * 1e6;
+  state.counters["field_worst_us"] = fieldWorst * 1e6;
+  state.counters["menu_painted_share"] = menuPainted / n / (1280.0 * 720.0);
+  state.counters["field_painted_share"] = fieldPainted / n / (1280.0 * 720.0);
+  state.counters["menu_draw_us"] = menuDraw / n * 1e6;
+  state.counters["field_draw_us"] = fieldDraw / n * 1e6;
+  state.counters["menu_full_us"] = menuFull / std::max(1, menuFulls) * 1e6;
+  state.counters["menu_part_us"] = menuPart / std::max(1, menuParts) * 1e6;
+  state.counters["field_full_us"] = fieldFull / std::max(1, fieldFulls) * 1e6;
+  state.counters["field_part_us"] = fieldPart / std::max(1, fieldParts) * 1e6;
+  state.counters["menu_fulls"] = menuFulls;
+  state.counters["field_fulls"] = fieldFulls;
+  state.counters["menu_svg_rasters"] = static_cast<double>(menu.view.artRasters() - menuRasters);
+  state.counters["field_svg_rasters"] =
+      static_cast<double>(field.view.artRasters() - fieldRasters);
+  state.counters["menu_objects"] =
+      static_cast<double>(menu.game.engine->scene()->objectCount());
+  const GameObject* open = menu.game.engine->scene()->find("SettingsPanel");
+  if (!open || !open->activeInHierarchy()) state.SkipWithError("the settings panel did not open");
+}
+BENCHMARK(BM_MenuFrameBesideThePlayField)->Unit(benchmark::kMicrosecond);
+
+// The frames in which something new is first drawn: each panel opening, and
+// a change of language with the settings panel open (every caption set anew).
+void BM_MenuFirstFrames(benchmark::State& state) {
+  double worstOpen = 0, worstLanguage = 0;
+  for (auto _ : state) {
+    Shown menu;
+    menu.game.engine->start(1);
+    for (int i = 0; i < 30; ++i) menu.frame();
+    for (const char* panel : {"Settings", "Achievements", "Social", "Shop", "Gallery"}) {
+      menu.game.engine->pressControl(panel);
+      double worst = 0;
+      for (int i = 0; i < 20; ++i) worst = std::max(worst, menu.frame());
+      state.counters[std::string(panel) + "_ms"] = worst * 1e3;
+      worstOpen = std::max(worstOpen, worst);
+    }
+    menu.game.engine->pressControl("Settings");
+    for (int i = 0; i < 20; ++i) menu.frame();
+    for (int k = 0; k < 3; ++k) {
+      menu.game.engine->pressControl("SettingsLanguageRight");
+      for (int i = 0; i < 20; ++i) worstLanguage = std::max(worstLanguage, menu.frame());
+    }
+  }
+  state.counters["worst_open_ms"] = worstOpen * 1e3;
+  state.counters["worst_language_ms"] = worstLanguage * 1e3;
+}
+BENCHMARK(BM_MenuFirstFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+std::string binary() {
+  if (const char* b = std::getenv("VORTIGA_BINARY")) return b;
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "vortiga")
+      .string();
+}
+
+// Runs the game with `args` and the overlay on; returns its stderr.
+std::string runLogged(const std::vector<std::string>& args, int* status) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.emplace_back("VORTIGA_DEBUG_FPS=1");
+  if (!std::getenv("SDL_AUDIODRIVER")) env.emplace_back("SDL_AUDIODRIVER=dummy");
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY"))
+    env.emplace_back("SDL_VIDEODRIVER=dummy");
+  std::vector<char*> envp, argv;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> all{binary()};
+  all.insert(all.end(), args.begin(), args.end());
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 2);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, pipefd[0]);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, all[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipefd[1]);
+  std::string err;
+  if (rc == 0) {
+    char buf[4096];
+    for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;)
+      err.append(buf, static_cast<std::size_t>(n));
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  close(pipefd[0]);
+  return err;
+}
+
+void BM_AMinuteOfWindowPlay(benchmark::State& state) {
+  std::random_device rd;
+  const auto dir = std::filesystem::temp_directory_path() / ("vortiga-minute-" + std::to_string(rd()));
+  std::filesystem::create_directories(dir / "data");
+  {
+    // The first launch marks the game as launched (half a second into the
+    // splash) and goes to the tutorial: the next one opens the menu.
+    std::ofstream(dir / "first.txt") << "time 1.5 quit\n";
+    int status = 0;
+    runLogged({"--data-dir", (dir / "data").string(), "--script", (dir / "first.txt").string()},
+              &status);
+  }
+  std::ofstream(dir / "minute.txt") << "time 4 press Settings\n"
+                                       "time 6 press SettingsLanguageRight\n"
+                                       "time 8 press SettingsClose\n"
+                                       "time 10 press Achievements\n"
+                                       "time 12 press AchievementsClose\n"
+                                       "time 15 press Play\n"
+                                       "time 18 touch began 300 360\n"
+                                       "time 19 touch moved 300 560\n"
+                                       "time 24 touch moved 300 160\n"
+                                       "time 30 touch moved 300 420\n"
+                                       "time 40 touch moved 300 260\n"
+                                       "time 50 touch ended 300 260\n"
+                                       "time 60 quit\n";
+  int frames = 0, longFrames = 0, status = -1;
+  double longest = 0, menuFirst = 0, fieldFirst = 0;
+  std::string log;
+  for (auto _ : state) {
+    log = runLogged(
+        {"--data-dir", (dir / "data").string(), "--script", (dir / "minute.txt").string()},
+        &status);
+    // "frame-time: scene 2, 1234 frames, longest 19.2 ms, 0 longer than 25 ms"
+    for (std::size_t at = 0; (at = log.find("frame-time: scene ", at)) != std::string::npos; ++at) {
+      int scene = 0, n = 0, over = 0, limit = 0;
+      double ms = 0, first = 0;
+      if (std::sscanf(log.c_str() + at,
+                      "frame-time: scene %d, %d frames, longest %lf ms, %d longer than %d ms, "
+                      "the first %lf ms",
+                      &scene, &n, &ms, &over, &limit, &first) == 6) {
+        frames += n;
+        longFrames += over;
+        longest = std::max(longest, ms);
+        if (scene == 1) menuFirst = first;
+        if (scene == 2) fieldFirst = first;
+      }
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  if (status != 0 || frames == 0) {
+    state.SkipWithError("the game did not run in a window (no video driver?)");
+    return;
+  }
+  state.counters["frames"] = frames;
+  state.counters["longest_ms"] = longest;
+  state.counters["frames_over_25ms"] = longFrames;
+  // The frames that begin a scene, its build in them, apart.
+  state.counters["menu_first_ms"] = menuFirst;
+  state.counters["field_first_ms"] = fieldFirst;
+}
+BENCHMARK(BM_AMinuteOfWindowPlay)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+}  // namespace vortiga
+
+BENCHMARK_MAIN();

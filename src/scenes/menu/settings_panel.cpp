@@ -1,0 +1,167 @@
+// The settings panel: control type and language with their arrows and
+// pictures, the sound and music sliders, less motion, Save; and the progress
+// backup with a restore that asks first.
+#include "persistence/icloud.h"
+#include "presentation/settings_panel.h"
+#include "scenes/menu/menu.h"
+#include "scenes/menu/panels.h"
+#include "scenes/ui.h"
+
+namespace vortiga {
+
+namespace {
+constexpr float kCaptionX = -330, kArrowL = -110, kPictureX = 70, kArrowR = 250;
+
+// A picture of a choice: a plate with its name.
+GameObject& picture(Scene& s, const ui::Panel& p, const std::string& name, float y,
+                    const std::string& text) {
+  GameObject& o = p.adopt(ui::image(s, name, ui::rect(0.5f, 0.5f, kPictureX, y, 240, 64,
+                                                       ui::kPanelContent),
+                                    "button_small", {0.55f, 0.7f, 1, 0.9f}));
+  TextLabel l;
+  l.text = text;
+  l.fontSize = 30;
+  l.color = {0.1f, 0.15f, 0.3f, 1};
+  o.addLabel(std::move(l));
+  return o;
+}
+
+GameObject& caption(Scene& s, const ui::Panel& p, const std::string& name, float y,
+                    const std::string& key) {
+  GameObject& o = ui::localized(
+      ui::label(s, name, ui::rect(0.5f, 0.5f, kCaptionX, y, 260, 56, ui::kPanelContent), key, 32),
+      key);
+  o.label()->align = TextAlign::Right;
+  return p.adopt(o);
+}
+
+GameObject& control(Scene& s, const ui::Panel& p, const std::string& name, UiRect r,
+                    const std::string& text, const std::string& art = "button_small") {
+  r.order = ui::kPanelControl;
+  return p.adopt(ui::button(s, name, r, text, art));
+}
+
+GameObject& slider(Scene& s, const ui::Panel& p, const std::string& name, float y,
+                   ui::Binding onChange) {
+  GameObject& o = s.createObject(name);
+  o.setUiRect(ui::rect(0.5f, 0.5f, kPictureX, y, 380, 26, ui::kPanelControl));
+  Slider sl;
+  sl.minValue = 0;
+  sl.maxValue = 1;
+  sl.onValueChanged.push_back([onChange = std::move(onChange)](float) { onChange(); });
+  o.addSlider(std::move(sl));
+  return p.adopt(o);
+}
+}  // namespace
+
+void buildSettingsPanel(Menu& menu) {
+  Scene& s = menu.scene;
+  const ui::Panel p = ui::panel(s, "Settings", "Settings");
+  ui::openControl(s, "Settings", ui::menuSlot(3), "Settings", p);
+  auto& settings = p.root.addBehaviour<SettingsPanel>();
+
+  // Control type: swipe or tilt.
+  caption(s, p, "ControlCaption", 150, "Control");
+  GameObject& controlLeft =
+      control(s, p, "SettingsControlLeft", ui::rect(0.5f, 0.5f, kArrowL, 150, 64, 64), "<");
+  GameObject& controlRight =
+      control(s, p, "SettingsControlRight", ui::rect(0.5f, 0.5f, kArrowR, 150, 64, 64), ">");
+  GameObject& swipe = ui::localized(picture(s, p, "ControlSwipe", 150, "Swipe"), "Swipe");
+  GameObject& tilt = ui::localized(picture(s, p, "ControlTilt", 150, "Tilt"), "Tilt");
+  tilt.setActive(false);  // authored: swipe shown
+  settings.settingsImagesControl = {swipe, tilt};
+
+  // Language: each picture names its language in that language.
+  caption(s, p, "LanguageCaption", 78, "Language");
+  GameObject& languageLeft =
+      control(s, p, "SettingsLanguageLeft", ui::rect(0.5f, 0.5f, kArrowL, 78, 64, 64), "<");
+  GameObject& languageRight =
+      control(s, p, "SettingsLanguageRight", ui::rect(0.5f, 0.5f, kArrowR, 78, 64, 64), ">");
+  const char* names[] = {"English", "Русский", "中文"};
+  const char* objects[] = {"LanguageEnglish", "LanguageRussian", "LanguageChinese"};
+  for (int i = 0; i < 3; ++i) {
+    GameObject& o = picture(s, p, objects[i], 78, names[i]);
+    o.setActive(i == 0);
+    settings.languagesImages.emplace_back(o);
+  }
+
+  // The two volumes.
+  caption(s, p, "SoundCaption", 10, "Sound");
+  settings.sliderSound =
+      slider(s, p, "SettingsSound", 10, ui::call<&SettingsPanel::OnValueChangeSliderSound>(settings));
+  caption(s, p, "MusicCaption", -52, "Music");
+  settings.sliderMusic = slider(s, p, "SettingsMusic", -52,
+                                ui::call<&SettingsPanel::OnValueChangeSliderMusic>(settings));
+  settings.musicAudio = menu.music;
+
+  // Less motion: no camera shake, no hit flash.
+  GameObject& motion = ui::localized(
+      control(s, p, "SettingsReducedMotion", ui::rect(0.5f, 0.5f, -250, -125, 380, 60),
+              "Reduced motion", "button"),
+      "ReducedMotion");
+  GameObject& check = p.adopt(ui::image(
+      s, "ReducedMotionCheck", ui::rect(0.5f, 0.5f, -470, -125, 48, 48, ui::kPanelControl + 1),
+      "check", {0.3f, 0.85f, 0.45f, 1}));
+  check.setActive(false);
+  settings.reducedMotionCheck = check;
+
+  GameObject& save = ui::localized(
+      control(s, p, "SettingsSave", ui::rect(0.5f, 0.5f, 250, -125, 300, 60), "Save", "button"),
+      "Save");
+
+  // The progress backup: Back up replaces it with the progress now; Restore
+  // asks before the backup replaces the progress (and the menu opens anew).
+  auto& backup = p.root.addBehaviour<iCloud>();
+  GameObject& done = p.adopt(ui::localized(
+      ui::label(s, "BackupDone", ui::rect(0.5f, 0.5f, 0, -245, 500, 36, ui::kPanelContent),
+                "Progress backed up", 26, {0.75f, 1, 0.8f, 1}),
+      "BackupDone"));
+  done.setActive(false);
+  GameObject& backupButton = ui::localized(
+      control(s, p, "Backup", ui::rect(0.5f, 0.5f, -250, -192, 380, 56), "Back up", "button"),
+      "Backup");
+  GameObject& restore = ui::localized(
+      control(s, p, "Restore", ui::rect(0.5f, 0.5f, 250, -192, 300, 56), "Restore", "button"),
+      "Restore");
+
+  // The question covers the whole screen, so nothing but its answers can be pressed.
+  GameObject& confirm = p.adopt(ui::image(
+      s, "RestoreConfirm", ui::rect(0.5f, 0.5f, 0, 0, 1280, 720, ui::kPanelControl + 2), "plain",
+      {0.02f, 0.04f, 0.1f, 0.5f}));
+  ui::under(confirm, ui::image(s, "RestoreConfirmWindow",
+                               ui::rect(0.5f, 0.5f, 0, 0, 760, 300, ui::kPanelControl + 2),
+                               "panel", {0.16f, 0.22f, 0.42f, 0.98f}));
+  ui::under(confirm, ui::localized(ui::label(s, "RestoreQuestion",
+                                             ui::rect(0.5f, 0.5f, 0, 60, 680, 80,
+                                                      ui::kPanelControl + 3),
+                                             "Replace your progress with the backup?", 32),
+                                   "RestoreQuestion"));
+  GameObject& yes = ui::under(
+      confirm, ui::localized(ui::button(s, "RestoreYes",
+                                        ui::rect(0.5f, 0.5f, -150, -70, 240, 70,
+                                                 ui::kPanelControl + 3),
+                                        "Yes"),
+                             "Yes"));
+  // Named as a close control, so Esc and the back key answer No.
+  GameObject& no = ui::under(
+      confirm, ui::localized(ui::button(s, "RestoreConfirmClose",
+                                        ui::rect(0.5f, 0.5f, 150, -70, 240, 70,
+                                                 ui::kPanelControl + 3),
+                                        "No"),
+                             "No"));
+  confirm.setActive(false);
+
+  ui::bind(controlLeft, ui::call<&SettingsPanel::LeftControl>(settings));
+  ui::bind(controlRight, ui::call<&SettingsPanel::RightControl>(settings));
+  ui::bind(languageLeft, ui::call<&SettingsPanel::LeftLanguage>(settings));
+  ui::bind(languageRight, ui::call<&SettingsPanel::RightLanguage>(settings));
+  ui::bind(motion, ui::call<&SettingsPanel::ToggleReducedMotion>(settings));
+  // Save stores the choices and closes the panel.
+  ui::bind(save, ui::call<&SettingsPanel::Save>(settings), ui::call<&MenuPanel::Close>(p.panel));
+  ui::bind(backupButton, ui::call<&iCloud::Save>(backup), ui::show(done));
+  ui::bind(restore, ui::show(confirm));
+  ui::bind(yes, ui::hide(confirm), ui::call<&iCloud::PopulateElementsFromCloud>(backup));
+  ui::bind(no, ui::hide(confirm));
+}
+
+}  // namespace vortiga

@@ -1,0 +1,129 @@
+// The achievement badges, the two localized label behaviours and the
+// frame-time overlay.
+#include <gtest/gtest.h>
+
+#include "platform/services/localization.h"
+#include "presentation/achievements_panel.h"
+#include "presentation/fps.h"
+#include "presentation/localized_score_and_level.h"
+#include "presentation/localized_text_with_param.h"
+#include "support/harness.h"
+
+namespace vortiga {
+namespace {
+
+struct Badges : ::testing::Test {
+  test::Harness h;
+  void open(int lvl, int score) {
+    h.prefs->setInt("is_first_run", 0);
+    if (lvl) h.prefs->setInt("lvl", lvl);
+    if (score) h.prefs->setInt("score", score);
+    h.start(1);
+    h.step();
+    ASSERT_TRUE(h.press("Achievements"));
+    h.step(2);
+  }
+  bool bright(const char* badge) {
+    const float a = h.find(badge)->image()->color.a;
+    EXPECT_TRUE(a == 1.0f || a == 0.3f) << badge << " " << a;
+    return a == 1.0f;
+  }
+};
+
+TEST_F(Badges, LevelFiveAndBestTenThousandLightExactlyTwo) {
+  open(5, 10000);
+  EXPECT_TRUE(bright("Badge5lvl"));
+  EXPECT_TRUE(bright("Badge10000score"));
+  for (const char* b : {"Badge25lvl", "Badge50lvl", "Badge100lvl", "Badge100000score"})
+    EXPECT_FALSE(bright(b)) << b;
+  EXPECT_EQ(h.find("ScoreAndLevel")->label()->text, "Best: 10000; Level: 5");
+}
+
+TEST_F(Badges, AFreshInstallationDimsAllSixAndTheTopLevelsLightAll) {
+  open(0, 0);
+  for (const char* b : {"Badge5lvl", "Badge25lvl", "Badge50lvl", "Badge100lvl", "Badge10000score",
+                        "Badge100000score"})
+    EXPECT_FALSE(bright(b)) << b;
+  test::Harness top;
+  top.prefs->setInt("is_first_run", 0);
+  top.prefs->setInt("lvl", 100);
+  top.prefs->setInt("score", 100000);
+  top.start(1);
+  top.step();
+  ASSERT_TRUE(top.press("Achievements"));
+  top.step(2);
+  for (const char* b : {"Badge5lvl", "Badge25lvl", "Badge50lvl", "Badge100lvl", "Badge10000score",
+                        "Badge100000score"})
+    EXPECT_FLOAT_EQ(top.find(b)->image()->color.a, 1.0f) << b;
+}
+
+TEST_F(Badges, LabelsFollowTheLanguageAndAParameterLeadsWithASpace) {
+  open(7, 1234);
+  EXPECT_EQ(h.find("Badge5lvlCaption")->label()->text, "5 lvl");
+  EXPECT_EQ(h.find("Badge10000scoreCaption")->label()->text, "10000 points");
+  h.localization->changeLanguage("ru");
+  EXPECT_EQ(h.find("ScoreAndLevel")->label()->text, "Рекорд: 1234; Уровень: 7");
+  EXPECT_EQ(h.find("Badge5lvlCaption")->label()->text, "5 ур.");
+  h.localization->changeLanguage("zh-CN");
+  EXPECT_EQ(h.find("ScoreAndLevel")->label()->text, "最高分: 1234; 等级: 7");
+  auto* param = h.find("Badge5lvlCaption")->getBehaviour<LocalizedTextWithParam>();
+  param->textParam = "";
+  param->OnChangeLanguage();
+  EXPECT_EQ(h.find("Badge5lvlCaption")->label()->text, " 级");
+  // Gone with the scene: a change of language after it reaches nobody.
+  h.engine->loadScene(2);
+  h.step(2);
+  h.localization->changeLanguage("en");
+}
+
+constexpr int kScene = 43;
+
+struct Overlay : ::testing::Test {
+  test::Harness h;
+  fps* meter = nullptr;
+  void SetUp() override {
+    h.registry.add(kScene, "Overlay",
+                   [](Scene& s) { s.createObject("FrameTime").addBehaviour<fps>(); });
+    h.start(kScene);
+    meter = h.behaviour<fps>();
+  }
+  std::string shown() {
+    const auto& labels = h.engine->overlayLabels();
+    return labels.empty() ? "" : labels.back().text;
+  }
+};
+
+TEST_F(Overlay, ShowsDashesUntilAFrameIsMeasuredThenSettlesAtSixtyFramesASecond) {
+  EXPECT_EQ(meter->text(), "\u2013 ms (\u2013 fps)");
+  h.step(600);
+  EXPECT_EQ(shown(), "16.7 ms (60 fps)");
+  const Engine::OverlayLabel& l = h.engine->overlayLabels().back();
+  EXPECT_EQ(l.x, 0);
+  EXPECT_EQ(l.y, 0);
+  EXPECT_EQ(l.w, 1280);
+  EXPECT_EQ(l.h, 720 * 2 / 100);
+  EXPECT_EQ(l.fontSize, 720 * 4 / 100);
+}
+
+TEST_F(Overlay, MeasuresRealTimeWhileTheRunIsHaltedOrFastForwarded) {
+  for (float scale : {0.0f, 10.0f, 0.1f}) {
+    h.time().timeScale = scale;
+    h.step(600);
+    EXPECT_EQ(shown(), "16.7 ms (60 fps)") << scale;
+  }
+}
+
+TEST(OverlaySetting, TheScenesCarryTheOverlayOnlyWhenAsked) {
+  for (const char* value : {"1", "0"}) {
+    test::Harness h;
+    h.settings.set("debug.fps", value);
+    h.prefs->setInt("is_first_run", 0);
+    h.start(1);
+    h.step();
+    EXPECT_EQ(h.behaviour<fps>() != nullptr, std::string(value) == "1");
+    EXPECT_EQ(h.engine->overlayLabels().size(), std::string(value) == "1" ? 1u : 0u);
+  }
+}
+
+}  // namespace
+}  // namespace vortiga
