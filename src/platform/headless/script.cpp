@@ -71,7 +71,7 @@ std::vector<ScriptCommand> parseScript(const std::string& text, double frameRate
       if (it == std::end(phases)) fail("touch takes began, moved, stationary or ended");
       c.kind = ScriptCommand::Kind::Touch;
       c.phase = static_cast<int>(it - std::begin(phases));
-      double x, y;
+      double x = 0, y = 0;
       if (!toNumber(xs, x) || !toNumber(ys, y)) fail("touch needs a screen point X Y");
       c.value = {static_cast<float>(x), static_cast<float>(y), 0};
       if (!fs.empty()) {
