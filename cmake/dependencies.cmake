@@ -1,4 +1,9 @@
 # Every third-party library comes from a Debian package; scripts/deps.sh installs them.
+# The browser build has its own, built from Debian's sources by scripts/build-web.sh.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/web.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(box2d REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "app/game_services.h"
@@ -99,10 +100,23 @@ int main(int argc, char** argv) {
       o.screenshot.empty() ? static_cast<unsigned long long>(
                                  std::chrono::steady_clock::now().time_since_epoch().count())
                            : 1ULL);
-  GameServices game(DataDirs::resolve(o.dataDir), seed);
-  if (o.debug) game.settings.set("debug.controls", "1");
-  Boot boot(game.services(), game.deviceId);
-  return runSdl(boot.engine(), sdl, std::move(script));
+  auto game = std::make_unique<GameServices>(DataDirs::resolve(o.dataDir), seed);
+  if (o.debug) game->settings.set("debug.controls", "1");
+  auto boot = std::make_unique<Boot>(game->services(), game->deviceId);
+#ifdef __EMSCRIPTEN__
+  sdl.state = [e = &boot->engine()] { return dumpState(*e, dumpGlobals); };
+  // In a page the frames come after main has returned: what they use lives
+  // as long as the page (the boot goes first, were it ever to end).
+  static struct Page {
+    std::unique_ptr<GameServices> game;
+    std::unique_ptr<Boot> boot;
+  } page;
+  page.game = std::move(game);
+  page.boot = std::move(boot);
+  return runSdl(page.boot->engine(), sdl, std::move(script));
+#else
+  return runSdl(boot->engine(), sdl, std::move(script));
+#endif
 #else
   std::fprintf(stderr, "vortiga: this build has no game window; run it with --headless\n");
   return 1;

@@ -62,7 +62,9 @@ std::string time::TimeLeft() {
 
 std::array<std::string, 3> time::NtpServers(const Settings& settings) {
   std::array<std::string, 3> out;
-  std::string_view list = settings.get("network.ntpServers", net_time::kDefaultNtpServers);
+  // The text is kept here: a view of get()'s temporary would dangle.
+  const std::string text = settings.get("network.ntpServers", net_time::kDefaultNtpServers);
+  std::string_view list = text;
   for (auto& s : out) {
     const auto comma = list.find(',');
     s = std::string(list.substr(0, comma));

@@ -20,6 +20,10 @@
 namespace vortiga {
 
 std::filesystem::path gameFontFile() {
+#ifdef __EMSCRIPTEN__
+  // The page carries its own font, cut to the glyphs of the game's texts.
+  return Settings::assetDir() / "font.ttf";
+#endif
   for (const char* f : {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
                         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
     if (std::filesystem::exists(f)) return f;

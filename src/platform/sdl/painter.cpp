@@ -601,6 +601,11 @@ bool Painter::prewarm(const std::string& art, const Box& box) {
     return job->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
   const std::string* svg = svgSource(art);
   if (!svg) return false;
+#ifdef __EMSCRIPTEN__
+  // No threads in a page: one picture is made now, one a frame.
+  base(art, w, h).kept = true;
+  return true;
+#endif
   // One picture at a time: the worker never holds more than one CPU.
   for (auto& [k, job] : warming_)
     if (job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;

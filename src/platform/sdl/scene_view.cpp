@@ -1,6 +1,7 @@
 #include "platform/sdl/scene_view.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/sdl/pointer_input.h"
@@ -363,5 +364,6 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer, const GameObje
   painter_.end();
   if (scene && !prewarmed_) prewarm(engine, *scene);
 }
+
 
 }  // namespace vortiga

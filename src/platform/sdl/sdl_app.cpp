@@ -22,6 +22,20 @@
 #include "platform/sdl/script_feed.h"
 #include "platform/services/localization.h"
 #include "platform/services/log.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "platform/web/page_bridge.h"
+#endif
+
+#ifdef __EMSCRIPTEN__
+// For the page's measurements of the start-up.
+#define VORTIGA_MARK(what) \
+  EM_ASM({ if (typeof vortigaPage !== 'undefined') vortigaPage.mark(what); })
+#else
+#define VORTIGA_MARK(what)
+#endif
 
 namespace vortiga {
 
@@ -74,6 +88,10 @@ class Window {
         focus_(engine) {}
   ~Window();
   int run();
+  // The loop's two halves: open() and the start, then one frame per call;
+  // step() is false once the game ends.
+  bool begin();
+  bool step();
 
  private:
   bool open();
@@ -119,6 +137,12 @@ class Window {
   std::map<SDL_FingerID, int> fingers_;  // SDL's fingers to pointers
   bool quit_ = false;
   bool initialised_ = false;
+  double frequency_ = 1;
+  Uint64 last_ = 0;
+  long long frame_ = 0;
+#ifdef __EMSCRIPTEN__
+  void followCanvas();
+#endif
 };
 
 Window::~Window() {
@@ -145,6 +169,7 @@ bool Window::open() {
     return false;
   }
   initialised_ = true;
+  VORTIGA_MARK("sdl");
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_.reset(SDL_CreateWindow("Vortiga", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -161,13 +186,19 @@ bool Window::open() {
     std::fprintf(stderr, "vortiga: cannot draw in the window: %s\n", SDL_GetError());
     return false;
   }
+  VORTIGA_MARK("renderer");
   painter_ = std::make_unique<Painter>(renderer_.get(), gameArtDir(), gameFontFile(),
                                        ArtCache(options_.artCache));
   // A few milliseconds of text a frame: a panel's captions or a new language
   // come in over a few frames rather than in one long one.
   painter_->setTextBudget(0.006);
   view_ = std::make_unique<SceneView>(*painter_);
+  VORTIGA_MARK("painter");
+#ifndef __EMSCRIPTEN__
+  // A page opens its sound after the first picture: no sound plays before a
+  // tap anyway, and making the browser's audio context costs the first frame.
   audio_ = std::make_unique<SdlAudio>(engine_.services().log);
+#endif
 
   // A phone's accelerometer, where there is one.
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
@@ -177,12 +208,18 @@ bool Window::open() {
   // Gamepads: each one found now or plugged in later (SDL_CONTROLLERDEVICEADDED).
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     engine_.services().log->info(std::string("no gamepads: ") + SDL_GetError());
-  engine_.onSceneLoaded = [this](Scene&) {
+  engine_.onSceneLoaded = [this](Scene& scene) {
     painter_->sceneLoaded();
     view_->sceneLoaded();
     pointer_.sceneLoaded();
-    audio_->sceneLoaded();
+    if (audio_) audio_->sceneLoaded();
     focus_.clear();
+#ifdef __EMSCRIPTEN__
+    // A page cannot close its own tab.
+    if (GameObject* quit = scene.find("Quit")) quit->setActive(false);
+#else
+    (void)scene;
+#endif
   };
   return true;
 }
@@ -481,6 +518,12 @@ void Window::readTilt(float dt) {
       a.x += keyTilt;
     }
   }
+#ifdef __EMSCRIPTEN__
+  if (float v[3]; web::tilt(v)) {
+    a = tiltFromSensor(v, false);
+    a.x += keyTilt;
+  }
+#endif
   if (auto t = feed_.tilt()) a = *t;  // a script's tilt wins: it is what the run was written for
   engine_.input().acceleration = a;
 }
@@ -494,45 +537,114 @@ void Window::pace(Uint64 frameStart) {
   if (spent < wanted - 0.001) SDL_Delay(static_cast<Uint32>((wanted - spent) * 1000.0));
 }
 
-int Window::run() {
-  if (!open()) return 1;
+bool Window::begin() {
+  VORTIGA_MARK("main");
+  if (!open()) return false;
+#ifdef __EMSCRIPTEN__
+  followCanvas();
+#endif
+  VORTIGA_MARK("window");
   engine_.start(0);
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  bool first = true;
-  for (long long frame = 0; !quit_ && !engine_.quitRequested(); ++frame) {
-    const Uint64 start = SDL_GetPerformanceCounter();
-    const float delta =
-        first ? kFixedFrame
-              : std::min(kLongestFrame,
-                         static_cast<float>(static_cast<double>(start - last) / frequency));
-    last = start;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
-    if (quit_) break;
-    feed_.feed(frame, engine_, pointer_.tracker());
-    readTilt(delta);
-    pointer_.snapshot();
-    ids_.settle();
-    engine_.frame(delta);
-    if (engine_.quitRequested()) break;
-    showMuted();
-    view_->observe(engine_);
-    audio_->update(engine_);
-    view_->draw(engine_, &pointer_, focus_.focused());
-    SDL_RenderPresent(renderer_.get());
-    if (first) {
-      first = false;
-      // For the start-up benchmark: when the first picture was shown, on the
-      // clock every process shares.
-      if (std::getenv("VORTIGA_TRACE_STARTUP")) {
-        timespec ts{};
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        std::fprintf(stderr, "first-frame-clock-ns %lld\n",
-                     static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
-      }
+  VORTIGA_MARK("started");
+  frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
+  last_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+bool Window::step() {
+  if (quit_ || engine_.quitRequested()) return false;
+#ifdef __EMSCRIPTEN__
+  // The page's test tells the game's own long frames from the browser's.
+  struct LongStep {
+    const Painter* painter;
+    long long frame;
+    std::size_t art = painter ? painter->artRasters() : 0;
+    std::size_t text = painter ? painter->textRenders() : 0;
+    double start = emscripten_get_now();
+    ~LongStep() {
+      const double ms = emscripten_get_now() - start;
+      if (ms > 30 && painter)
+        EM_ASM({ if (typeof vortigaPage !== 'undefined') vortigaPage.longSteps.push([$0, $1, $2, $3]); },
+               static_cast<double>(frame), ms, static_cast<double>(painter->artRasters() - art),
+               static_cast<double>(painter->textRenders() - text));
     }
-    pace(start);
+  } longStep{painter_.get(), frame_};
+#endif
+  const bool first = frame_ == 0;
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const float delta =
+      first ? kFixedFrame
+            : std::min(kLongestFrame,
+                       static_cast<float>(static_cast<double>(start - last_) / frequency_));
+  last_ = start;
+#ifdef __EMSCRIPTEN__
+  // A page that was hidden gets no frames: the pause comes before the first
+  // frame back, and the back gesture counts as Esc.
+  if (web::takeHidden()) lostFocus();
+  for (int n = web::takeBackPresses(); n > 0; --n) back();
+  followCanvas();
+#endif
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+  if (quit_) return false;
+  feed_.feed(frame_, engine_, pointer_.tracker());
+  readTilt(delta);
+  pointer_.snapshot();
+  ids_.settle();
+  engine_.frame(delta);
+  ++frame_;
+  if (engine_.quitRequested()) return false;
+  showMuted();
+  view_->observe(engine_);
+  if (audio_) audio_->update(engine_);
+  view_->draw(engine_, &pointer_, focus_.focused());
+  SDL_RenderPresent(renderer_.get());
+  if (first) {
+#ifdef __EMSCRIPTEN__
+    // For the page's measurements: when the first picture was drawn.
+    EM_ASM({
+      if (typeof vortigaPage !== 'undefined') vortigaPage.firstFrameAt = performance.now();
+    });
+    audio_ = std::make_unique<SdlAudio>(engine_.services().log);
+    updateSilence();
+#else
+    // For the start-up benchmark: when the first picture was shown, on the
+    // clock every process shares.
+    if (std::getenv("VORTIGA_TRACE_STARTUP")) {
+      timespec ts{};
+      clock_gettime(CLOCK_MONOTONIC, &ts);
+      std::fprintf(stderr, "first-frame-clock-ns %lld\n",
+                   static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+    }
+#endif
+  }
+#ifndef __EMSCRIPTEN__
+  pace(start);  // the browser paces its own frames
+#endif
+  return true;
+}
+
+#ifdef __EMSCRIPTEN__
+// The canvas fills the page (its CSS says so); its pixels are the screen's, up
+// to two for each CSS pixel: a third costs a phone's GPU more than it shows.
+// The window is as large as the canvas's pixels, so SDL's pointer and finger
+// positions, which it scales from CSS pixels, stay right.
+void Window::followCanvas() {
+  constexpr double kMostPixelsPerCssPixel = 2.0;
+  double w = 0, h = 0;
+  emscripten_get_element_css_size("#canvas", &w, &h);
+  const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMostPixelsPerCssPixel);
+  const int pw = static_cast<int>(std::lround(w * ratio)), ph = static_cast<int>(std::lround(h * ratio));
+  if (pw <= 0 || ph <= 0) return;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_.get(), &ww, &wh);
+  if (ww != pw || wh != ph) SDL_SetWindowSize(window_.get(), pw, ph);
+}
+#endif
+
+int Window::run() {
+  if (!begin()) return 1;
+  while (step()) {
   }
   if (std::getenv("VORTIGA_TRACE_STARTUP")) {
     // The peak resident memory of this program alone (a parent's wait4 would
@@ -547,12 +659,40 @@ int Window::run() {
   return 0;
 }
 
+#ifdef __EMSCRIPTEN__
+std::function<std::string()> pageState;
+#endif
 }  // namespace
 
 int runSdl(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand> script) {
   if (!options.screenshot.empty()) return runScreenshot(engine, options, std::move(script));
+#ifdef __EMSCRIPTEN__
+  pageState = options.state;
+  // The browser calls each frame after main has returned: the window, like
+  // what main made, stays for the life of the page.
+  static std::unique_ptr<Window> window;
+  window = std::make_unique<Window>(engine, options, std::move(script));
+  if (!window->begin()) return 1;
+  emscripten_set_main_loop_arg(
+      [](void* w) {
+        if (!static_cast<Window*>(w)->step()) emscripten_cancel_main_loop();
+      },
+      window.get(), 0, 1);
+  return 0;  // not reached: the loop above unwinds main
+#else
   Window window(engine, options, std::move(script));
   return window.run();
+#endif
 }
 
 }  // namespace vortiga
+
+#ifdef __EMSCRIPTEN__
+// The page's tests read the game through this: the state dump as JSON text,
+// valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vortiga_state() {
+  static std::string text;
+  text = vortiga::pageState ? vortiga::pageState() : std::string("{}");
+  return text.c_str();
+}
+#endif

@@ -124,7 +124,17 @@ std::string keepId(const std::filesystem::path& file, const std::string& id, Log
   if (fd >= 0) ::close(fd);
   if (ok) {
     if (auto old = readSmallFile(file); old && old->empty()) std::filesystem::remove(file, ec);
-    if (::link(temp.c_str(), file.c_str()) != 0 && errno != EEXIST) ok = false;
+    if (::link(temp.c_str(), file.c_str()) != 0 && errno != EEXIST) {
+      // A file system without hard links (the browser's, some mounted ones):
+      // the id is written straight into a file only this launch creates.
+      ok = false;
+      const int direct = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (direct >= 0) {
+        ok = writeAll(direct, id + "\n") && ::fsync(direct) == 0;
+        ::close(direct);
+        if (!ok) std::filesystem::remove(file, ec);
+      }
+    }
   }
   ::unlink(temp.c_str());
   if (auto kept = readSmallFile(file); kept && !kept->empty()) return *kept;

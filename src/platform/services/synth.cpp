@@ -142,7 +142,9 @@ struct Oscillator {
   float tick(const Wavetable& w) {
     const float v = w.at(phase);
     phase += step;
-    if (phase >= 1) phase -= 1;
+    // A step of a cycle or more (a high note on a low-rate device) still
+    // keeps the phase in [0, 1).
+    if (phase >= 1) phase -= std::floor(phase);
     return v;
   }
 };
@@ -404,7 +406,7 @@ class Bell final : public Voice {
       double ph = car_.phase + mv;
       ph -= std::floor(ph);
       car_.phase += car_.step;
-      if (car_.phase >= 1) car_.phase -= 1;
+      if (car_.phase >= 1) car_.phase -= std::floor(car_.phase);
       add(m, i, sine.at(ph) * vel_ * amp_.next() * env_.next(), p_, send_);
     }
   }

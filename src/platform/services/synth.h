@@ -2,8 +2,8 @@
 // The game's own synthesiser: every sound effect and music track is written as
 // PCM from code, the same samples on every run. No audio library here, so the
 // headless build knows the clip lengths too.
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>

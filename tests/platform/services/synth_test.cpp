@@ -109,5 +109,22 @@ TEST(Synth, AStreamOfUnknownLevelIsMeasuredInStepsThenPlaysTheSameSamples) {
   EXPECT_EQ(none.read(buf, 2), 0);
 }
 
+// On a low-rate device a high note steps a whole cycle or more per sample; every
+// track, made in steps as the stream makes it, is still the track made at once
+// (under the sanitizers this also shows no read past a wavetable).
+TEST(Synth, EveryTrackStreamedAtALowRateIsTheWholeRender) {
+  int tracks = 0;
+  for (const std::string& name : synth::clipNames()) {
+    if (!synth::isMusic(name)) continue;
+    ++tracks;
+    synth::Stream s(name, 8000);
+    int steps = 1;
+    while (!s.prepare(1000)) ++steps;
+    EXPECT_GT(steps, 20) << name << " is measured in too few steps to spread over frames";
+    EXPECT_EQ(streamed(s), synth::render(name, 8000)) << name;
+  }
+  EXPECT_GT(tracks, 0);
+}
+
 }  // namespace
 }  // namespace vortiga
