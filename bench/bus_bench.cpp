@@ -15,23 +15,9 @@
 #include "platform/engine/behaviour.h"
 #include "platform/engine/event.h"
 
-namespace {
-std::uint64_t newCalls = 0;
-}  // namespace
+#include "counting_new.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  ++newCalls;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+using bench::newCalls;
 
 namespace vortiga {
 namespace {

@@ -30,26 +30,12 @@
 #include "skills/beard_skill.h"
 
 // --- allocation counters ----------------------------------------------------------------
+#include "counting_new.h"
+
+using bench::newCalls;
 namespace {
-std::uint64_t newCalls = 0;
 std::uint64_t physicsAllocs = 0;
 }  // namespace
-
-// The replacements pair operator new with malloc and delete with free, which
-// the compiler cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  ++newCalls;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 // The physics library allocates through this hook (its block and stack
 // allocators grow by it); defined here, it takes the library's place, so those
