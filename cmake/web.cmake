@@ -44,7 +44,6 @@ if(VORTIGA_BUILD_SDL)
   vortiga_web_library(PkgConfig::SDL2_IMAGE SDL2_image)
   vortiga_web_library(PkgConfig::SDL2_TTF SDL2_ttf freetype)
   vortiga_web_library(PkgConfig::SDL2_MIXER SDL2_mixer)
-  vortiga_web_library(PkgConfig::ZLIB z)
 endif()
 
 # What libc++ 13 lacks, supplied by platform/web: <coroutine> over the

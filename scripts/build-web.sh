@@ -85,7 +85,7 @@ fetch_sources() {
   rm -rf "$cache/src"
   mkdir -p "$cache/src"
   (cd "$cache/src" && apt-get "${opts[@]}" -q source \
-    libsdl2 libsdl2-ttf freetype libsdl2-image libsdl2-mixer box2d sqlite3 nettle zlib \
+    libsdl2 libsdl2-ttf freetype libsdl2-image libsdl2-mixer box2d sqlite3 nettle \
     >"$cache/apt-source.log" 2>&1) || { tail -n 30 "$cache/apt-source.log" >&2; exit 1; }
 }
 
@@ -130,17 +130,6 @@ build_nettle() {
     { tail -n 40 "$cache/build-nettle.log" >&2; echo "build-web: nettle did not build" >&2; exit 1; }
 }
 
-build_zlib() {  # the screenshot's PNG writer deflates with it
-  local s
-  s=$(srcdir zlib)
-  cp -a "$s" "$cache/build/zlib"
-  (cd "$cache/build/zlib" && emconfigure ./configure --static --prefix="$prefix" \
-      >"$cache/build-zlib.log" 2>&1 &&
-    emmake make -j"$jobs" libz.a >>"$cache/build-zlib.log" 2>&1 &&
-    cp libz.a "$prefix/lib/" && cp zlib.h zconf.h "$prefix/include/") ||
-    { tail -n 40 "$cache/build-zlib.log" >&2; echo "build-web: zlib did not build" >&2; exit 1; }
-}
-
 build_sdl_family() {
   emcmake_build freetype "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON &
@@ -172,7 +161,7 @@ wait_all() {
 build_libraries() {
   rm -rf "$cache/build" "$prefix"
   mkdir -p "$cache/build" "$prefix/include" "$prefix/lib"
-  echo "build-web: SDL2, SDL2_ttf with freetype, SDL2_image, SDL2_mixer, box2d, sqlite3, nettle, zlib"
+  echo "build-web: SDL2, SDL2_ttf with freetype, SDL2_image, SDL2_mixer, box2d, sqlite3, nettle"
   # Most of the time goes into configure checks, one small link each: the
   # libraries that do not need SDL2 build beside it.
   build_sdl_family &
@@ -180,7 +169,6 @@ build_libraries() {
     -DBOX2D_BUILD_DOCS=OFF &
   build_sqlite3 &
   build_nettle &
-  build_zlib &
   wait_all
   # Header-only: nlohmann's JSON from the system, alone (not all of /usr/include).
   ln -sfn /usr/include/nlohmann "$prefix/include/nlohmann"
