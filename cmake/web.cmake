@@ -35,8 +35,10 @@ vortiga_web_library(box2d::box2d box2d)
 vortiga_web_library(PkgConfig::SQLITE3 sqlite3)
 vortiga_web_library(PkgConfig::NETTLE nettle)
 vortiga_web_library(nlohmann_json::nlohmann_json)
-# A page has no sockets: no HTTP client library in the browser.
+# A page has no sockets: no HTTP client library in the browser. Nor does it take
+# screenshots, whose PNG writer is the only user of zlib.
 add_library(PkgConfig::CURL INTERFACE IMPORTED GLOBAL)
+add_library(PkgConfig::ZLIB INTERFACE IMPORTED GLOBAL)
 if(VORTIGA_BUILD_SDL)
   vortiga_web_library(PkgConfig::SDL2 SDL2)
   set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#ifndef __EMSCRIPTEN__
 #include <zlib.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +38,12 @@ std::filesystem::path gameArtDir() {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// A page takes no screenshots (and carries no zlib).
+std::string writePng(const SDL_Surface*, const std::string&) {
+  return "a page writes no pictures";
+}
+#else
 void put32(std::vector<unsigned char>& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
 }
@@ -92,6 +100,7 @@ std::string writePng(const SDL_Surface* s, const std::string& path) {
   return writeOutputFile(path,
                          std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }
+#endif
 
 }  // namespace
 

@@ -162,8 +162,9 @@ void LocalAdNetwork::close(bool watched) {
 
 void LocalAdNetwork::deliver(double realSeconds) {
   now_ = realSeconds;
-  const auto ads = ads_;
-  for (auto& w : ads) {
+  // Nothing here calls the game (the notifications wait in the queue until the
+  // drain below), so the list can be walked as it is, without a copy each frame.
+  for (auto& w : ads_) {
     auto ad = w.lock();
     if (!ad || !ad->loading || ad->threaded) continue;
     if (now_ + 1e-9 >= ad->loadAt) {
