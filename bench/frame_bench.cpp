@@ -74,6 +74,25 @@ void warm(Game& game, Crowd& crowd, std::size_t hazards) {
   }
 }
 
+// Times steady frames with the crowd kept full, and reports the cost per object,
+// the crowd, and the allocations a frame (counted before the report's own).
+void steadyFrames(benchmark::State& state, Game& game, Crowd& crowd, std::size_t hazards) {
+  const std::uint64_t news = newCalls, physics = physicsAllocs;
+  for (auto _ : state) {
+    game.frame();
+    crowd.topUp();
+  }
+  const double frames = static_cast<double>(state.iterations());
+  const double newPerFrame = static_cast<double>(newCalls - news) / frames;
+  const double physicsPerFrame = static_cast<double>(physicsAllocs - physics) / frames;
+  state.counters["per_object"] =
+      benchmark::Counter(frames * static_cast<double>(hazards),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["live"] = static_cast<double>(crowd.live());
+  state.counters["new_per_frame"] = newPerFrame;
+  state.counters["physics_allocs_per_frame"] = physicsPerFrame;
+}
+
 // One frame of the play field (updates, routines, physics, contacts) with 1,000
 // live hazards, and for scale 100, 10,000 and 100,000; the heap allocations of
 // those frames after a warm-up.
@@ -83,19 +102,7 @@ void BM_FrameWithHazards(benchmark::State& state) {
   const auto hazards = static_cast<std::size_t>(state.range(0));
   Crowd crowd(game, hazards);
   warm(game, crowd, hazards);
-  const std::uint64_t news = newCalls, physics = physicsAllocs;
-  for (auto _ : state) {
-    game.frame();
-    crowd.topUp();
-  }
-  const double frames = static_cast<double>(state.iterations());
-  state.counters["per_object"] =
-      benchmark::Counter(frames * static_cast<double>(hazards),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["live"] = static_cast<double>(crowd.live());
-  state.counters["new_per_frame"] = static_cast<double>(newCalls - news) / frames;
-  state.counters["physics_allocs_per_frame"] =
-      static_cast<double>(physicsAllocs - physics) / frames;
+  steadyFrames(state, game, crowd, hazards);
 }
 BENCHMARK(BM_FrameWithHazards)->Arg(1000)->Arg(100)->Unit(benchmark::kMicrosecond);
 // The large crowds take seconds to warm: one run of a fixed count each.
@@ -207,20 +214,8 @@ void BM_FrameWithHazardsInAFight(benchmark::State& state) {
     game.frame();
     crowd.topUp();
   }
-  const std::uint64_t news = newCalls, physics = physicsAllocs;
-  for (auto _ : state) {
-    game.frame();
-    crowd.topUp();
-  }
-  const double frames = static_cast<double>(state.iterations());
-  state.counters["per_object"] =
-      benchmark::Counter(frames * static_cast<double>(hazards),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["live"] = static_cast<double>(crowd.live());
+  steadyFrames(state, game, crowd, hazards);
   state.counters["fight_on"] = fight->isAvaliable ? 1 : 0;
-  state.counters["new_per_frame"] = static_cast<double>(newCalls - news) / frames;
-  state.counters["physics_allocs_per_frame"] =
-      static_cast<double>(physicsAllocs - physics) / frames;
 }
 BENCHMARK(BM_FrameWithHazardsInAFight)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

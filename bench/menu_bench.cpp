@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench_game.h"
+#include "game_process.h"
 #include "platform/sdl/offscreen.h"
 
 extern char** environ;
@@ -158,49 +159,11 @@ void BM_MenuFirstFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuFirstFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-std::string binary() {
-  if (const char* b = std::getenv("VORTIGA_BINARY")) return b;
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "vortiga")
-      .string();
-}
-
 // Runs the game with `args` and the overlay on; returns its stderr.
 std::string runLogged(const std::vector<std::string>& args, int* status) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.emplace_back("VORTIGA_DEBUG_FPS=1");
-  if (!std::getenv("SDL_AUDIODRIVER")) env.emplace_back("SDL_AUDIODRIVER=dummy");
-  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY"))
-    env.emplace_back("SDL_VIDEODRIVER=dummy");
-  std::vector<char*> envp, argv;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> all{binary()};
-  all.insert(all.end(), args.begin(), args.end());
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int pipefd[2];
-  if (pipe(pipefd) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 2);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, pipefd[0]);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, all[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipefd[1]);
-  std::string err;
-  if (rc == 0) {
-    char buf[4096];
-    for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;)
-      err.append(buf, static_cast<std::size_t>(n));
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  }
-  close(pipefd[0]);
-  return err;
+  const bench::Process p = bench::runProcess(bench::gameBinary(), args, {"VORTIGA_DEBUG_FPS=1"});
+  *status = p.status;
+  return p.err;
 }
 
 void BM_AMinuteOfWindowPlay(benchmark::State& state) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench_game.h"
+#include "game_process.h"
 #include "core/event_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
@@ -108,13 +109,6 @@ BENCHMARK(BM_PlayFieldPictureInWindow)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchm
 
 // --- the real binary -------------------------------------------------------------
 
-std::string binary() {
-  if (const char* b = std::getenv("VORTIGA_BINARY")) return b;
-  // The benchmark sits in <build>/bench, the game in <build>.
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "vortiga")
-      .string();
-}
-
 // The trivial SDL start beside it (bench/peers/sdl_start.cpp).
 std::string peerBinary() {
   if (const char* b = std::getenv("VORTIGA_PEER_BINARY")) return b;
@@ -129,54 +123,17 @@ struct Launch {
   int status = -1;
 };
 
-// Starts the game (or `bin`) with `args`, on dummy drivers unless a display is
-// there, and waits for it to end.
+// Starts the game (or `program`) with `args`, on dummy drivers unless a display
+// is there, and waits for it to end.
 Launch launch(const std::vector<std::string>& args, const std::string& program = {}) {
   Launch out;
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.emplace_back("VORTIGA_TRACE_STARTUP=1");
-  if (!std::getenv("SDL_AUDIODRIVER")) env.emplace_back("SDL_AUDIODRIVER=dummy");
-  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY"))
-    env.emplace_back("SDL_VIDEODRIVER=dummy");
-  std::vector<char*> envp, argv;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string bin = program.empty() ? binary() : program;
-  std::vector<std::string> all{bin};
-  all.insert(all.end(), args.begin(), args.end());
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  int pipefd[2];
-  if (pipe(pipefd) != 0) return out;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 2);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, pipefd[0]);
-  timespec start{};
-  clock_gettime(CLOCK_MONOTONIC, &start);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipefd[1]);
-  if (rc != 0) {
-    close(pipefd[0]);
-    return out;
-  }
-  std::string err;
-  char buf[4096];
-  for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;)
-    err.append(buf, static_cast<std::size_t>(n));
-  close(pipefd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  timespec end{};
-  clock_gettime(CLOCK_MONOTONIC, &end);
-  out.wholeMs = static_cast<double>(end.tv_sec - start.tv_sec) * 1e3 +
-                static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6;
-  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const bench::Process p = bench::runProcess(program.empty() ? bench::gameBinary() : program, args,
+                                             {"VORTIGA_TRACE_STARTUP=1"});
+  if (p.wholeMs < 0) return out;
+  const std::string& err = p.err;
+  const timespec start = p.started;
+  out.wholeMs = p.wholeMs;
+  out.status = p.status;
   // The game reports its own peak: wait4's would include this process's pages,
   // which the spawn shared with the child until its exec.
   if (const auto peak = err.find("peak-rss-kb "); peak != std::string::npos)
