@@ -50,6 +50,11 @@ std::filesystem::path ArtCache::entry(std::string_view svg, int w, int h) const 
   return dir_ / name;
 }
 
+bool ArtCache::has(std::string_view svg, int w, int h) const {
+  std::error_code ec;
+  return enabled() && std::filesystem::exists(entry(svg, w, h), ec);
+}
+
 bool ArtCache::load(std::string_view svg, int w, int h, std::uint32_t* pixels, int pitch) const {
   if (!enabled() || w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxPixels) return false;
   std::ifstream in(entry(svg, w, h), std::ios::binary);

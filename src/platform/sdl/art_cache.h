@@ -24,6 +24,9 @@ class ArtCache {
   // Keeps a picture of w x h; quietly does nothing if it cannot.
   void store(std::string_view svg, int w, int h, const std::uint32_t* pixels, int pitch) const;
 
+  // Whether there is an entry for this art at w x h (not whether it is sound).
+  bool has(std::string_view svg, int w, int h) const;
+
   std::filesystem::path entry(std::string_view svg, int w, int h) const;
   bool enabled() const { return !dir_.empty(); }
 

@@ -38,6 +38,8 @@ class OffscreenView {
   void observe(Engine& engine);
   // Draws and presents the scene's picture.
   void draw(Engine& engine);
+  // Nothing hidden is made ahead for later (a single picture needs none of it).
+  void makeNothingAhead();
   // The next draw paints the whole picture, not only what changed since the last.
   void paintAllNext();
   // Only clears and presents: the cost of a picture with nothing in it.

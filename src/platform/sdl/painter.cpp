@@ -27,6 +27,8 @@ constexpr long long kSolidSearchPixels = 200000;
 // Hidden pictures of at least this many pixels are made ahead on a worker
 // thread: an SVG as large as a panel takes the rasteriser some 30 ms.
 constexpr long long kPrewarmPixels = 4000;
+// Untinted pictures of at least this many pixels are not kept once baked (see baked()).
+constexpr long long kDropBasePixels = 200000;
 
 bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -47,10 +49,9 @@ std::uint32_t packColor(Color c) {
          (std::uint32_t{byte(c.b)} << 8) | std::uint32_t{byte(c.a)};
 }
 
+// A picture of w x h, every pixel clear (SDL clears a new surface's memory).
 SurfacePtr newSurface(int w, int h) {
-  SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-  if (s) SDL_FillRect(s.get(), nullptr, 0);
-  return s;
+  return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
 }
 
 std::uint32_t* row(SDL_Surface* s, int y) {
@@ -70,37 +71,70 @@ bool isOpaque(const SDL_Surface* s) {
   return true;
 }
 
-// The picture times a colour (straight alpha, ARGB8888), mirrored if asked.
-// With a gradient the colour runs from `rgbaTop` on the top row to `rgba` on
-// the bottom one, in whole numbers, so the same picture comes out to the byte.
+// The colour a row of a tinted picture is multiplied by: `rgba`, or with a
+// gradient the colour running from `rgbaTop` on the top row to `rgba` on the
+// bottom one, in whole numbers, so the same picture comes out to the byte.
+std::uint32_t rowMix(int y, int h, std::uint32_t rgba, bool gradient, std::uint32_t rgbaTop) {
+  if (!gradient) return rgba;
+  const std::uint32_t span = static_cast<std::uint32_t>(std::max(1, h - 1));
+  const std::uint32_t down = static_cast<std::uint32_t>(std::min(y, h - 1));
+  std::uint32_t mix = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const std::uint32_t top = (rgbaTop >> shift) & 0xff, bottom = (rgba >> shift) & 0xff;
+    mix |= ((top * (span - down) + bottom * down + span / 2) / span) << shift;
+  }
+  return mix;
+}
+
+// Rows of pixels (straight alpha, ARGB8888) times a colour, mirrored if asked.
+// Each channel's products are looked up in a table made for the colour, so a
+// gradient, whose colour changes only every few rows, costs little more than a
+// copy.
+class Tint {
+ public:
+  void row(const std::uint32_t* in, std::uint32_t* o, int w, std::uint32_t mix, bool flip) {
+    if (mix == 0xffffffffu && !flip) {
+      std::memcpy(o, in, static_cast<std::size_t>(w) * 4);  // white: the picture as it is
+      return;
+    }
+    if (!made_ || mix != mix_) make(mix);
+    if (flip) {
+      for (int x = 0; x < w; ++x) o[x] = of(in[w - 1 - x]);
+    } else {
+      for (int x = 0; x < w; ++x) o[x] = of(in[x]);
+    }
+  }
+
+ private:
+  std::uint32_t of(std::uint32_t p) const {
+    return a_[p >> 24] | r_[(p >> 16) & 0xff] | g_[(p >> 8) & 0xff] | b_[p & 0xff];
+  }
+  void make(std::uint32_t mix) {
+    const std::uint32_t mr = mix >> 24, mg = (mix >> 16) & 0xff, mb = (mix >> 8) & 0xff,
+                        ma = mix & 0xff;
+    for (std::uint32_t v = 0; v < 256; ++v) {
+      a_[v] = ((v * ma + 127) / 255) << 24;
+      r_[v] = ((v * mr + 127) / 255) << 16;
+      g_[v] = ((v * mg + 127) / 255) << 8;
+      b_[v] = (v * mb + 127) / 255;
+    }
+    mix_ = mix;
+    made_ = true;
+  }
+  std::uint32_t a_[256], r_[256], g_[256], b_[256];
+  std::uint32_t mix_ = 0;
+  bool made_ = false;
+};
+
+// The picture times a colour (see rowMix and Tint).
 SurfacePtr tinted(const SDL_Surface* src, std::uint32_t rgba, bool flip, bool gradient = false,
                   std::uint32_t rgbaTop = 0) {
   SurfacePtr out = newSurface(src->w, src->h);
   if (!out) return out;
-  const std::uint32_t span = static_cast<std::uint32_t>(std::max(1, src->h - 1));
-  for (int y = 0; y < src->h; ++y) {
-    std::uint32_t mix = rgba;
-    if (gradient) {
-      const std::uint32_t down = static_cast<std::uint32_t>(std::min(y, src->h - 1));
-      mix = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t top = (rgbaTop >> shift) & 0xff, bottom = (rgba >> shift) & 0xff;
-        mix |= ((top * (span - down) + bottom * down + span / 2) / span) << shift;
-      }
-    }
-    const std::uint32_t mr = mix >> 24, mg = (mix >> 16) & 0xff, mb = (mix >> 8) & 0xff,
-                        ma = mix & 0xff;
-    const std::uint32_t* in = row(src, y);
-    std::uint32_t* o = row(out.get(), y);
-    for (int x = 0; x < src->w; ++x) {
-      const std::uint32_t p = in[flip ? src->w - 1 - x : x];
-      const std::uint32_t a = ((p >> 24) * ma + 127) / 255,
-                          r = (((p >> 16) & 0xff) * mr + 127) / 255,
-                          g = (((p >> 8) & 0xff) * mg + 127) / 255,
-                          b = ((p & 0xff) * mb + 127) / 255;
-      o[x] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
-  }
+  Tint tint;
+  for (int y = 0; y < src->h; ++y)
+    tint.row(row(src, y), row(out.get(), y), src->w, rowMix(y, src->h, rgba, gradient, rgbaTop),
+             flip);
   return out;
 }
 
@@ -564,19 +598,21 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
   Base b;
   b.lastUsed = frame_;
   if (auto job = warming_.find(key); job != warming_.end()) {
-    // Made ahead on the worker; most often long done.
-    b.surface = job->second.get();
-    b.kept = true;
+    // Made ahead on the worker; most often long done. Kept in memory only
+    // without the art cache; with it, the picture is read back from there.
+    Ahead a = job->second.get();
     warming_.erase(job);
-    if (b.surface) ++artRasters_;
-  } else if (const std::string* svg = svgSource(art)) {
-    b.surface = fromCache(*svg, w, h);
-    if (!b.surface) {
-      b.surface = rasterise(*svg, w, h);
-      if (b.surface) {
-        ++artRasters_;
-        toCache(*svg, *b.surface);
-      }
+    if (a.made) ++artRasters_;
+    b.surface = std::move(a.surface);
+    b.kept = b.surface != nullptr;
+  }
+  const std::string* svg = b.surface ? nullptr : svgSource(art);
+  if (svg) b.surface = fromCache(*svg, w, h);
+  if (svg && !b.surface) {
+    b.surface = rasterise(*svg, w, h);
+    if (b.surface) {
+      ++artRasters_;
+      toCache(*svg, *b.surface);
     }
   }
   if (!b.surface) {
@@ -589,18 +625,21 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
 }
 
 bool Painter::prewarm(const std::string& art, const Box& box) {
+  if (!makeAhead_) return false;
   const int w = static_cast<int>(std::lround(box.w * scale_));
   const int h = static_cast<int>(std::lround(box.h * scale_));
   if (w <= 0 || h <= 0 || static_cast<long long>(w) * h < kPrewarmPixels) return false;
   const ArtKey key{art, w, h, 0, 0, false};
   if (auto it = bases_.find(key); it != bases_.end()) {
-    it->second.kept = true;
+    if (!cache_.enabled()) it->second.kept = true;
     return false;
   }
   if (auto job = warming_.find(key); job != warming_.end())
     return job->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
   const std::string* svg = svgSource(art);
   if (!svg) return false;
+  // Made before, in this run or an earlier one: read back when it shows.
+  if (cache_.has(*svg, w, h)) return false;
 #ifdef __EMSCRIPTEN__
   // No threads in a page: one picture is made now, one a frame.
   base(art, w, h).kept = true;
@@ -609,9 +648,54 @@ bool Painter::prewarm(const std::string& art, const Box& box) {
   // One picture at a time: the worker never holds more than one CPU.
   for (auto& [k, job] : warming_)
     if (job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
-  warming_.emplace(key, std::async(std::launch::async,
-                                   [text = *svg, w, h] { return rasterise(text, w, h); }));
+  // With the art cache the picture goes there and not into memory: a closed
+  // panel costs no memory, and opening it reads the picture back.
+  warming_.emplace(key, std::async(std::launch::async, [text = *svg, w, h, cache = cache_] {
+                     Ahead a;
+                     a.surface = rasterise(text, w, h);
+                     a.made = a.surface != nullptr;
+                     if (a.surface && cache.enabled()) {
+                       cache.store(text, w, h, static_cast<const std::uint32_t*>(a.surface->pixels),
+                                   a.surface->pitch);
+                       a.surface.reset();
+                     }
+                     return a;
+                   }));
   return true;
+}
+
+// The tinted picture straight into a texture, some rows at a time: no second
+// full-size copy on its way.
+TexturePtr Painter::bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaque) {
+  const Uint32 format = opaque ? nativeFormat_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+  TexturePtr t(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, src->w, src->h));
+  if (!t) return t;
+  const int bytes = SDL_BYTESPERPIXEL(format);
+  constexpr int kBand = 64;
+  const int rows = std::min(kBand, src->h);
+  std::vector<std::uint32_t> band(static_cast<std::size_t>(src->w) * rows);
+  std::vector<unsigned char> converted(
+      format == SDL_PIXELFORMAT_ARGB8888 ? 0 : static_cast<std::size_t>(src->w) * bytes * rows);
+  Tint tint;
+  for (int y = 0; y < src->h; y += kBand) {
+    const int n = std::min(kBand, src->h - y);
+    for (int i = 0; i < n; ++i)
+      tint.row(row(src, y + i), band.data() + static_cast<std::size_t>(i) * src->w, src->w,
+               rowMix(y + i, src->h, key.rgba, key.gradient, key.rgbaTop), key.flip);
+    const SDL_Rect r{0, y, src->w, n};
+    const void* pixels = band.data();
+    int pitch = src->w * 4;
+    if (!converted.empty()) {
+      if (SDL_ConvertPixels(src->w, n, SDL_PIXELFORMAT_ARGB8888, band.data(), pitch, format,
+                            converted.data(), src->w * bytes) != 0)
+        return nullptr;
+      pixels = converted.data();
+      pitch = src->w * bytes;
+    }
+    if (SDL_UpdateTexture(t.get(), &r, pixels, pitch) != 0) return nullptr;
+  }
+  SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  return t;
 }
 
 Painter::Baked* Painter::baked(const ArtKey& key) {
@@ -620,26 +704,47 @@ Painter::Baked* Painter::baked(const ArtKey& key) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
+  const ArtKey baseKey{key.art, key.w, key.h, 0, 0, false};
   Base& b = base(key.art, key.w, key.h);
   if (!b.surface) return nullptr;
-  SurfacePtr s = tinted(b.surface.get(), key.rgba, key.flip, key.gradient, key.rgbaTop);
-  if (s && key.angle != 0) s = turned(s.get(), key.angle);
-  if (!s) return nullptr;
   Baked out;
   out.opaque = b.opaque && (key.rgba & 0xff) == 0xff && key.angle == 0 &&
                (!key.gradient || (key.rgbaTop & 0xff) == 0xff);
-  out.texture = upload(s.get(), out.opaque);
-  if (!out.texture) return nullptr;
+  const SDL_Surface* src = b.surface.get();
+  const long long pixels = static_cast<long long>(src->w) * src->h;
+  // A tinted pixel is opaque only where the picture is and the tint is: the
+  // opaque middle of a large picture is the untinted one's, or none.
+  const bool tintOpaque = (key.rgba & 0xff) == 0xff && (!key.gradient || (key.rgbaTop & 0xff) == 0xff);
+  const bool tintClear = (key.rgba & 0xff) != 0xff && (!key.gradient || (key.rgbaTop & 0xff) != 0xff);
+  const bool flat = key.angle == 0 && (out.opaque || pixels < kSolidSearchPixels || tintClear ||
+                                       (tintOpaque && !key.flip));
+  if (flat) {
+    out.texture = bakeFlat(src, key, out.opaque);
+    if (!out.texture) return nullptr;
+    out.w = src->w;
+    out.h = src->h;
+    if (out.opaque)
+      out.solid = {0, 0, src->w, src->h};
+    else if (pixels >= kSolidSearchPixels && tintOpaque)
+      out.solid = solidMiddle(src);
+  } else {
+    SurfacePtr s = tinted(src, key.rgba, key.flip, key.gradient, key.rgbaTop);
+    if (s && key.angle != 0) s = turned(s.get(), key.angle);
+    if (!s) return nullptr;
+    out.texture = upload(s.get(), out.opaque);
+    if (!out.texture) return nullptr;
+    out.w = s->w;
+    out.h = s->h;
+    // Only large pictures are worth the search: the panels over the menu.
+    if (key.angle == 0 && static_cast<long long>(s->w) * s->h >= kSolidSearchPixels)
+      out.solid = solidMiddle(s.get());
+  }
   out.id = nextId_++;
-  out.w = s->w;
-  out.h = s->h;
-  // Only large pictures are worth the search: the panels over the menu.
-  if (out.opaque)
-    out.solid = {0, 0, s->w, s->h};
-  else if (key.angle == 0 && static_cast<long long>(s->w) * s->h >= kSolidSearchPixels)
-    out.solid = solidMiddle(s.get());
   out.lastUsed = frame_;
   if (key.angle != 0) ++turnsOf_[key.art];
+  // A large picture's untinted pixels are not kept once baked when the art
+  // cache holds them: another tint reads them back in a few milliseconds.
+  if (cache_.enabled() && pixels >= kDropBasePixels && !b.kept) bases_.erase(baseKey);
   return &baked_.emplace(key, std::move(out)).first->second;
 }
 

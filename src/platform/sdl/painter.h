@@ -80,9 +80,13 @@ class Painter {
   // draws a plain rectangle of the colour.
   void image(const std::string& art, const Box& box, const ImageStyle& style);
   // A large picture not shown yet (a closed panel's window): rasterised ahead
-  // on a worker thread, one at a time, and kept for when it shows. Returns
-  // whether it is still to be made or being made.
+  // on a worker thread, one at a time, into the art cache (or, without one,
+  // kept in memory) for when it shows. Returns whether it is still to be made
+  // or being made.
   bool prewarm(const std::string& art, const Box& box);
+  // Whether prewarm() makes anything (a single picture, a screenshot, needs
+  // nothing made ahead).
+  void setMakeAhead(bool on) { makeAhead_ = on; }
   // The picture behind the letterboxed screen: on a window wider or taller than
   // the game's, `art` stretched over the whole window fills the bars (given
   // again each picture; without it the bars are black).
@@ -192,6 +196,7 @@ class Painter {
   SurfacePtr fromCache(const std::string& svg, int w, int h) const;
   void toCache(const std::string& svg, const SDL_Surface& picture) const;
   Baked* baked(const ArtKey& key);
+  TexturePtr bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaque);
   TTF_Font* font(int size);
   TexturePtr upload(SDL_Surface* s, bool opaque);
   void queue(std::uint64_t id, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst,
@@ -221,7 +226,14 @@ class Painter {
 
   std::unordered_map<std::string, std::optional<std::string>> svg_;
   std::unordered_map<ArtKey, Base, ArtKeyHash> bases_;
-  std::unordered_map<ArtKey, std::future<SurfacePtr>, ArtKeyHash> warming_;
+  // A picture made ahead on the worker: in memory without the art cache, in
+  // the cache with it; `made` when the rasteriser made it.
+  struct Ahead {
+    SurfacePtr surface;
+    bool made = false;
+  };
+  std::unordered_map<ArtKey, std::future<Ahead>, ArtKeyHash> warming_;
+  bool makeAhead_ = true;
   std::unordered_map<ArtKey, Baked, ArtKeyHash> baked_;
   std::unordered_map<std::string, int> turnsOf_;  // baked turned variants per art
   std::unordered_map<std::uint64_t, Label> labels_;

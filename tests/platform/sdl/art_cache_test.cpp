@@ -21,11 +21,13 @@ struct Drawn {
 };
 
 // The play field's first half second, drawn with the art cache in `dir`.
+// Nothing hidden is made ahead, so the cache holds only what was drawn.
 Drawn drawPlayField(const std::filesystem::path& dir) {
   test::Harness h;
   h.prefs->setInt("is_first_run", 0);
   OffscreenView view(640, 360, false, dir);
   EXPECT_TRUE(view.ok());
+  view.makeNothingAhead();
   h.engine->onSceneLoaded = [&view](Scene&) { view.sceneLoaded(); };
   h.start(2);
   for (int i = 0; i < 30; ++i) {
