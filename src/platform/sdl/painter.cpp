@@ -315,8 +315,12 @@ void Painter::end() {
   lastOutH_ = outH_;
   std::swap(last_, items_);
   items_.clear();
-  if (frame_ % 60 != 0) return;
-  const long long old = frame_ - kForgetAfterFrames;
+  // The first picture of a new scene: what it did not draw belongs to the old
+  // scene and goes now, not seconds later while the new one's pictures come in.
+  const bool sceneChanged = sceneChanged_;
+  sceneChanged_ = false;
+  if (frame_ % 60 != 0 && !sceneChanged) return;
+  const long long old = sceneChanged ? frame_ : frame_ - kForgetAfterFrames;
   for (auto it = baked_.begin(); it != baked_.end();) {
     if (it->second.lastUsed < old) {
       if (it->first.angle != 0) --turnsOf_[it->first.art];
@@ -331,7 +335,19 @@ void Painter::end() {
 }
 
 void Painter::sceneLoaded() {
+  sceneChanged_ = true;
   labels_.clear();
+  // The old scene's large pictures go now, before the new scene's are made
+  // (one it draws again is read back from the art cache); the small ones go
+  // after its first picture (see end()).
+  for (auto it = baked_.begin(); cache_.enabled() && it != baked_.end();) {
+    if (static_cast<long long>(it->second.w) * it->second.h >= kDropBasePixels) {
+      if (it->first.angle != 0) --turnsOf_[it->first.art];
+      it = baked_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   // What was made ahead for the old scene may go once it is unused.
   for (auto& [key, b] : bases_) b.kept = false;
 }
@@ -664,6 +680,21 @@ bool Painter::prewarm(const std::string& art, const Box& box) {
   return true;
 }
 
+// A large picture about to be baked in a new colour (a shade that pulses, a
+// fade in steps): its other colours that this picture has not drawn go first,
+// rather than staying for seconds beside the new one.
+void Painter::dropOldVariants(const ArtKey& key) {
+  for (auto it = baked_.begin(); it != baked_.end();) {
+    const ArtKey& k = it->first;
+    if (k.art == key.art && k.w == key.w && k.h == key.h && it->second.lastUsed < frame_) {
+      if (k.angle != 0) --turnsOf_[k.art];
+      it = baked_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 // The tinted picture straight into a texture, some rows at a time: no second
 // full-size copy on its way.
 TexturePtr Painter::bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaque) {
@@ -716,6 +747,9 @@ Painter::Baked* Painter::baked(const ArtKey& key) {
   // opaque middle of a large picture is the untinted one's, or none.
   const bool tintOpaque = (key.rgba & 0xff) == 0xff && (!key.gradient || (key.rgbaTop & 0xff) == 0xff);
   const bool tintClear = (key.rgba & 0xff) != 0xff && (!key.gradient || (key.rgbaTop & 0xff) != 0xff);
+  // Room first: the colours of this picture that are no longer drawn go
+  // before the new one is made.
+  if (pixels >= kDropBasePixels) dropOldVariants(key);
   const bool flat = key.angle == 0 && (out.opaque || pixels < kSolidSearchPixels || tintClear ||
                                        (tintOpaque && !key.flip));
   if (flat) {

@@ -197,6 +197,7 @@ class Painter {
   void toCache(const std::string& svg, const SDL_Surface& picture) const;
   Baked* baked(const ArtKey& key);
   TexturePtr bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaque);
+  void dropOldVariants(const ArtKey& key);
   TTF_Font* font(int size);
   TexturePtr upload(SDL_Surface* s, bool opaque);
   void queue(std::uint64_t id, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst,
@@ -219,6 +220,7 @@ class Painter {
   std::string backdropArt_;
   std::uint32_t backdropRgba_ = 0;
   bool paintAll_ = true;
+  bool sceneChanged_ = false;  // no picture drawn yet since the scene was loaded
   long long lastFullPaint_ = 0;
   int lastOutW_ = 0, lastOutH_ = 0;
   long long painted_ = 0;

@@ -1,6 +1,9 @@
 #include "platform/sdl/sdl_app.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -694,6 +697,13 @@ std::function<std::string()> pageState;
 }  // namespace
 
 int runSdl(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand> script) {
+#ifdef __GLIBC__
+  // Pictures are megabytes each and come and go with the scenes. glibc would
+  // raise its threshold for memory of its own to the size of the first one
+  // freed, and keep the later ones in the heap, resident after they are freed;
+  // a fixed threshold gives each one back when it goes.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   if (!options.screenshot.empty()) return runScreenshot(engine, options, std::move(script));
 #ifdef __EMSCRIPTEN__
   pageState = options.state;
