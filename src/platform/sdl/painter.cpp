@@ -1,6 +1,9 @@
 #include "platform/sdl/painter.h"
 
 #include <SDL_image.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -86,10 +89,15 @@ std::uint32_t rowMix(int y, int h, std::uint32_t rgba, bool gradient, std::uint3
   return mix;
 }
 
+// A channel times a tint's channel, rounded: (v * m + 127) / 255, which for
+// v, m in [0, 255] is exactly (t + 1 + (t >> 8)) >> 8 with t = v * m + 127.
+constexpr std::uint32_t scaled(std::uint32_t v, std::uint32_t m) {
+  const std::uint32_t t = v * m + 127;
+  return (t + 1 + (t >> 8)) >> 8;
+}
+
 // Rows of pixels (straight alpha, ARGB8888) times a colour, mirrored if asked.
-// Each channel's products are looked up in a table made for the colour, so a
-// gradient, whose colour changes only every few rows, costs little more than a
-// copy.
+// Four pixels at a time in 16-bit lanes where the processor has them.
 class Tint {
  public:
   void row(const std::uint32_t* in, std::uint32_t* o, int w, std::uint32_t mix, bool flip) {
@@ -97,33 +105,35 @@ class Tint {
       std::memcpy(o, in, static_cast<std::size_t>(w) * 4);  // white: the picture as it is
       return;
     }
-    if (!made_ || mix != mix_) make(mix);
-    if (flip) {
-      for (int x = 0; x < w; ++x) o[x] = of(in[w - 1 - x]);
-    } else {
-      for (int x = 0; x < w; ++x) o[x] = of(in[x]);
-    }
-  }
-
- private:
-  std::uint32_t of(std::uint32_t p) const {
-    return a_[p >> 24] | r_[(p >> 16) & 0xff] | g_[(p >> 8) & 0xff] | b_[p & 0xff];
-  }
-  void make(std::uint32_t mix) {
     const std::uint32_t mr = mix >> 24, mg = (mix >> 16) & 0xff, mb = (mix >> 8) & 0xff,
                         ma = mix & 0xff;
-    for (std::uint32_t v = 0; v < 256; ++v) {
-      a_[v] = ((v * ma + 127) / 255) << 24;
-      r_[v] = ((v * mr + 127) / 255) << 16;
-      g_[v] = ((v * mg + 127) / 255) << 8;
-      b_[v] = (v * mb + 127) / 255;
+    int x = 0;
+#ifdef __SSE2__
+    if (!flip) {
+      // The bytes of a pixel in memory: blue, green, red, alpha.
+      const __m128i m = _mm_setr_epi16(
+          static_cast<short>(mb), static_cast<short>(mg), static_cast<short>(mr),
+          static_cast<short>(ma), static_cast<short>(mb), static_cast<short>(mg),
+          static_cast<short>(mr), static_cast<short>(ma));
+      const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(127),
+                    one = _mm_set1_epi16(1);
+      auto times = [&](__m128i v) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, m), half);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+      };
+      for (; x + 4 <= w; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        const __m128i lo = times(_mm_unpacklo_epi8(p, zero)), hi = times(_mm_unpackhi_epi8(p, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x), _mm_packus_epi16(lo, hi));
+      }
     }
-    mix_ = mix;
-    made_ = true;
+#endif
+    for (; x < w; ++x) {
+      const std::uint32_t p = in[flip ? w - 1 - x : x];
+      o[x] = scaled(p >> 24, ma) << 24 | scaled((p >> 16) & 0xff, mr) << 16 |
+             scaled((p >> 8) & 0xff, mg) << 8 | scaled(p & 0xff, mb);
+    }
   }
-  std::uint32_t a_[256], r_[256], g_[256], b_[256];
-  std::uint32_t mix_ = 0;
-  bool made_ = false;
 };
 
 // The picture times a colour (see rowMix and Tint).
@@ -266,9 +276,7 @@ Painter::~Painter() {
   labels_.clear();
   glyphs_.clear();
   baked_.clear();
-  for (auto& [size, f] : fonts_)
-    if (f) TTF_CloseFont(f);
-  fonts_.clear();
+  if (font_) TTF_CloseFont(font_);
   TTF_Quit();
 }
 
@@ -591,12 +599,26 @@ SurfacePtr rasterise(const std::string& svg, int w, int h) {
 }
 }  // namespace
 
-// The picture kept from an earlier run, if the art cache has a sound one.
-SurfacePtr Painter::fromCache(const std::string& svg, int w, int h) const {
+// The picture kept from an earlier run, if the art cache has a sound one, and
+// whether it is opaque. Where files can be mapped, the picture's pixels are
+// the file's, in `mapped` (read-only: nothing writes into an untinted picture).
+SurfacePtr Painter::fromCache(const std::string& svg, int w, int h, bool& opaque,
+                              std::unique_ptr<ArtCache::Mapped>& mapped) const {
   if (!cache_.enabled()) return nullptr;
+#ifndef __EMSCRIPTEN__
+  mapped = cache_.map(svg, w, h);
+  if (!mapped) return nullptr;
+  opaque = mapped->opaque();
+  SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(mapped->pixels()), w,
+                                                  h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
+  if (!s) mapped.reset();
+  return s;
+#else
   SurfacePtr s = newSurface(w, h);
-  if (s && cache_.load(svg, w, h, static_cast<std::uint32_t*>(s->pixels), s->pitch)) return s;
+  if (s && cache_.load(svg, w, h, static_cast<std::uint32_t*>(s->pixels), s->pitch, &opaque))
+    return s;
   return nullptr;
+#endif
 }
 
 void Painter::toCache(const std::string& svg, const SDL_Surface& picture) const {
@@ -623,7 +645,9 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
     b.kept = b.surface != nullptr;
   }
   const std::string* svg = b.surface ? nullptr : svgSource(art);
-  if (svg) b.surface = fromCache(*svg, w, h);
+  bool cachedOpaque = false;
+  if (svg) b.surface = fromCache(*svg, w, h, cachedOpaque, b.mapped);
+  const bool cached = svg && b.surface;
   if (svg && !b.surface) {
     b.surface = rasterise(*svg, w, h);
     if (b.surface) {
@@ -636,7 +660,7 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
     b.surface = newSurface(w, h);
     if (b.surface) SDL_FillRect(b.surface.get(), nullptr, 0xffffffffu);
   }
-  b.opaque = b.surface && isOpaque(b.surface.get());
+  b.opaque = cached ? cachedOpaque : b.surface && isOpaque(b.surface.get());
   return bases_.emplace(key, std::move(b)).first->second;
 }
 
@@ -818,17 +842,26 @@ void Painter::image(const std::string& art, const Box& box, const ImageStyle& st
   queue(b->id, b->texture.get(), nullptr, dst, b->opaque, 0, &b->solid);
 }
 
+// One face of the font, set to each size as it is needed: a face of the
+// Chinese font holds a megabyte of its tables, and opening another one reads
+// them from the file again.
 TTF_Font* Painter::font(int size) {
-  auto it = fonts_.find(size);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(fontFile_.c_str(), size);
-  if (!f && !fontFailed_) {
-    fontFailed_ = true;
-    std::fprintf(stderr, "vortiga: cannot open the font %s: %s\n", fontFile_.c_str(),
-                 TTF_GetError());
+  if (!font_ && !fontFailed_) {
+    font_ = TTF_OpenFont(fontFile_.c_str(), size);
+    if (!font_) {
+      fontFailed_ = true;
+      std::fprintf(stderr, "vortiga: cannot open the font %s: %s\n", fontFile_.c_str(),
+                   TTF_GetError());
+      return nullptr;
+    }
+    fontSize_ = size;
   }
-  fonts_.emplace(size, f);
-  return f;
+  if (!font_) return nullptr;
+  if (size != fontSize_) {
+    if (TTF_SetFontSize(font_, size) != 0) return nullptr;
+    fontSize_ = size;
+  }
+  return font_;
 }
 
 // The text as a surface: light text gets a soft shadow so it reads over a light sky.

@@ -141,7 +141,8 @@ class Painter {
     long long lastUsed = 0;
   };
   struct Base {
-    SurfacePtr surface;
+    std::unique_ptr<ArtCache::Mapped> mapped;  // the pixels, when seen in the art cache's file
+    SurfacePtr surface;                        // goes before what it shows
     bool opaque = false;
     long long lastUsed = 0;
     bool kept = false;  // made ahead for a hidden picture: kept until the scene goes
@@ -193,7 +194,8 @@ class Painter {
   const std::string* svgSource(const std::string& art);
   Base& base(const std::string& art, int w, int h);
   // The art cache: a picture kept from an earlier run, and keeping one.
-  SurfacePtr fromCache(const std::string& svg, int w, int h) const;
+  SurfacePtr fromCache(const std::string& svg, int w, int h, bool& opaque,
+                       std::unique_ptr<ArtCache::Mapped>& mapped) const;
   void toCache(const std::string& svg, const SDL_Surface& picture) const;
   Baked* baked(const ArtKey& key);
   TexturePtr bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaque);
@@ -240,7 +242,8 @@ class Painter {
   std::unordered_map<std::string, int> turnsOf_;  // baked turned variants per art
   std::unordered_map<std::uint64_t, Label> labels_;
   std::unordered_map<GlyphKey, Label, GlyphKeyHash> glyphs_;
-  std::unordered_map<int, TTF_Font*> fonts_;
+  TTF_Font* font_ = nullptr;  // set to fontSize_ now
+  int fontSize_ = 0;
   bool fontFailed_ = false;
   double textBudget_ = 0, textSpent_ = 0;
   std::size_t artRasters_ = 0, textRenders_ = 0;
