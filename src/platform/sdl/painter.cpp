@@ -343,19 +343,9 @@ void Painter::end() {
 }
 
 void Painter::sceneLoaded() {
+  // What the new scene's first picture does not draw goes after it (see end()).
   sceneChanged_ = true;
   labels_.clear();
-  // The old scene's large pictures go now, before the new scene's are made
-  // (one it draws again is read back from the art cache); the small ones go
-  // after its first picture (see end()).
-  for (auto it = baked_.begin(); cache_.enabled() && it != baked_.end();) {
-    if (static_cast<long long>(it->second.w) * it->second.h >= kDropBasePixels) {
-      if (it->first.angle != 0) --turnsOf_[it->first.art];
-      it = baked_.erase(it);
-    } else {
-      ++it;
-    }
-  }
   // What was made ahead for the old scene may go once it is unused.
   for (auto& [key, b] : bases_) b.kept = false;
 }
