@@ -696,12 +696,13 @@ bool Painter::prewarm(const std::string& art, const Box& box) {
 
 // A large picture about to be baked in a new colour (a shade that pulses, a
 // fade in steps): its other colours that this picture has not drawn go first,
-// rather than staying for seconds beside the new one.
+// rather than staying for seconds beside the new one. Turned ones stay: a
+// turning picture keeps its turns (up to kMaxTurnsPerArt) to draw them again.
 void Painter::dropOldVariants(const ArtKey& key) {
   for (auto it = baked_.begin(); it != baked_.end();) {
     const ArtKey& k = it->first;
-    if (k.art == key.art && k.w == key.w && k.h == key.h && it->second.lastUsed < frame_) {
-      if (k.angle != 0) --turnsOf_[k.art];
+    if (k.art == key.art && k.w == key.w && k.h == key.h && k.angle == 0 &&
+        it->second.lastUsed < frame_) {
       it = baked_.erase(it);
     } else {
       ++it;
@@ -763,7 +764,7 @@ Painter::Baked* Painter::baked(const ArtKey& key) {
   const bool tintClear = (key.rgba & 0xff) != 0xff && (!key.gradient || (key.rgbaTop & 0xff) != 0xff);
   // Room first: the colours of this picture that are no longer drawn go
   // before the new one is made.
-  if (pixels >= kDropBasePixels) dropOldVariants(key);
+  if (pixels >= kDropBasePixels && key.angle == 0) dropOldVariants(key);
   const bool flat = key.angle == 0 && (out.opaque || pixels < kSolidSearchPixels || tintClear ||
                                        (tintOpaque && !key.flip));
   if (flat) {
