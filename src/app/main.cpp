@@ -1,13 +1,16 @@
 // vortiga: the game window, or the same game headless (see --help).
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <memory>
-#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/game_services.h"
 #include "app/options.h"
@@ -27,6 +30,12 @@
 using namespace vortiga;
 
 namespace {
+long long monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
 int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
   GameServices game(DataDirs::resolve(o.dataDir), o.seed.value_or(1));
   if (o.debug) game.settings.set("debug.controls", "1");
@@ -39,7 +48,14 @@ int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
   engine.start(0);
   const long long frames =
       o.frames ? *o.frames : static_cast<long long>(std::llround(o.seconds.value_or(10.0) * 60.0));
+  // For the process benchmark: when the first frame began, on the clock every
+  // process shares, and how long the frames took, so what surrounds them shows.
+  const bool trace = std::getenv("VORTIGA_TRACE_STARTUP") != nullptr;
+  const long long firstFrame = trace ? monotonicNs() : 0;
   backend.run(frames);
+  if (trace)
+    std::fprintf(stderr, "first-frame-clock-ns %lld\nframes-ns %lld\n", firstFrame,
+                 monotonicNs() - firstFrame);
   if (!o.dumpState.empty()) {
     if (const std::string problem = writeOutputFile(o.dumpState, dumpState(engine, dumpGlobals));
         !problem.empty()) {
