@@ -1,8 +1,10 @@
 // The whole headless process: `vortiga --headless --seconds 600`, from the
 // spawn to the exit (the loader, the start, the frames, the exit), launched in
 // turn with the trivial SDL start (bench/peers/sdl_start.cpp) as its yardstick.
-// Each launch gets a fresh data folder, so every one is a player's first (the
-// tutorial, then the play field) and does the same work.
+// With argument 0 each launch gets a fresh data folder, so every one is a
+// player's first (the stores made, the tutorial, then the play field); with 1
+// every launch reuses one folder a first launch made, as a player's later
+// launches do (the stores opened, ten minutes of the menu).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,13 +49,21 @@ void BM_TenMinuteProcess(benchmark::State& state) {
   std::random_device rd;
   const auto root =
       std::filesystem::temp_directory_path() / ("vortiga-process-bench-" + std::to_string(rd()));
+  const bool later = state.range(0) == 1;
+  auto launch = [](const std::filesystem::path& data, const char* seconds) {
+    return bench::runProcess(bench::gameBinary(),
+                             {"--headless", "--seconds", seconds, "--data-dir", data.string()},
+                             {"VORTIGA_TRACE_STARTUP=1"});
+  };
+  if (later && launch(root / "later", "1").status != 0) {
+    state.SkipWithError("the first launch did not run");
+    return;
+  }
   std::vector<double> whole, peer, frames, outside, start;
   int n = 0;
   for (auto _ : state) {
-    const auto data = root / std::to_string(n++);
-    const bench::Process p = bench::runProcess(
-        bench::gameBinary(), {"--headless", "--seconds", "600", "--data-dir", data.string()},
-        {"VORTIGA_TRACE_STARTUP=1"});
+    const auto data = later ? root / "later" : root / std::to_string(n++);
+    const bench::Process p = launch(data, "600");
     const bench::Process q = bench::runProcess(peerBinary(), {}, {});
     const long long framesNs = traced(p.err, "frames-ns");
     const long long firstNs = traced(p.err, "first-frame-clock-ns");
@@ -82,7 +92,12 @@ void BM_TenMinuteProcess(benchmark::State& state) {
   state.counters["outside_frames_ms"] = median(outside);
   state.counters["start_ms"] = median(start);
 }
-BENCHMARK(BM_TenMinuteProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_TenMinuteProcess)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 }  // namespace
 }  // namespace vortiga

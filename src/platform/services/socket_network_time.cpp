@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -251,6 +252,8 @@ std::optional<DateTime> SocketNetworkTime::daytime() {
 }
 
 std::optional<DateTime> SocketNetworkTime::page() {
+  // The deadline counts the opening of libcurl, the first time, as well.
+  const auto deadline = Clock::now() + kStreamDeadline;
   const auto server =
       net_time::parseHostPort(settings_.get("network.timePage", kDefaultTimePage), 80);
   if (!server) return std::nullopt;
@@ -280,8 +283,9 @@ std::optional<DateTime> SocketNetworkTime::page() {
   set(c, CURLOPT_PROTOCOLS_STR, "http");
   set(c, CURLOPT_FOLLOWLOCATION, 0L);
   set(c, CURLOPT_NOSIGNAL, 1L);
-  set(c, CURLOPT_TIMEOUT_MS, static_cast<long>(kStreamDeadline.count()));
-  set(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kStreamDeadline.count()));
+  const long left = std::max(1, millisLeft(deadline));  // 0 would mean no limit at all
+  set(c, CURLOPT_TIMEOUT_MS, left);
+  set(c, CURLOPT_CONNECTTIMEOUT_MS, left);
   set(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(net_time::kMaxReply));
   set(c, CURLOPT_WRITEFUNCTION, appendBody);
   set(c, CURLOPT_WRITEDATA, &body);

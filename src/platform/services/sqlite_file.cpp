@@ -227,12 +227,14 @@ StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed(rc);
   const bool hasTable = rc == SQLITE_ROW;
 
-  // A store made now holds nothing a crash could lose: its table and its
-  // journal mode are written without waiting for the disk at each step (eight
-  // waits for those two transactions), then written through once, below,
-  // before anything is kept in it. Cut short, it is made again at the next
-  // launch, or set aside as damaged and made anew: either way nothing is lost.
-  const bool making = writing && !hasTable;
+  // A store made now, in an empty file, holds nothing a crash could lose: its
+  // table and its journal mode are written without waiting for the disk at
+  // each step (eight waits for those two transactions), then written through
+  // once, below, before anything is kept in it. Cut short, it is made again at
+  // the next launch, or set aside as damaged and made anew: nothing is lost.
+  struct stat st {};
+  const bool making =
+      writing && !hasTable && ::stat(path_.c_str(), &st) == 0 && st.st_size == 0;
   if (making && (rc = exec(db_, "PRAGMA synchronous=OFF")) != SQLITE_OK) return failed(rc);
   if (writing && (rc = exec(db_, shape_.schema)) != SQLITE_OK)
     return (rc & 0xff) == SQLITE_ERROR ? fail(rc, Result::damaged) : failed(rc);
