@@ -115,8 +115,8 @@ struct Outcome {
 
 Outcome run(const fs::path& binary, const std::string& args, const fs::path& dir) {
   const auto errFile = dir / "stderr.txt";
-  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + binary.string() +
-                          "' " + args + " 2> '" + errFile.string() + "' > /dev/null";
+  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + binary.string() + "' " +
+                          args + " 2> '" + errFile.string() + "' > /dev/null";
   const int raw = std::system(cmd.c_str());
   std::ifstream in(errFile);
   std::stringstream s;

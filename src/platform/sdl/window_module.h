@@ -26,8 +26,8 @@ struct WindowModule {
   // OffscreenView::pictureFits: whether a picture of width x height pixels can be had.
   bool (*pictureFits)(int width, int height) = nullptr;
   // runSdl: opens the window (or draws the screenshot) and runs the game until it quits.
-  int (*run)(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand> script) =
-      nullptr;
+  int (*run)(Engine& engine, const SdlOptions& options,
+             std::vector<ScriptCommand> script) = nullptr;
 };
 
 // The file name of the module, looked for in the executable's folder.

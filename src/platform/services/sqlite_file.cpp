@@ -233,8 +233,7 @@ StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
   // once, below, before anything is kept in it. Cut short, it is made again at
   // the next launch, or set aside as damaged and made anew: nothing is lost.
   struct stat st {};
-  const bool making =
-      writing && !hasTable && ::stat(path_.c_str(), &st) == 0 && st.st_size == 0;
+  const bool making = writing && !hasTable && ::stat(path_.c_str(), &st) == 0 && st.st_size == 0;
   if (making && (rc = exec(db_, "PRAGMA synchronous=OFF")) != SQLITE_OK) return failed(rc);
   if (writing && (rc = exec(db_, shape_.schema)) != SQLITE_OK)
     return (rc & 0xff) == SQLITE_ERROR ? fail(rc, Result::damaged) : failed(rc);
