@@ -136,11 +136,11 @@ void packBand(const SDL_Surface* s, int y0, int y1, bool last, Band& band) {
 // The picture as an 8-bit RGBA PNG, compressed at zlib's fastest level: a
 // picture is written in a few milliseconds, where the default settings spent
 // most of a --screenshot run compressing. Bands of rows are compressed side by
-// side on a few threads.
+// side on up to eight threads.
 std::string writePng(const SDL_Surface* s, const std::string& path) {
   const auto w = static_cast<std::size_t>(s->w), h = static_cast<std::size_t>(s->h);
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const int bands = static_cast<int>(std::clamp<std::size_t>(std::min<std::size_t>(cores, 4), 1,
+  const int bands = static_cast<int>(std::clamp<std::size_t>(std::min<std::size_t>(cores, 8), 1,
                                                              std::max<std::size_t>(1, h / 64)));
   std::vector<Band> packed(static_cast<std::size_t>(bands));
   auto rowsOf = [&](int b) { return static_cast<int>(h * static_cast<std::size_t>(b) / bands); };
