@@ -45,7 +45,6 @@ if(VORTIGA_BUILD_SDL)
     "${VORTIGA_WEB_PREFIX}/include/SDL2")
   vortiga_web_library(PkgConfig::SDL2_IMAGE SDL2_image)
   vortiga_web_library(PkgConfig::SDL2_TTF SDL2_ttf freetype)
-  vortiga_web_library(PkgConfig::SDL2_MIXER SDL2_mixer)
 endif()
 
 # What libc++ 13 lacks, supplied by platform/web: <coroutine> over the

@@ -4,8 +4,8 @@
 # makes DIR/vortiga.html, .js, .wasm and .data (DIR defaults to build-web/out);
 # --headless makes instead DIR/vortiga-headless.js, the windowless game for node.
 #
-# The libraries (SDL2, SDL2_ttf with freetype, SDL2_image, SDL2_mixer, box2d,
-# sqlite3, nettle) are built static from Debian's own source packages, fetched
+# The libraries (SDL2, SDL2_ttf with freetype, SDL2_image, box2d, sqlite3,
+# nettle) are built static from Debian's own source packages, fetched
 # through a private apt configuration that holds only deb-src lines for the
 # mirrors this system already uses: the system's sources stay as they are. They
 # are kept in $VORTIGA_WEB_CACHE (default $XDG_CACHE_HOME/vortiga/web, that is
@@ -85,7 +85,7 @@ fetch_sources() {
   rm -rf "$cache/src"
   mkdir -p "$cache/src"
   (cd "$cache/src" && apt-get "${opts[@]}" -q source \
-    libsdl2 libsdl2-ttf freetype libsdl2-image libsdl2-mixer box2d sqlite3 nettle \
+    libsdl2 libsdl2-ttf freetype libsdl2-image box2d sqlite3 nettle \
     >"$cache/apt-source.log" 2>&1) || { tail -n 30 "$cache/apt-source.log" >&2; exit 1; }
 }
 
@@ -140,10 +140,6 @@ build_sdl_family() {
     -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_TIF=OFF \
     -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_SVG=ON \
     -DSDL2_DIR="$prefix/lib/cmake/SDL2" &
-  emcmake_build sdl2_mixer "$(srcdir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
-    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
-    -DSDL2MIXER_MP3=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF \
-    -DSDL2_DIR="$prefix/lib/cmake/SDL2" &
   wait "$freetype" || exit 1
   emcmake_build sdl2_ttf "$(srcdir libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF \
     -DSDL2TTF_HARFBUZZ=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
@@ -161,7 +157,7 @@ wait_all() {
 build_libraries() {
   rm -rf "$cache/build" "$prefix"
   mkdir -p "$cache/build" "$prefix/include" "$prefix/lib"
-  echo "build-web: SDL2, SDL2_ttf with freetype, SDL2_image, SDL2_mixer, box2d, sqlite3, nettle"
+  echo "build-web: SDL2, SDL2_ttf with freetype, SDL2_image, box2d, sqlite3, nettle"
   # Most of the time goes into configure checks, one small link each: the
   # libraries that do not need SDL2 build beside it.
   build_sdl_family &

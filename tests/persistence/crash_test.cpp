@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -353,22 +354,26 @@ TEST_P(Crash, EveryReturnedWriteSurvivesSigkill) {
   test::TempDir dir;
 
   // How long the child takes to open its store and make its first writes: the kills
-  // fall in that span.
-  Clock::duration span;
+  // fall in that span. The longest of a few trials (the first makes the store, the
+  // others open it again, as most runs below do), so that one quick moment of a
+  // busy machine does not put most kills before the first write.
+  Clock::duration span{};
   {
     test::TempDir trial;
-    int fd = -1;
-    const auto begun = Clock::now();
-    const pid_t pid = spawn(target, trial.path(), 0, fd);
-    ASSERT_GE(pid, 0);
-    std::string pending;
-    std::vector<Report> done;
-    readReports(fd, pending, done, begun + std::chrono::seconds(20), false, kTrialWrites);
-    span = Clock::now() - begun;
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    ::close(fd);
-    ASSERT_GE(done.size(), kTrialWrites) << "the child made too few writes to measure";
+    for (int t = 0; t < 3; ++t) {
+      int fd = -1;
+      const auto begun = Clock::now();
+      const pid_t pid = spawn(target, trial.path(), t, fd);
+      ASSERT_GE(pid, 0);
+      std::string pending;
+      std::vector<Report> done;
+      readReports(fd, pending, done, begun + std::chrono::seconds(20), false, kTrialWrites);
+      span = std::max(span, Clock::now() - begun);
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      ::close(fd);
+      ASSERT_GE(done.size(), kTrialWrites) << "the child made too few writes to measure";
+    }
   }
   const auto spanUs = std::chrono::duration_cast<std::chrono::microseconds>(span).count();
   std::printf("[ crash    ] %s: opening and %zu writes take %lld us\n", target.name, kTrialWrites,
