@@ -53,8 +53,9 @@ class Behaviour {
   // Once, at the start of the first frame in which the object is active,
   // before its first onUpdate. Behaviours update in the order they started.
   virtual void onStart() {}
-  // Once per frame while the object is active, in start order.
-  virtual void onUpdate() {}
+  // Once per frame while the object is active, in start order. A behaviour
+  // that keeps this empty default is not asked again.
+  virtual void onUpdate() { noUpdate_ = true; }
   // After the physics step, once for each new overlap with another collider.
   // Both objects of the pair are told, while both are still active.
   virtual void onContact(GameObject& other) { (void)other; }
@@ -111,6 +112,8 @@ class Behaviour {
   bool activated_ = false;  // onActivate ran and onDeactivate has not yet: the two pair up
   bool started_ = false;
   bool startQueued_ = false;
+  bool updating_ = false;  // in the scene's list of updates
+  bool noUpdate_ = false;  // onUpdate is the empty default
 };
 
 template <auto Method, class T>

@@ -19,24 +19,18 @@ Vec3 rotateZ(Quat q, Vec3 v) {
   return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 
-Vec3 Transform::position() const {
-  if (!parent_) return local_;
+Vec3 Transform::worldPosition() const {
   const Transform& p = parent_->transform();
   return p.position() + rotateZ(p.rotation(), local_);
 }
 
-void Transform::setPosition(Vec3 world) {
-  if (!parent_) {
-    local_ = world;
-    return;
-  }
+void Transform::setWorldPosition(Vec3 world) {
   const Transform& p = parent_->transform();
   Quat inverse = Quat::fromAngleZ(-p.rotation().angleZ());
   local_ = rotateZ(inverse, world - p.position());
 }
 
-Quat Transform::rotation() const {
-  if (!parent_) return localRotation_;
+Quat Transform::worldRotation() const {
   return composeZ(parent_->transform().rotation(), localRotation_);
 }
 
@@ -65,10 +59,33 @@ void Transform::setParent(GameObject* parent, bool keepWorld) {
   owner_.refreshActive(owner_.parentChainActive());
 }
 
-GameObject::GameObject(Scene& scene, ObjectId id, std::string name)
-    : scene_(scene), id_(id), name_(std::move(name)), transform_(*this) {}
+namespace detail {
+std::uint32_t acquireHandle() {
+  if (!freeHandles.empty()) {
+    const std::uint32_t h = freeHandles.back();
+    freeHandles.pop_back();
+    return h;
+  }
+  handleGenerations.push_back(1);
+  return static_cast<std::uint32_t>(handleGenerations.size() - 1);
+}
+void releaseHandle(std::uint32_t handle) {
+  ++handleGenerations[handle];
+  freeHandles.push_back(handle);
+}
+}  // namespace detail
 
-GameObject::~GameObject() = default;
+GameObject::GameObject(Scene& scene, ObjectId id, std::string name)
+    : scene_(scene),
+      id_(id),
+      handle_(detail::acquireHandle()),
+      name_(std::move(name)),
+      transform_(*this) {}
+
+// The handle goes first: from here on no reference finds the object.
+GameObject::~GameObject() {
+  detail::releaseHandle(handle_);
+}
 
 bool GameObject::parentChainActive() const {
   const GameObject* p = transform_.parent();

@@ -25,15 +25,33 @@ struct ObjectId {
   friend bool operator==(const ObjectId&, const ObjectId&) = default;
 };
 
+namespace detail {
+// Every live object of the process holds one handle; a handle's generation
+// moves on when its object is destroyed, so a reference made before can tell.
+// Process-wide, as scenes of two engines may refer to each other's objects.
+inline std::vector<std::uint32_t> handleGenerations;
+inline std::vector<std::uint32_t> freeHandles;
+inline std::uint32_t handleGeneration(std::uint32_t handle) {
+  return handleGenerations[handle];
+}
+std::uint32_t acquireHandle();
+void releaseHandle(std::uint32_t handle);
+}  // namespace detail
+
 // Position, rotation and place in the hierarchy. Positions are world units.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
-  Vec3 position() const;
-  void setPosition(Vec3 world);
+  Vec3 position() const { return parent_ ? worldPosition() : local_; }
+  void setPosition(Vec3 world) {
+    if (parent_)
+      setWorldPosition(world);
+    else
+      local_ = world;
+  }
   Vec3 localPosition() const { return local_; }
   void setLocalPosition(Vec3 p) { local_ = p; }
-  Quat rotation() const;
+  Quat rotation() const { return parent_ ? worldRotation() : localRotation_; }
   void setRotation(Quat world);
   Quat localRotation() const { return localRotation_; }
   void setLocalRotation(Quat q) { localRotation_ = q; }
@@ -47,6 +65,9 @@ class Transform {
 
  private:
   friend class Scene;
+  Vec3 worldPosition() const;
+  void setWorldPosition(Vec3 world);
+  Quat worldRotation() const;
   GameObject& owner_;
   Vec3 local_;
   Quat localRotation_;
@@ -119,12 +140,14 @@ class GameObject {
   friend class Scene;
   friend class Transform;
   friend class Behaviour;
+  friend class ObjectRef;
   void refreshActive(bool parentActive);
   bool parentChainActive() const;
   void attach(std::unique_ptr<Behaviour> b);
 
   Scene& scene_;
   ObjectId id_;
+  std::uint32_t handle_;  // see detail::handleGenerations
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -98,6 +99,10 @@ struct Physics::Impl {
   std::vector<int> freeSlots;
   std::array<std::uint16_t, kLayers> masks;
   std::array<std::vector<int>, kLayers> layers;  // enabled bodies per layer
+  // By body: its layer while enabled, kOff otherwise. A large layer is walked
+  // through this, in body order, so its boxes are read one after the other.
+  static constexpr std::uint8_t kOff = 0xFF;
+  std::vector<std::uint8_t> layerOf;
   // Pairs overlapping after the last step, as (key, generations), sorted by key.
   struct Touch {
     std::uint64_t key;
@@ -153,11 +158,36 @@ struct Physics::Impl {
     }
   }
 
-  void sweepBetween(const std::vector<int>& a, const std::vector<int>& b) {
+  // Every body of layer `big` against each of `few`, the big layer in body
+  // order; `bigFirst` says which side each test takes the big layer's body on.
+  void testAgainstFew(int big, const std::vector<int>& few, bool bigFirst) {
+    const std::uint8_t layer = static_cast<std::uint8_t>(big);
+    const std::size_t n = layerOf.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (layerOf[i] != layer) continue;
+      const int x = static_cast<int>(i);
+      for (int y : few)
+        if (bigFirst)
+          test(x, y);
+        else
+          test(y, x);
+    }
+  }
+
+  void sweepBetween(int la, int lb) {
+    const std::vector<int>& a = layers[static_cast<std::size_t>(la)];
+    const std::vector<int>& b = layers[static_cast<std::size_t>(lb)];
     if (a.empty() || b.empty()) return;
     if (std::min(a.size(), b.size()) <= kBruteForce) {
-      for (int x : a)
-        for (int y : b) test(x, y);
+      // Which pairs overlap does not depend on the order they are tested in
+      // (they are sorted after the sweep), only on the side each shape takes.
+      if (a.size() > kBruteForce * 4)
+        testAgainstFew(la, b, true);
+      else if (b.size() > kBruteForce * 4)
+        testAgainstFew(lb, a, false);
+      else
+        for (int x : a)
+          for (int y : b) test(x, y);
       return;
     }
     sortByMinX(sortedA, a);
@@ -189,6 +219,7 @@ struct Physics::Impl {
     // A body switched off is a new body when it comes back: its old overlaps are
     // forgotten, even with no step between, so touching again is a new contact.
     if (!on) ++b.generation;
+    layerOf[static_cast<std::size_t>(index)] = on ? static_cast<std::uint8_t>(b.layer) : kOff;
     auto& list = layers[static_cast<std::size_t>(b.layer)];
     if (on) {
       b.layerSlot = static_cast<int>(list.size());
@@ -233,6 +264,7 @@ int Physics::createBody(ObjectId owner, const Collider& c, Vec3 position, float 
     impl_->bodies.emplace_back();
     impl_->poses.emplace_back();
     impl_->boxes.emplace_back();
+    impl_->layerOf.push_back(Impl::kOff);
   }
   Body& b = impl_->bodies[static_cast<std::size_t>(index)];
   ++b.generation;
@@ -314,15 +346,19 @@ void Physics::step(float dt, std::vector<std::pair<ObjectId, ObjectId>>& out) {
   (void)dt;
   Impl& m = *impl_;
   m.current.clear();
-  for (int a = 0; a < kLayers; ++a) {
-    if (m.layers[static_cast<std::size_t>(a)].empty()) continue;
-    for (int b = a; b < kLayers; ++b) {
-      if (!(m.masks[static_cast<std::size_t>(a)] & (1u << b))) continue;
+  // Only pairs of layers that touch and both hold an enabled body, lower layer first.
+  unsigned filled = 0;
+  for (int a = 0; a < kLayers; ++a)
+    if (!m.layers[static_cast<std::size_t>(a)].empty()) filled |= 1u << a;
+  for (unsigned rest = filled; rest; rest &= rest - 1) {
+    const int a = std::countr_zero(rest);
+    unsigned partners = m.masks[static_cast<std::size_t>(a)] & filled & (~0u << a);
+    for (; partners; partners &= partners - 1) {
+      const int b = std::countr_zero(partners);
       if (a == b)
         m.sweepWithin(m.layers[static_cast<std::size_t>(a)]);
       else
-        m.sweepBetween(m.layers[static_cast<std::size_t>(a)],
-                       m.layers[static_cast<std::size_t>(b)]);
+        m.sweepBetween(a, b);
     }
   }
   std::sort(m.current.begin(), m.current.end());

@@ -8,42 +8,20 @@
 
 namespace vortiga {
 
-namespace {
-// The scenes alive in this process (one per engine, a second during a load).
-std::vector<const Scene*>& liveScenes() {
-  static std::vector<const Scene*> scenes;
-  return scenes;
-}
-}  // namespace
-
-ObjectRef::ObjectRef(GameObject* o)
-    : serial_(o ? o->scene().serial() : 0), id_(o ? o->id() : ObjectId{}) {}
-
-GameObject* resolveObject(std::uint64_t sceneSerial, ObjectId id) {
-  // A reference may outlive its scene: only the live scene it was made in is asked.
-  for (const Scene* live : liveScenes())
-    if (live->serial() == sceneSerial) return live->resolve(id);
-  return nullptr;
-}
-
 Scene::Scene(Engine& engine, int buildIndex, std::string name, std::uint64_t serial)
     : engine_(engine),
+      time_(&engine.time()),
       buildIndex_(buildIndex),
       name_(std::move(name)),
       serial_(serial),
       routines_(&engine.time().time, &engine.time().frameCount) {
   contacts_.reserve(256);
-  liveScenes().push_back(this);
 }
 
 Scene::~Scene() {
   unload();
-  std::erase(liveScenes(), this);
 }
 
-Time& Scene::time() const {
-  return engine_.time();
-}
 const Input& Scene::input() const {
   return engine_.input();
 }
@@ -162,7 +140,13 @@ void Scene::runAudio() {
       a.playing = true;
     }
     if (!a.playing || a.loop) continue;
-    const double length = engine_.clipLength(a.clip);
+    const std::uint64_t revision = engine_.clipLengthsRevision();
+    if (a.lengthRevision != revision || a.lengthOf != a.clip) {
+      a.lengthOf = a.clip;
+      a.length = engine_.clipLength(a.clip);
+      a.lengthRevision = revision;
+    }
+    const double length = a.length;
     if (length > 0 && now - a.startedAt >= length) a.playing = false;
   }
 }
@@ -311,7 +295,8 @@ void Scene::destroyNow(GameObject& o) {
     if (b->created_) b->onDestroy();
     b->dropSubscriptions();
     routines_.stopAll(b.get());
-    if (b->started_) {
+    if (b->updating_) {
+      b->updating_ = false;
       auto it = std::find(updates_.begin(), updates_.end(), b.get());
       if (it != updates_.end()) {
         *it = nullptr;
@@ -401,6 +386,7 @@ void Scene::runStarts() {
     b->startQueued_ = false;
     if (b->started_ || b->object_->destroyed_ || !b->object_->activeInHierarchy_) continue;
     b->started_ = true;
+    b->updating_ = true;
     updates_.push_back(b);
     b->onStart();
   }
@@ -410,7 +396,15 @@ void Scene::runStarts() {
 void Scene::runUpdates() {
   for (std::size_t i = 0; i < updates_.size(); ++i) {
     Behaviour* b = updates_[i];
-    if (b && b->object_->activeInHierarchy_ && !b->object_->destroyed_) b->onUpdate();
+    if (!b || !b->object_->activeInHierarchy_ || b->object_->destroyed_) continue;
+    b->onUpdate();
+    // The empty default says so: the behaviour has nothing to do in a frame.
+    // The entry may have gone meanwhile (an update can destroy what it updates).
+    if (b->noUpdate_ && updates_[i] == b) {
+      updates_[i] = nullptr;
+      b->updating_ = false;
+      updatesDirty_ = true;
+    }
   }
 }
 
