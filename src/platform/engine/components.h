@@ -59,9 +59,11 @@ struct TextLabel {
   TextAlign align = TextAlign::Center;
   // Counts changes of `text`, so a backend redraws only what changed.
   std::uint64_t revision = 0;
-  void setText(std::string t) {
+  // Copies into the label's own text, which keeps its storage: a text that
+  // changes every frame allocates nothing.
+  void setText(std::string_view t) {
     if (t == text) return;
-    text = std::move(t);
+    text.assign(t);
     ++revision;
   }
 };
@@ -127,12 +129,18 @@ class AnimatorFlags {
   }
 
  private:
+  // Compared here, a character at a time: the names are a few letters long.
   std::size_t indexOf(std::string_view name) const {
     std::size_t i = 0;
     for (; i < entries_.size(); ++i)
-      if (entries_[i].first.size() == name.size() && std::string_view(entries_[i].first) == name)
-        break;
+      if (same(entries_[i].first, name)) break;
     return i;
+  }
+  static bool same(const std::string& a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < b.size(); ++k)
+      if (a[k] != b[k]) return false;
+    return true;
   }
   std::vector<std::pair<std::string, bool>> entries_;
 };
@@ -161,7 +169,7 @@ struct AudioSource {
   std::uint64_t plays = 0;      // how many times play() ran, for the backend to notice
   std::uint64_t seenPlays = 0;  // the engine's count of the plays it has timed
   // The engine's note of the length of `clip`, so a frame need not look it up.
-  std::string lengthOf;
+  std::string lengthOf{};
   double length = 0;
   std::uint64_t lengthRevision = 0;  // of the engine's table of lengths; 0 for none yet
   void play(std::string_view clipName = {});

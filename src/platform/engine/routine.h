@@ -12,6 +12,8 @@
 // scaled clock has reached the clock at the wait plus s; `co_await nextFrame()`
 // resumes in the next frame. Routines die with their behaviour, and when its
 // object is deactivated.
+#include <climits>
+#include <cmath>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -136,6 +138,12 @@ class RoutineScheduler {
   int depth_ = 0;                       // nesting of resumeDue/start, to defer compaction
   std::vector<std::uint64_t> running_;  // ids whose bodies are executing now, innermost last
   bool dirty_ = false;                  // some entries were emptied and wait for compaction
+  // No routine is due before both of these: the earliest timed wait's end and
+  // the earliest frame wait's frame. A frame before them looks at no entry.
+  void noteDue(const Routine::promise_type& p);
+  void reckonDue();
+  double dueTime_ = INFINITY;
+  long long dueFrame_ = LLONG_MAX;
 };
 
 }  // namespace vortiga
