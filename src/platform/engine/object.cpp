@@ -49,9 +49,9 @@ void Transform::setParent(GameObject* parent, bool keepWorld) {
     if (p == &owner_) return;
   const Vec3 worldPos = position();
   const Quat worldRot = rotation();
-  if (parent_) std::erase(parent_->transform_.children_, &owner_);
+  if (parent_) std::erase(parent_->children_, &owner_);
   parent_ = parent;
-  if (parent_) parent_->transform_.children_.push_back(&owner_);
+  if (parent_) parent_->children_.push_back(&owner_);
   if (keepWorld) {
     setPosition(worldPos);
     setRotation(worldRot);
@@ -76,11 +76,11 @@ void releaseHandle(std::uint32_t handle) {
 }  // namespace detail
 
 GameObject::GameObject(Scene& scene, ObjectId id, std::string name)
-    : scene_(scene),
+    : transform_(*this),
+      scene_(scene),
       id_(id),
       handle_(detail::acquireHandle()),
-      name_(std::move(name)),
-      transform_(*this) {}
+      name_(std::move(name)) {}
 
 // The handle goes first: from here on no reference finds the object.
 GameObject::~GameObject() {

@@ -9,6 +9,7 @@
 
 #include "platform/engine/components.h"
 #include "platform/engine/math.h"
+#include "platform/engine/slab.h"
 
 namespace vortiga {
 
@@ -60,7 +61,7 @@ class Transform {
   // the local ones do. A parent that is the object itself or one of its
   // descendants is refused (nothing changes).
   void setParent(GameObject* parent, bool keepWorld = true);
-  const std::vector<GameObject*>& children() const { return children_; }
+  const std::vector<GameObject*>& children() const;
   GameObject& gameObject() const { return owner_; }
 
  private:
@@ -72,19 +73,23 @@ class Transform {
   Vec3 local_;
   Quat localRotation_;
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
 };
 
 // Composes rotations about z (the only turn a 2D game makes).
 Quat composeZ(Quat parent, Quat local);
 Vec3 rotateZ(Quat q, Vec3 v);
 
-class GameObject {
+class alignas(64) GameObject {
  public:
   GameObject(Scene& scene, ObjectId id, std::string name);
   ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
+  // Objects are stored in the engine's slabs (platform/engine/slab.h).
+  static void* operator new(std::size_t size) { return detail::slabTake(size, alignof(GameObject)); }
+  static void operator delete(void* p, std::size_t size) {
+    detail::slabGive(p, size, alignof(GameObject));
+  }
 
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
@@ -145,21 +150,24 @@ class GameObject {
   bool parentChainActive() const;
   void attach(std::unique_ptr<Behaviour> b);
 
+  // What every frame reads, in the object's first cache line: the transform,
+  // the scene, the two flags of the update walk and the physics body.
+  Transform transform_;
   Scene& scene_;
-  ObjectId id_;
-  std::uint32_t handle_;  // see detail::handleGenerations
-  std::string name_;
-  std::string tag_ = "Untagged";
-  bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // becomes true when the scene first activates it
   bool destroyed_ = false;
+  int physicsBody_ = -1;  // slot in the scene's physics world
+  bool activeSelf_ = true;
   bool built_ = false;  // its onCreate hooks have run
   bool spawned_ = false;
   bool listedCollider_ = false;  // in the scene's list of colliders
   bool listedAudio_ = false;     // in the scene's list of audio players
-  // Beside the flags and the transform: the frame's physics sync reads all three.
-  int physicsBody_ = -1;  // slot in the scene's physics world
-  Transform transform_;
+  // The rest, read when objects come and go.
+  ObjectId id_;
+  std::uint32_t handle_;  // see detail::handleGenerations
+  std::string name_;
+  std::string tag_ = "Untagged";
+  std::vector<GameObject*> children_;  // the transform's
   const Prefab* prefab_ = nullptr;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
   std::unique_ptr<Sprite> sprite_;
@@ -172,6 +180,10 @@ class GameObject {
   std::unique_ptr<Collider> collider_;
   std::unique_ptr<UiRect> uiRect_;
 };
+
+inline const std::vector<GameObject*>& Transform::children() const {
+  return owner_.children_;
+}
 
 template <class T, class... Args>
 T& GameObject::addBehaviour(Args&&... args) {

@@ -319,8 +319,8 @@ void Scene::destroyNow(GameObject& o) {
     std::erase(colliders_, &o);
   }
   if (o.audio_) std::erase(audioSources_, &o);
-  if (GameObject* p = o.transform().parent()) std::erase(p->transform_.children_, &o);
-  for (GameObject* c : o.transform_.children_) c->transform_.parent_ = nullptr;
+  if (GameObject* p = o.transform().parent()) std::erase(p->children_, &o);
+  for (GameObject* c : o.children_) c->transform_.parent_ = nullptr;
   Slot& slot = slots_[o.id().index];
   ++slot.generation;
   freeSlots_.push_back(o.id().index);
@@ -370,7 +370,7 @@ void Scene::unload() {
   for (auto& s : slots_)
     if (s.object) {
       s.object->transform_.parent_ = nullptr;
-      s.object->transform_.children_.clear();
+      s.object->children_.clear();
     }
   slots_.clear();
   live_ = 0;
@@ -393,8 +393,23 @@ void Scene::runStarts() {
   pendingStarts_.clear();
 }
 
+namespace {
+// How far ahead the walks below ask for what they will read: a crowd of
+// objects is larger than the caches, and each step of a walk reads an object
+// that the list only points to.
+constexpr std::size_t kAhead = 16;
+
+inline void prefetch(const void* p) {
+  __builtin_prefetch(p);
+}
+}  // namespace
+
 void Scene::runUpdates() {
   for (std::size_t i = 0; i < updates_.size(); ++i) {
+    // The behaviour well ahead; its object nearer, through the behaviour read by then.
+    if (i + kAhead < updates_.size() && updates_[i + kAhead]) prefetch(updates_[i + kAhead]);
+    if (i + kAhead / 2 < updates_.size())
+      if (const Behaviour* next = updates_[i + kAhead / 2]) prefetch(next->object_);
     Behaviour* b = updates_[i];
     if (!b || !b->object_->activeInHierarchy_ || b->object_->destroyed_) continue;
     b->onUpdate();
@@ -409,11 +424,15 @@ void Scene::runUpdates() {
 }
 
 void Scene::syncPhysics() {
-  for (GameObject* o : colliders_)
+  const std::size_t n = colliders_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) prefetch(colliders_[i + kAhead]);
+    const GameObject* o = colliders_[i];
     if (o->activeInHierarchy_) {
       const Transform& t = o->transform();
       physics_.setPose(o->physicsBody_, t.position(), t.rotation());
     }
+  }
 }
 
 void Scene::runPhysics(float dt) {
