@@ -61,7 +61,7 @@ struct Pools {
 };
 
 // Never destroyed: blocks may be given back by objects that outlive main().
-Pools& pools() {
+[[maybe_unused]] Pools& pools() {
   static Pools* p = new Pools;
   return *p;
 }
@@ -97,7 +97,7 @@ void slabGive(void* block, std::size_t size, std::size_t align) noexcept {
     return;
   }
 #endif
-  ::operator delete(block, std::align_val_t{std::max(align, kGrain)});
+  ::operator delete(block, bytes, std::align_val_t{std::max(align, kGrain)});
 }
 
 }  // namespace vortiga::detail
