@@ -59,6 +59,11 @@ template <class Box>
 bool boxesOverlap(const Box& a, const Box& b) {
   return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
+// The same, all four compares made: no branch to mispredict in a long walk.
+template <class Box>
+bool boxesMeet(const Box& a, const Box& b) {
+  return (a.minX <= b.maxX) & (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
+}
 }  // namespace
 
 struct Physics::Impl {
@@ -190,6 +195,10 @@ struct Physics::Impl {
     for (std::size_t i = 0; i < n; ++i) {
       if (on[i] != layer) continue;
       const Box bx = all[i];
+      // Mostly nothing meets: one branch for all of them.
+      bool any = false;
+      for (std::size_t j = 0; j < k; ++j) any |= boxesMeet(bx, f[j].box);
+      if (!any) continue;
       for (std::size_t j = 0; j < k; ++j) {
         if (!boxesOverlap(bx, f[j].box)) continue;
         if (f[j].bigFirst)

@@ -398,6 +398,7 @@ namespace {
 // objects is larger than the caches, and each step of a walk reads an object
 // that the list only points to.
 constexpr std::size_t kAhead = 16;
+constexpr std::size_t kCrowd = 64;  // a walk longer than this asks ahead
 
 inline void prefetch(const void* p) {
   __builtin_prefetch(p);
@@ -405,11 +406,22 @@ inline void prefetch(const void* p) {
 }  // namespace
 
 void Scene::runUpdates() {
+  // A crowd's walk asks ahead for what it will read; a small list is in the cache already.
+  if (updates_.size() > kCrowd)
+    walkUpdates<true>();
+  else
+    walkUpdates<false>();
+}
+
+template <bool Ahead>
+void Scene::walkUpdates() {
   for (std::size_t i = 0; i < updates_.size(); ++i) {
-    // The behaviour well ahead; its object nearer, through the behaviour read by then.
-    if (i + kAhead < updates_.size() && updates_[i + kAhead]) prefetch(updates_[i + kAhead]);
-    if (i + kAhead / 2 < updates_.size())
-      if (const Behaviour* next = updates_[i + kAhead / 2]) prefetch(next->object_);
+    if constexpr (Ahead) {
+      // The behaviour well ahead; its object nearer, through the behaviour read by then.
+      if (i + kAhead < updates_.size() && updates_[i + kAhead]) prefetch(updates_[i + kAhead]);
+      if (i + kAhead / 2 < updates_.size())
+        if (const Behaviour* next = updates_[i + kAhead / 2]) prefetch(next->object_);
+    }
     Behaviour* b = updates_[i];
     if (!b || !b->object_->activeInHierarchy_ || b->object_->destroyed_) continue;
     b->onUpdate();
@@ -425,13 +437,17 @@ void Scene::runUpdates() {
 
 void Scene::syncPhysics() {
   const std::size_t n = colliders_.size();
+  const bool ahead = n > kCrowd;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) prefetch(colliders_[i + kAhead]);
+    if (ahead && i + kAhead < n) prefetch(colliders_[i + kAhead]);
     const GameObject* o = colliders_[i];
-    if (o->activeInHierarchy_) {
-      const Transform& t = o->transform();
+    if (!o->activeInHierarchy_) continue;
+    const Transform& t = o->transform_;
+    // An object at the root is where its own fields say: read in place, not copied out.
+    if (!t.parent_)
+      physics_.setPose(o->physicsBody_, t.local_, t.localRotation_);
+    else
       physics_.setPose(o->physicsBody_, t.position(), t.rotation());
-    }
   }
 }
 

@@ -124,6 +124,8 @@ class Scene {
   void queueStart(Behaviour& b);
   void createHooks(GameObject& o);
   void destroyNow(GameObject& o);
+  template <bool Ahead>
+  void walkUpdates();
   void syncPhysics();
   void attachCollider(GameObject& o);
   void attachAudio(GameObject& o);
