@@ -1,6 +1,7 @@
 #include "platform/engine/object.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/engine/behaviour.h"
@@ -109,7 +110,18 @@ void GameObject::refreshActive(bool parentActive) {
     scene_.onDeactivated(*this);
   // A hook may have flipped the flag back; children follow the state that holds now.
   const bool holds = activeInHierarchy_;
-  auto kids = transform_.children();
+  // The children as they stand now (a hook may re-parent them): a few are
+  // copied onto the stack, so switching a small family allocates nothing.
+  const std::vector<GameObject*>& current = children_;
+  constexpr std::size_t kFew = 16;
+  if (current.size() <= kFew) {
+    std::array<GameObject*, kFew> kids;
+    const std::size_t n = current.size();
+    std::copy(current.begin(), current.end(), kids.begin());
+    for (std::size_t i = 0; i < n; ++i) kids[i]->refreshActive(holds);
+    return;
+  }
+  const std::vector<GameObject*> kids = current;
   for (GameObject* c : kids) c->refreshActive(holds);
 }
 

@@ -15,10 +15,13 @@
 #include <climits>
 #include <cmath>
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
 #include <vector>
+
+#include "platform/engine/slab.h"
 
 namespace vortiga {
 
@@ -43,6 +46,10 @@ class Routine {
     }
     void return_void() noexcept {}
     void unhandled_exception() { throw; }
+    // A routine's frame is stored in the engine's slabs: starting one
+    // allocates nothing once a frame of its size has been given back.
+    static void* operator new(std::size_t size) { return detail::slabTake(size, 16); }
+    static void operator delete(void* p, std::size_t size) { detail::slabGive(p, size, 16); }
   };
 
   Routine() = default;
