@@ -67,12 +67,14 @@ bool boxesMeet(const Box& a, const Box& b) {
 }  // namespace
 
 struct Physics::Impl {
-  explicit Impl(Physics& world) : places(world.places_), boxes(world.boxes_) {
+  explicit Impl(Physics& world)
+      : places(world.places_), boxes(world.boxes_), changed(world.changed_) {
     masks.fill(0xFFFF);
   }
 
   std::vector<Place>& places;  // the world's, by body
   std::vector<Box>& boxes;     // the world's, by body
+  bool& changed;               // the world's
   std::vector<Body> bodies;
   std::vector<Turn> turns;  // by body
   std::vector<int> freeSlots;
@@ -254,6 +256,7 @@ struct Physics::Impl {
     Body& b = bodies[static_cast<std::size_t>(index)];
     if (b.enabled == on) return;
     b.enabled = on;
+    changed = true;
     // A body switched off is a new body when it comes back: its old overlaps are
     // forgotten, even with no step between, so touching again is a new contact.
     if (!on) ++b.generation;
@@ -279,6 +282,7 @@ Physics::~Physics() = default;
 
 void Physics::setLayerCollision(int a, int b, bool collide) {
   if (a < 0 || a >= kLayers || b < 0 || b >= kLayers) return;
+  changed_ = true;
   auto set = [&](int x, int y) {
     auto& m = impl_->masks[static_cast<std::size_t>(x)];
     m = collide ? static_cast<std::uint16_t>(m | (1u << y))
@@ -342,6 +346,7 @@ int Physics::createBody(ObjectId owner, const Collider& c, Vec3 position, float 
   place.rotation = Quat{NAN, NAN, NAN, NAN};
   impl_->place(index, position, angle);
   boxes_[static_cast<std::size_t>(index)] = place.box();
+  changed_ = true;
   impl_->enable(index, enabled);
   return index;
 }
@@ -380,12 +385,15 @@ void Physics::turn(int index, const Vec3& position, const Quat& rotation) {
     return;
   }
   boxes_[static_cast<std::size_t>(index)] = p.box();
+  changed_ = true;
 }
 
 void Physics::step(float dt, std::vector<std::pair<ObjectId, ObjectId>>& out) {
   // Bodies never move by themselves: a step only finds the overlaps of where
   // the transforms put them, whatever the frame's length (also at time scale 0).
   (void)dt;
+  if (!changed_) return;  // the same overlaps as last time: none of them new
+  changed_ = false;
   Impl& m = *impl_;
   m.current.clear();
   // Only pairs of layers that touch and both hold an enabled body, lower layer first.

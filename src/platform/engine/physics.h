@@ -42,6 +42,7 @@ class Physics {
     p.x = position.x;
     p.y = position.y;
     boxes_[static_cast<std::size_t>(body)] = p.box();
+    changed_ = true;
   }
 
   // Steps the world and appends each new overlap to `out`.
@@ -74,6 +75,10 @@ class Physics {
   // rest of a body: the sweeps read the boxes alone.
   std::vector<Place> places_;
   std::vector<Box> boxes_;
+  // Something that decides the overlaps changed since the last step (a box,
+  // a body come or gone, the layer matrix). A step after none finds what the
+  // last one found, so it has nothing new to hand out and is skipped.
+  bool changed_ = true;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -614,6 +614,33 @@ TEST_F(PhysicsTest, ACrowdOnOneLayerMeetsItsFewPartnersOnEitherSide) {
   EXPECT_EQ(bar->contacts, (Strings{"c69", "c70", "c71", "c19", "c20", "c21"}));
 }
 
+TEST_F(PhysicsTest, WhatChangesBetweenStillStepsIsSeen) {
+  // Nothing moves between these steps; each change alone must reach the next one.
+  Recorder *a = nullptr, *b = nullptr;
+  h.registry.add(90, "T", [&](Scene& s) {
+    s.physics().setLayerCollision(1, 2, false);
+    a = &body(s, "a", {0, 0, 0}, 1);
+    b = &body(s, "b", {0.2f, 0, 0}, 2);
+  });
+  h.start(90);
+  h.step(3);
+  EXPECT_TRUE(a->contacts.empty());
+  h.scene().physics().setLayerCollision(1, 2, true);  // the matrix
+  h.step();
+  EXPECT_EQ(a->contacts.size(), 1u);
+  h.step(3);
+  EXPECT_EQ(a->contacts.size(), 1u);
+  b->gameObject().addCollider(a->gameObject().collider() ? *a->gameObject().collider() : Collider{});
+  h.step();  // a body made anew where it overlaps
+  EXPECT_EQ(a->contacts.size(), 2u);
+  h.time().timeScale = 0;
+  b->transform().setPosition({3, 0, 0});  // a move while the clock stands
+  h.step();
+  b->transform().setPosition({0.2f, 0, 0});
+  h.step();
+  EXPECT_EQ(a->contacts.size(), 3u);
+}
+
 TEST_F(PhysicsTest, OverlapsAreFoundEvenWhileTimeStands) {
   Recorder *a = nullptr, *b = nullptr;
   h.registry.add(90, "T", [&](Scene& s) {
