@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -21,17 +22,16 @@ constexpr std::size_t kGrain = 16;        // sizes are rounded up to this
 constexpr std::size_t kLargest = 1024;    // larger blocks come from the heap
 constexpr std::size_t kChunk = 64 * 1024;  // bytes carved at a time
 
-struct FreeBlock {
-  FreeBlock* next;
-};
-
-// One size of block.
+// One size of block. Blocks given back are handed out again lowest address
+// first, so the objects of a scene built after another went still lie in the
+// order they are made, as in fresh chunks.
 class Pool {
  public:
   void* take(std::size_t size) {
-    if (free_) {
-      FreeBlock* b = free_;
-      free_ = b->next;
+    if (!free_.empty()) {
+      std::pop_heap(free_.begin(), free_.end(), std::greater<>());
+      void* b = free_.back();
+      free_.pop_back();
       return b;
     }
     if (static_cast<std::size_t>(end_ - next_) < size) {
@@ -45,14 +45,15 @@ class Pool {
     return b;
   }
   void give(void* block) {
-    free_ = new (block) FreeBlock{free_};
+    free_.push_back(static_cast<std::byte*>(block));
+    std::push_heap(free_.begin(), free_.end(), std::greater<>());
   }
 
  private:
   std::vector<void*> chunks_;  // kept, never freed: the pools live as long as the process
   std::byte* next_ = nullptr;
   std::byte* end_ = nullptr;
-  FreeBlock* free_ = nullptr;
+  std::vector<std::byte*> free_;  // a heap, lowest address on top
 };
 
 struct Pools {

@@ -3,7 +3,8 @@
 // large chunks, so what is made one after the other lies one after the other,
 // and the frame's walks over objects and behaviours read memory in order
 // instead of jumping about the heap. A block given back is handed out again
-// first (newest first). Chunks are kept for the life of the process.
+// before new ones, lowest address first. Chunks are kept for the life of the
+// process.
 //
 // Under AddressSanitizer every block comes from the ordinary heap, so a use
 // after destruction is still caught.
