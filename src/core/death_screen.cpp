@@ -1,11 +1,24 @@
 #include "core/death_screen.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "core/score.h"
 
 namespace vortiga {
+
+namespace {
+// Writes the number as std::to_string does, through a buffer: a label whose
+// text is already that number is left as it is, with nothing allocated.
+void showNumber(GameObject* o, int value) {
+  TextLabel* l = o ? o->label() : nullptr;
+  if (!l) return;
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  l->setText(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+}  // namespace
 
 bool DeathScreen::shown() const {
   const GameObject* a = againButton.get();
@@ -20,8 +33,8 @@ void DeathScreen::onUpdate() {
   const score* s = scoreScript.get();
   const int points = s ? s->count : 0;
   const int best = s ? std::max(s->bestscore, points) : 0;
-  if (GameObject* l = runScore.get(); l && l->label()) l->label()->setText(std::to_string(points));
-  if (GameObject* l = bestScore.get(); l && l->label()) l->label()->setText(std::to_string(best));
+  showNumber(runScore.get(), points);
+  showNumber(bestScore.get(), best);
   // Centred in a row: three buttons, or two while the key is not offered.
   GameObject* key = keyButton.get();
   const bool withKey = key && key->activeInHierarchy();

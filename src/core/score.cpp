@@ -36,7 +36,7 @@ void score::AddCount(int i) {
   if (!Text) return;
   // The "D10" format: at least ten digits, padded with zeros, after the sign.
   // Written by hand: this runs every frame, and the text fits without allocation.
-  char digits[12];
+  char digits[12];  // a sign and ten digits at most
   char* end = digits + sizeof digits;
   char* p = end;
   unsigned v = count < 0 ? 0u - static_cast<unsigned>(count) : static_cast<unsigned>(count);
@@ -45,10 +45,8 @@ void score::AddCount(int i) {
     v /= 10;
   } while (v != 0);
   while (end - p < 10) *--p = '0';
-  std::string text;
-  if (count < 0) text += '-';
-  text.append(p, end);
-  Text->setText(std::move(text));
+  if (count < 0) *--p = '-';
+  Text->setText(std::string_view(p, static_cast<std::size_t>(end - p)));
 }
 
 void score::Pause() {

@@ -17,7 +17,7 @@ namespace {
 // The weave's height at the scaled clock: the same for every weaving object in
 // a frame, so it is worked out once a frame.
 float weave(double time) {
-  static double at = std::nan("");
+  static double at = NAN;  // constant: no guard to test on each call
   static float height = 0;
   if (time != at) {
     at = time;
@@ -35,7 +35,9 @@ void Enemy::Move() {
   // The step uses the speed set at the end of the previous frame.
   const float x = p.x + ((time.deltaTime * -0.5f) * s) * 2.0f;
   // Every weaving object reads the same clock, so they rise and fall together.
-  const float height = isMoveY ? y + weave(time.time) : p.y;
+  // Read for all (it is worked out once a frame), so the choice below need not branch.
+  const float w = weave(time.time);
+  const float height = isMoveY ? y + w : p.y;
   t.setPosition({x, height, 0});
   // Once an instance has reached 10 it keeps 10, even after the bus goes back to 6.
   speed = speed < maxSpeed ? EventManager::speedEnemy : static_cast<float>(maxSpeed);

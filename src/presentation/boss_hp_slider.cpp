@@ -25,9 +25,10 @@ void BossHpSlider::Take() {
 }
 
 void BossHpSlider::onUpdate() {
-  if (!bar()) return;
-  if (health() > 0.01f)
-    setHealth(health() + 0.4f * scene().time().deltaTime);
+  Slider* s = bar();
+  if (!s) return;
+  if (const float h = s->value(); h > 0.01f)
+    s->setValue(h + 0.4f * scene().time().deltaTime);
   else if (bossControl)
     bossControl();
 }

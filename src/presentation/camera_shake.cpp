@@ -20,8 +20,14 @@ void CameraShake::onUpdate() {
   if (shaking()) {
     // Two unrelated tremors across and down, so the motion never settles into a line.
     const double t = scene().time().time;
-    p.x += amplitude * static_cast<float>(std::sin(t * 53.0));
-    p.y += amplitude * 0.8f * static_cast<float>(std::sin(t * 41.0 + 1.3));
+    // While the clock stands (a halted run) the tremor is the one worked out last.
+    if (!(t == tremorAt_)) {
+      tremorAt_ = t;
+      tremor_ = {static_cast<float>(std::sin(t * 53.0)),
+                 static_cast<float>(std::sin(t * 41.0 + 1.3))};
+    }
+    p.x += amplitude * tremor_.x;
+    p.y += amplitude * 0.8f * tremor_.y;
   }
   scene().camera().position = p;
 }

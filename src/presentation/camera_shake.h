@@ -2,6 +2,8 @@
 // The camera's animation: while its flag "shake" is set the view trembles a
 // little about where the camera stands, on the scaled clock (a paused game
 // stands still); when the flag falls the camera is back where it stood.
+#include <cmath>
+
 #include "platform/engine/behaviour.h"
 
 namespace vortiga {
@@ -22,6 +24,10 @@ class CameraShake : public Behaviour {
   void fields(FieldSink& sink) const override;
 
   bool shaking() const;
+
+ private:
+  double tremorAt_ = NAN;  // the clock the tremor below was worked out for
+  Vec2 tremor_;            // the two sines at that clock
 };
 
 }  // namespace vortiga

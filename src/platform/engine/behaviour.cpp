@@ -12,9 +12,11 @@ Behaviour::~Behaviour() {
 
 void Behaviour::dropSubscription(Event& event, const Handler& h) {
   event.unsubscribe(h);
-  for (auto it = subscriptions_.rbegin(); it != subscriptions_.rend(); ++it)
+  if (!subscriptions_) return;
+  auto& list = *subscriptions_;
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
     if (it->event == &event && it->handler == h) {
-      subscriptions_.erase(std::next(it).base());
+      list.erase(std::next(it).base());
       return;
     }
 }
@@ -22,9 +24,11 @@ void Behaviour::dropSubscription(Event& event, const Handler& h) {
 void Behaviour::dropSubscriptions() {
   // Newest first; equal entries are interchangeable, so the order within one
   // event does not matter.
-  while (!subscriptions_.empty()) {
-    const Subscription s = subscriptions_.back();
-    subscriptions_.pop_back();
+  if (!subscriptions_) return;
+  auto& list = *subscriptions_;
+  while (!list.empty()) {
+    const Subscription s = list.back();
+    list.pop_back();
     s.event->unsubscribe(s.handler);
   }
 }

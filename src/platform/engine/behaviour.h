@@ -2,6 +2,7 @@
 // Behaviours: the game's logic, attached to objects. Each hook is virtual with
 // an empty default and runs on the engine's main thread, one at a time.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/engine/event.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/slab.h"
 
 namespace vortiga {
 
@@ -53,8 +55,9 @@ class Behaviour {
   // Once, at the start of the first frame in which the object is active,
   // before its first onUpdate. Behaviours update in the order they started.
   virtual void onStart() {}
-  // Once per frame while the object is active, in start order.
-  virtual void onUpdate() {}
+  // Once per frame while the object is active, in start order. A behaviour
+  // that keeps this empty default is not asked again.
+  virtual void onUpdate() { noUpdate_ = true; }
   // After the physics step, once for each new overlap with another collider.
   // Both objects of the pair are told, while both are still active.
   virtual void onContact(GameObject& other) { (void)other; }
@@ -90,7 +93,11 @@ class Behaviour {
   template <auto Method>
   void unsubscribe(Event& event);
   // How many subscriptions the behaviour holds.
-  std::size_t subscriptionCount() const { return subscriptions_.size(); }
+  std::size_t subscriptionCount() const { return subscriptions_ ? subscriptions_->size() : 0; }
+
+  // Behaviours are stored in the engine's slabs (platform/engine/slab.h).
+  static void* operator new(std::size_t size) { return detail::slabTake(size, kAlign); }
+  static void operator delete(void* p, std::size_t size) { detail::slabGive(p, size, kAlign); }
 
  private:
   friend class GameObject;
@@ -105,12 +112,17 @@ class Behaviour {
   // Unsubscribes everything recorded (the scene calls it after onDestroy).
   void dropSubscriptions();
 
-  std::vector<Subscription> subscriptions_;
+  static constexpr std::size_t kAlign = 16;
+  // What the update walk reads first, then the subscriptions, kept apart so
+  // a small behaviour's own fields share its first cache line.
   GameObject* object_ = nullptr;
   bool created_ = false;
   bool activated_ = false;  // onActivate ran and onDeactivate has not yet: the two pair up
   bool started_ = false;
   bool startQueued_ = false;
+  bool updating_ = false;  // in the scene's list of updates
+  bool noUpdate_ = false;  // onUpdate is the empty default
+  std::unique_ptr<std::vector<Subscription>> subscriptions_;  // made at the first subscribe
 };
 
 template <auto Method, class T>
@@ -138,7 +150,8 @@ template <auto Method>
 void Behaviour::subscribe(Event& event) {
   const Handler h = handlerOf<Method>();
   event.subscribe(h);
-  subscriptions_.push_back({&event, h});
+  if (!subscriptions_) subscriptions_ = std::make_unique<std::vector<Subscription>>();
+  subscriptions_->push_back({&event, h});
 }
 
 template <auto Method>

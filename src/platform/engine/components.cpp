@@ -31,19 +31,6 @@ Color Material::getColor(std::string_view name) const {
   return it == colors_.end() ? Color{} : it->second;
 }
 
-void Animator::setBool(std::string_view name, bool v) {
-  auto it = flags.find(name);
-  if (it == flags.end())
-    flags.emplace(std::string(name), v);
-  else
-    it->second = v;
-}
-
-bool Animator::getBool(std::string_view name) const {
-  auto it = flags.find(name);
-  return it != flags.end() && it->second;
-}
-
 void AudioSource::play(std::string_view clipName) {
   if (!clipName.empty()) clip = std::string(clipName);
   playing = true;

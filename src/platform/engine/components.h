@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -57,9 +59,11 @@ struct TextLabel {
   TextAlign align = TextAlign::Center;
   // Counts changes of `text`, so a backend redraws only what changed.
   std::uint64_t revision = 0;
-  void setText(std::string t) {
+  // Copies into the label's own text, which keeps its storage: a text that
+  // changes every frame allocates nothing.
+  void setText(std::string_view t) {
     if (t == text) return;
-    text = std::move(t);
+    text.assign(t);
     ++revision;
   }
 };
@@ -106,13 +110,51 @@ struct Button {
   }
 };
 
+// An animation's flags by name: a handful each, looked up every frame, so a
+// short list in the order they were first set, compared by length first.
+class AnimatorFlags {
+ public:
+  std::size_t count(std::string_view name) const { return find(name) ? 1 : 0; }
+  std::size_t size() const { return entries_.size(); }
+  const bool* find(std::string_view name) const {
+    const std::size_t i = indexOf(name);
+    return i < entries_.size() ? &entries_[i].second : nullptr;
+  }
+  void set(std::string_view name, bool v) {
+    const std::size_t i = indexOf(name);
+    if (i < entries_.size())
+      entries_[i].second = v;
+    else
+      entries_.emplace_back(std::string(name), v);
+  }
+
+ private:
+  // Compared here, a character at a time: the names are a few letters long.
+  std::size_t indexOf(std::string_view name) const {
+    std::size_t i = 0;
+    for (; i < entries_.size(); ++i)
+      if (same(entries_[i].first, name)) break;
+    return i;
+  }
+  static bool same(const std::string& a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < b.size(); ++k)
+      if (a[k] != b[k]) return false;
+    return true;
+  }
+  std::vector<std::pair<std::string, bool>> entries_;
+};
+
 // Animation flags by name. `hasController` says the animation is set up
 // (animationReady() adds that its object is active).
 struct Animator {
   bool hasController = true;
-  std::map<std::string, bool, std::less<>> flags;
-  void setBool(std::string_view name, bool v);
-  bool getBool(std::string_view name) const;
+  AnimatorFlags flags;
+  void setBool(std::string_view name, bool v) { flags.set(name, v); }
+  bool getBool(std::string_view name) const {
+    const bool* f = flags.find(name);
+    return f && *f;
+  }
 };
 
 // An audio player: a clip, a volume and whether it is playing. The backend
@@ -126,6 +168,10 @@ struct AudioSource {
   double startedAt = 0;         // unscaled clock when play() last ran
   std::uint64_t plays = 0;      // how many times play() ran, for the backend to notice
   std::uint64_t seenPlays = 0;  // the engine's count of the plays it has timed
+  // The engine's note of the length of `clip`, so a frame need not look it up.
+  std::string lengthOf{};
+  double length = 0;
+  std::uint64_t lengthRevision = 0;  // of the engine's table of lengths; 0 for none yet
   void play(std::string_view clipName = {});
   void stop() { playing = false; }
   bool isPlaying() const { return playing; }

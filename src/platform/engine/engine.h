@@ -16,6 +16,7 @@
 //   9. audio: players started this frame are timed, finished clips stop
 //  10. a requested scene load or quit
 //  11. draw (by the backend, after frame())
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -101,7 +102,12 @@ class Engine {
   bool reducedMotion = false;
   // Lengths of the audio clips in seconds, so players know when a clip ends
   // (an unknown clip plays until it is stopped).
-  void setClipLength(std::string clip, double seconds) { clipLengths_[std::move(clip)] = seconds; }
+  void setClipLength(std::string clip, double seconds) {
+    clipLengths_[std::move(clip)] = seconds;
+    ++clipLengthsRevision_;
+  }
+  // Counts changes of the lengths (it starts at 1).
+  std::uint64_t clipLengthsRevision() const { return clipLengthsRevision_; }
   double clipLength(std::string_view clip) const {
     auto it = clipLengths_.find(clip);
     return it == clipLengths_.end() ? 0.0 : it->second;
@@ -123,6 +129,7 @@ class Engine {
   std::vector<ObjectRef> pendingPresses_;
   std::vector<OverlayLabel> overlay_;
   std::map<std::string, double, std::less<>> clipLengths_;
+  std::uint64_t clipLengthsRevision_ = 1;
   bool quitRequested_ = false;
   bool started_ = false;
   int targetFrameRate_ = -1;

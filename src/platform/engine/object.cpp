@@ -1,6 +1,7 @@
 #include "platform/engine/object.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/engine/behaviour.h"
@@ -19,24 +20,18 @@ Vec3 rotateZ(Quat q, Vec3 v) {
   return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 
-Vec3 Transform::position() const {
-  if (!parent_) return local_;
+Vec3 Transform::worldPosition() const {
   const Transform& p = parent_->transform();
   return p.position() + rotateZ(p.rotation(), local_);
 }
 
-void Transform::setPosition(Vec3 world) {
-  if (!parent_) {
-    local_ = world;
-    return;
-  }
+void Transform::setWorldPosition(Vec3 world) {
   const Transform& p = parent_->transform();
   Quat inverse = Quat::fromAngleZ(-p.rotation().angleZ());
   local_ = rotateZ(inverse, world - p.position());
 }
 
-Quat Transform::rotation() const {
-  if (!parent_) return localRotation_;
+Quat Transform::worldRotation() const {
   return composeZ(parent_->transform().rotation(), localRotation_);
 }
 
@@ -55,9 +50,9 @@ void Transform::setParent(GameObject* parent, bool keepWorld) {
     if (p == &owner_) return;
   const Vec3 worldPos = position();
   const Quat worldRot = rotation();
-  if (parent_) std::erase(parent_->transform_.children_, &owner_);
+  if (parent_) std::erase(parent_->children_, &owner_);
   parent_ = parent;
-  if (parent_) parent_->transform_.children_.push_back(&owner_);
+  if (parent_) parent_->children_.push_back(&owner_);
   if (keepWorld) {
     setPosition(worldPos);
     setRotation(worldRot);
@@ -65,10 +60,33 @@ void Transform::setParent(GameObject* parent, bool keepWorld) {
   owner_.refreshActive(owner_.parentChainActive());
 }
 
-GameObject::GameObject(Scene& scene, ObjectId id, std::string name)
-    : scene_(scene), id_(id), name_(std::move(name)), transform_(*this) {}
+namespace detail {
+std::uint32_t acquireHandle() {
+  if (!freeHandles.empty()) {
+    const std::uint32_t h = freeHandles.back();
+    freeHandles.pop_back();
+    return h;
+  }
+  handleGenerations.push_back(1);
+  return static_cast<std::uint32_t>(handleGenerations.size() - 1);
+}
+void releaseHandle(std::uint32_t handle) {
+  ++handleGenerations[handle];
+  freeHandles.push_back(handle);
+}
+}  // namespace detail
 
-GameObject::~GameObject() = default;
+GameObject::GameObject(Scene& scene, ObjectId id, std::string name)
+    : transform_(*this),
+      scene_(scene),
+      id_(id),
+      handle_(detail::acquireHandle()),
+      name_(std::move(name)) {}
+
+// The handle goes first: from here on no reference finds the object.
+GameObject::~GameObject() {
+  detail::releaseHandle(handle_);
+}
 
 bool GameObject::parentChainActive() const {
   const GameObject* p = transform_.parent();
@@ -92,7 +110,18 @@ void GameObject::refreshActive(bool parentActive) {
     scene_.onDeactivated(*this);
   // A hook may have flipped the flag back; children follow the state that holds now.
   const bool holds = activeInHierarchy_;
-  auto kids = transform_.children();
+  // The children as they stand now (a hook may re-parent them): a few are
+  // copied onto the stack, so switching a small family allocates nothing.
+  const std::vector<GameObject*>& current = children_;
+  constexpr std::size_t kFew = 16;
+  if (current.size() <= kFew) {
+    std::array<GameObject*, kFew> kids;
+    const std::size_t n = current.size();
+    std::copy(current.begin(), current.end(), kids.begin());
+    for (std::size_t i = 0; i < n; ++i) kids[i]->refreshActive(holds);
+    return;
+  }
+  const std::vector<GameObject*> kids = current;
   for (GameObject* c : kids) c->refreshActive(holds);
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/engine/components.h"
 #include "platform/engine/math.h"
+#include "platform/engine/slab.h"
 
 namespace vortiga {
 
@@ -25,15 +26,33 @@ struct ObjectId {
   friend bool operator==(const ObjectId&, const ObjectId&) = default;
 };
 
+namespace detail {
+// Every live object of the process holds one handle; a handle's generation
+// moves on when its object is destroyed, so a reference made before can tell.
+// Process-wide, as scenes of two engines may refer to each other's objects.
+inline std::vector<std::uint32_t> handleGenerations;
+inline std::vector<std::uint32_t> freeHandles;
+inline std::uint32_t handleGeneration(std::uint32_t handle) {
+  return handleGenerations[handle];
+}
+std::uint32_t acquireHandle();
+void releaseHandle(std::uint32_t handle);
+}  // namespace detail
+
 // Position, rotation and place in the hierarchy. Positions are world units.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
-  Vec3 position() const;
-  void setPosition(Vec3 world);
+  Vec3 position() const { return parent_ ? worldPosition() : local_; }
+  void setPosition(Vec3 world) {
+    if (parent_)
+      setWorldPosition(world);
+    else
+      local_ = world;
+  }
   Vec3 localPosition() const { return local_; }
   void setLocalPosition(Vec3 p) { local_ = p; }
-  Quat rotation() const;
+  Quat rotation() const { return parent_ ? worldRotation() : localRotation_; }
   void setRotation(Quat world);
   Quat localRotation() const { return localRotation_; }
   void setLocalRotation(Quat q) { localRotation_ = q; }
@@ -42,28 +61,35 @@ class Transform {
   // the local ones do. A parent that is the object itself or one of its
   // descendants is refused (nothing changes).
   void setParent(GameObject* parent, bool keepWorld = true);
-  const std::vector<GameObject*>& children() const { return children_; }
+  const std::vector<GameObject*>& children() const;
   GameObject& gameObject() const { return owner_; }
 
  private:
   friend class Scene;
+  Vec3 worldPosition() const;
+  void setWorldPosition(Vec3 world);
+  Quat worldRotation() const;
   GameObject& owner_;
   Vec3 local_;
   Quat localRotation_;
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
 };
 
 // Composes rotations about z (the only turn a 2D game makes).
 Quat composeZ(Quat parent, Quat local);
 Vec3 rotateZ(Quat q, Vec3 v);
 
-class GameObject {
+class alignas(64) GameObject {
  public:
   GameObject(Scene& scene, ObjectId id, std::string name);
   ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
+  // Objects are stored in the engine's slabs (platform/engine/slab.h).
+  static void* operator new(std::size_t size) { return detail::slabTake(size, alignof(GameObject)); }
+  static void operator delete(void* p, std::size_t size) {
+    detail::slabGive(p, size, alignof(GameObject));
+  }
 
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
@@ -119,24 +145,29 @@ class GameObject {
   friend class Scene;
   friend class Transform;
   friend class Behaviour;
+  friend class ObjectRef;
   void refreshActive(bool parentActive);
   bool parentChainActive() const;
   void attach(std::unique_ptr<Behaviour> b);
 
+  // What every frame reads, in the object's first cache line: the transform,
+  // the scene, the two flags of the update walk and the physics body.
+  Transform transform_;
   Scene& scene_;
-  ObjectId id_;
-  std::string name_;
-  std::string tag_ = "Untagged";
-  bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // becomes true when the scene first activates it
   bool destroyed_ = false;
+  int physicsBody_ = -1;  // slot in the scene's physics world
+  bool activeSelf_ = true;
   bool built_ = false;  // its onCreate hooks have run
   bool spawned_ = false;
   bool listedCollider_ = false;  // in the scene's list of colliders
   bool listedAudio_ = false;     // in the scene's list of audio players
-  // Beside the flags and the transform: the frame's physics sync reads all three.
-  int physicsBody_ = -1;  // slot in the scene's physics world
-  Transform transform_;
+  // The rest, read when objects come and go.
+  ObjectId id_;
+  std::uint32_t handle_;  // see detail::handleGenerations
+  std::string name_;
+  std::string tag_ = "Untagged";
+  std::vector<GameObject*> children_;  // the transform's
   const Prefab* prefab_ = nullptr;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
   std::unique_ptr<Sprite> sprite_;
@@ -149,6 +180,10 @@ class GameObject {
   std::unique_ptr<Collider> collider_;
   std::unique_ptr<UiRect> uiRect_;
 };
+
+inline const std::vector<GameObject*>& Transform::children() const {
+  return owner_.children_;
+}
 
 template <class T, class... Args>
 T& GameObject::addBehaviour(Args&&... args) {

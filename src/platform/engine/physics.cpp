@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -40,43 +41,12 @@ struct Body {
   }
 };
 
-// Where a collider is: what every frame's move reads and writes, one cache
-// line a body. The shape's bounds as turned (lo, hi, and the skin around them)
-// are kept, so a move that does not turn works out the box from them alone.
-// Adding the position to the least and greatest turned vertex gives the same
-// floats as adding it to every vertex and taking the least and greatest,
-// because rounding keeps order: the box is the one Box2D's ComputeAABB gives.
-struct alignas(64) Pose {
-  b2Transform xf;
-  b2Vec2 lo, hi;
-  float skin = 0;
+// How a collider is turned: what a test of its shape needs beside its
+// position, which its place holds.
+struct Turn {
+  b2Rot q;
   float angle = 0;
-  // The rotation the angle was last read from (none yet: NaN equals nothing).
-  Quat rotation{NAN, NAN, NAN, NAN};
   bool used = false;
-
-  b2AABB box() const {
-    b2AABB a;
-    a.lowerBound.Set((xf.p.x + lo.x) - skin, (xf.p.y + lo.y) - skin);
-    a.upperBound.Set((xf.p.x + hi.x) + skin, (xf.p.y + hi.y) + skin);
-    return a;
-  }
-  void place(const Body& b, Vec3 p, float a) {
-    angle = a;
-    xf.Set(b2Vec2(p.x, p.y), a);
-    if (b.isCircle) {
-      lo = hi = b2Mul(xf.q, b.circle.m_p);
-      skin = b.circle.m_radius;
-      return;
-    }
-    lo = hi = b2Mul(xf.q, b.polygon.m_vertices[0]);
-    for (int i = 1; i < b.polygon.m_count; ++i) {
-      const b2Vec2 v = b2Mul(xf.q, b.polygon.m_vertices[i]);
-      lo = b2Min(lo, v);
-      hi = b2Max(hi, v);
-    }
-    skin = b.polygon.m_radius;
-  }
 };
 
 std::uint64_t pairKey(int a, int b) {
@@ -85,19 +55,36 @@ std::uint64_t pairKey(int a, int b) {
   return (static_cast<std::uint64_t>(lo) << 32) | hi;
 }
 
-bool aabbOverlap(const b2AABB& a, const b2AABB& b) {
-  return a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x &&
-         a.lowerBound.y <= b.upperBound.y && b.lowerBound.y <= a.upperBound.y;
+template <class Box>
+bool boxesOverlap(const Box& a, const Box& b) {
+  return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+// The same, all four compares made: no branch to mispredict in a long walk.
+template <class Box>
+bool boxesMeet(const Box& a, const Box& b) {
+  return (a.minX <= b.maxX) & (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
 }
 }  // namespace
 
 struct Physics::Impl {
+  explicit Impl(Physics& world)
+      : places(world.places_), boxes(world.boxes_), changed(world.changed_) {
+    masks.fill(0xFFFF);
+  }
+
+  std::vector<Place>& places;  // the world's, by body
+  std::vector<Box>& boxes;     // the world's, by body
+  bool& changed;               // the world's
   std::vector<Body> bodies;
-  std::vector<Pose> poses;    // by body
-  std::vector<b2AABB> boxes;  // by body: what the sweeps read, packed
+  std::vector<Turn> turns;  // by body
   std::vector<int> freeSlots;
   std::array<std::uint16_t, kLayers> masks;
   std::array<std::vector<int>, kLayers> layers;  // enabled bodies per layer
+  // By body: its layer while enabled, kOff otherwise. A large layer is walked
+  // through this, in body order, so its boxes are read one after the other.
+  static constexpr std::uint8_t kOff = 0xFF;
+  std::vector<std::uint8_t> layerOf;
+  unsigned filled = 0;  // bit n: layer n holds an enabled body
   // Pairs overlapping after the last step, as (key, generations), sorted by key.
   struct Touch {
     std::uint64_t key;
@@ -110,30 +97,67 @@ struct Physics::Impl {
   std::vector<Touch> touching, current;
   std::vector<int> sortedA, sortedB;
 
-  Impl() { masks.fill(0xFFFF); }
-
   std::uint64_t generations(int a, int b) const {
     const Body& x = bodies[static_cast<std::size_t>(std::min(a, b))];
     const Body& y = bodies[static_cast<std::size_t>(std::max(a, b))];
     return (static_cast<std::uint64_t>(x.generation) << 32) | y.generation;
   }
 
-  const b2AABB& box(int i) const { return boxes[static_cast<std::size_t>(i)]; }
+  const Box& box(int i) const { return boxes[static_cast<std::size_t>(i)]; }
 
-  void test(int a, int b) {
-    if (!aabbOverlap(box(a), box(b))) return;
+  b2Transform transformOf(int i) const {
+    b2Transform xf;
+    xf.p.Set(places[static_cast<std::size_t>(i)].x, places[static_cast<std::size_t>(i)].y);
+    xf.q = turns[static_cast<std::size_t>(i)].q;
+    return xf;
+  }
+
+  // Places the body at the position, turned by the angle: its bounds anew.
+  void place(int i, Vec3 position, float angle) {
+    const Body& b = bodies[static_cast<std::size_t>(i)];
+    Turn& t = turns[static_cast<std::size_t>(i)];
+    Place& p = places[static_cast<std::size_t>(i)];
+    t.angle = angle;
+    b2Transform xf;
+    xf.Set(b2Vec2(position.x, position.y), angle);
+    t.q = xf.q;
+    p.x = xf.p.x;
+    p.y = xf.p.y;
+    b2Vec2 lo, hi;
+    if (b.isCircle) {
+      lo = hi = b2Mul(xf.q, b.circle.m_p);
+      p.skin = b.circle.m_radius;
+    } else {
+      lo = hi = b2Mul(xf.q, b.polygon.m_vertices[0]);
+      for (int k = 1; k < b.polygon.m_count; ++k) {
+        const b2Vec2 v = b2Mul(xf.q, b.polygon.m_vertices[k]);
+        lo = b2Min(lo, v);
+        hi = b2Max(hi, v);
+      }
+      p.skin = b.polygon.m_radius;
+    }
+    p.loX = lo.x;
+    p.loY = lo.y;
+    p.hiX = hi.x;
+    p.hiY = hi.y;
+  }
+
+  // The exact test of two bodies whose boxes meet.
+  void testShapes(int a, int b) {
     const Body& x = bodies[static_cast<std::size_t>(a)];
     const Body& y = bodies[static_cast<std::size_t>(b)];
-    if (!b2TestOverlap(&x.shape(), 0, &y.shape(), 0, poses[static_cast<std::size_t>(a)].xf,
-                       poses[static_cast<std::size_t>(b)].xf))
-      return;
+    if (!b2TestOverlap(&x.shape(), 0, &y.shape(), 0, transformOf(a), transformOf(b))) return;
     current.push_back({pairKey(a, b), generations(a, b)});
+  }
+
+  void test(int a, int b) {
+    if (boxesOverlap(box(a), box(b))) testShapes(a, b);
   }
 
   void sortByMinX(std::vector<int>& out, const std::vector<int>& in) {
     out = in;
     std::sort(out.begin(), out.end(), [&](int l, int r) {
-      return box(l).lowerBound.x < box(r).lowerBound.x;
+      return box(l).minX < box(r).minX;
     });
   }
 
@@ -145,15 +169,61 @@ struct Physics::Impl {
     }
     sortByMinX(sortedA, list);
     for (std::size_t i = 0; i < sortedA.size(); ++i) {
-      const float maxX = box(sortedA[i]).upperBound.x;
+      const float maxX = box(sortedA[i]).maxX;
       for (std::size_t j = i + 1; j < sortedA.size(); ++j) {
-        if (box(sortedA[j]).lowerBound.x > maxX) break;
+        if (box(sortedA[j]).minX > maxX) break;
         test(sortedA[i], sortedA[j]);
       }
     }
   }
 
-  void sweepBetween(const std::vector<int>& a, const std::vector<int>& b) {
+  // A body of a small layer that a large layer is tested against, with the
+  // side the large layer's body takes in the test.
+  struct Few {
+    Box box;
+    int body;
+    bool bigFirst;
+  };
+  std::vector<Few> few;
+
+  // Every body of layer `big` against each of `few`, the big layer in body
+  // order, in one pass for all its small partners.
+  void testAgainstFew(int big) {
+    const std::uint8_t layer = static_cast<std::uint8_t>(big);
+    const std::uint8_t* on = layerOf.data();
+    const Box* all = boxes.data();
+    const Few* f = few.data();
+    const std::size_t n = layerOf.size(), k = few.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (on[i] != layer) continue;
+      const Box bx = all[i];
+      // Mostly nothing meets: one branch for all of them.
+      bool any = false;
+      for (std::size_t j = 0; j < k; ++j) any |= boxesMeet(bx, f[j].box);
+      if (!any) continue;
+      for (std::size_t j = 0; j < k; ++j) {
+        if (!boxesOverlap(bx, f[j].box)) continue;
+        if (f[j].bigFirst)
+          testShapes(static_cast<int>(i), f[j].body);
+        else
+          testShapes(f[j].body, static_cast<int>(i));
+      }
+    }
+  }
+
+  // A layer with more than this many bodies is walked in body order against
+  // its small partners, all at once.
+  static constexpr std::size_t kMany = kBruteForce * 4;
+  std::size_t sizeOf(int layer) const { return layers[static_cast<std::size_t>(layer)].size(); }
+  // Whether the pair of layers is left to the walk of the larger one.
+  bool walked(int a, int b) const {
+    const bool manyA = sizeOf(a) > kMany, manyB = sizeOf(b) > kMany;
+    return manyA != manyB && std::min(sizeOf(a), sizeOf(b)) <= kBruteForce;
+  }
+
+  void sweepBetween(int la, int lb) {
+    const std::vector<int>& a = layers[static_cast<std::size_t>(la)];
+    const std::vector<int>& b = layers[static_cast<std::size_t>(lb)];
     if (a.empty() || b.empty()) return;
     if (std::min(a.size(), b.size()) <= kBruteForce) {
       for (int x : a)
@@ -166,14 +236,14 @@ struct Physics::Impl {
     auto sweep = [&](const std::vector<int>& p, const std::vector<int>& q, bool strict) {
       std::size_t start = 0;
       for (int x : p) {
-        const b2AABB& bx = box(x);
-        while (start < q.size() && box(q[start]).lowerBound.x < bx.lowerBound.x)
+        const Box& bx = box(x);
+        while (start < q.size() && box(q[start]).minX < bx.minX)
           ++start;
         for (std::size_t j = start; j < q.size(); ++j) {
-          const float minX = box(q[j]).lowerBound.x;
-          if (minX > bx.upperBound.x) break;
+          const float minX = box(q[j]).minX;
+          if (minX > bx.maxX) break;
           // Equal minX belongs to one direction only, so no pair is tested twice.
-          if (strict && minX == bx.lowerBound.x) continue;
+          if (strict && minX == bx.minX) continue;
           test(x, q[j]);
         }
       }
@@ -186,28 +256,33 @@ struct Physics::Impl {
     Body& b = bodies[static_cast<std::size_t>(index)];
     if (b.enabled == on) return;
     b.enabled = on;
+    changed = true;
     // A body switched off is a new body when it comes back: its old overlaps are
     // forgotten, even with no step between, so touching again is a new contact.
     if (!on) ++b.generation;
+    layerOf[static_cast<std::size_t>(index)] = on ? static_cast<std::uint8_t>(b.layer) : kOff;
     auto& list = layers[static_cast<std::size_t>(b.layer)];
     if (on) {
       b.layerSlot = static_cast<int>(list.size());
       list.push_back(index);
+      filled |= 1u << b.layer;
     } else {
       const int last = list.back();
       list[static_cast<std::size_t>(b.layerSlot)] = last;
       bodies[static_cast<std::size_t>(last)].layerSlot = b.layerSlot;
       list.pop_back();
       b.layerSlot = -1;
+      if (list.empty()) filled &= ~(1u << b.layer);
     }
   }
 };
 
-Physics::Physics() : impl_(std::make_unique<Impl>()) {}
+Physics::Physics() : impl_(std::make_unique<Impl>(*this)) {}
 Physics::~Physics() = default;
 
 void Physics::setLayerCollision(int a, int b, bool collide) {
   if (a < 0 || a >= kLayers || b < 0 || b >= kLayers) return;
+  changed_ = true;
   auto set = [&](int x, int y) {
     auto& m = impl_->masks[static_cast<std::size_t>(x)];
     m = collide ? static_cast<std::uint16_t>(m | (1u << y))
@@ -231,8 +306,10 @@ int Physics::createBody(ObjectId owner, const Collider& c, Vec3 position, float 
   } else {
     index = static_cast<int>(impl_->bodies.size());
     impl_->bodies.emplace_back();
-    impl_->poses.emplace_back();
-    impl_->boxes.emplace_back();
+    impl_->turns.emplace_back();
+    places_.emplace_back();
+    boxes_.emplace_back();
+    impl_->layerOf.push_back(Impl::kOff);
   }
   Body& b = impl_->bodies[static_cast<std::size_t>(index)];
   ++b.generation;
@@ -264,11 +341,12 @@ int Physics::createBody(ObjectId owner, const Collider& c, Vec3 position, float 
       break;
     }
   }
-  Pose& pose = impl_->poses[static_cast<std::size_t>(index)];
-  pose.used = true;
-  pose.rotation = Quat{NAN, NAN, NAN, NAN};
-  pose.place(b, position, angle);
-  impl_->boxes[static_cast<std::size_t>(index)] = pose.box();
+  impl_->turns[static_cast<std::size_t>(index)].used = true;
+  Place& place = places_[static_cast<std::size_t>(index)];
+  place.rotation = Quat{NAN, NAN, NAN, NAN};
+  impl_->place(index, position, angle);
+  boxes_[static_cast<std::size_t>(index)] = place.box();
+  changed_ = true;
   impl_->enable(index, enabled);
   return index;
 }
@@ -279,7 +357,9 @@ void Physics::destroyBody(int index) {
   if (!b.used) return;
   impl_->enable(index, false);
   b.used = false;
-  impl_->poses[static_cast<std::size_t>(index)].used = false;
+  impl_->turns[static_cast<std::size_t>(index)].used = false;
+  // NaN equals nothing: a pose given to a body that is gone reaches turn(), which refuses it.
+  places_[static_cast<std::size_t>(index)].rotation = Quat{NAN, NAN, NAN, NAN};
   impl_->freeSlots.push_back(index);
 }
 
@@ -288,42 +368,62 @@ void Physics::setEnabled(int index, bool enabled) {
   if (impl_->bodies[static_cast<std::size_t>(index)].used) impl_->enable(index, enabled);
 }
 
-void Physics::setPose(int index, Vec3 position, Quat rotation) {
-  Pose& p = impl_->poses[static_cast<std::size_t>(index)];
-  if (!p.used) return;
-  // Most colliders never turn: their angle is read from the rotation only
-  // when it changes, and their turned bounds are kept while they only move.
-  float angle = p.angle;
-  if (!(p.rotation == rotation)) {
-    angle = rotation.angleZ();
-    p.rotation = rotation;
-  }
-  if (angle != p.angle) {
-    p.place(impl_->bodies[static_cast<std::size_t>(index)], position, angle);
-  } else if (p.xf.p.x != position.x || p.xf.p.y != position.y) {
-    p.xf.p.Set(position.x, position.y);
+void Physics::turn(int index, const Vec3& position, const Quat& rotation) {
+  const Turn& t = impl_->turns[static_cast<std::size_t>(index)];
+  if (!t.used) return;
+  Place& p = places_[static_cast<std::size_t>(index)];
+  // The angle is read from the rotation only when the rotation changes; the
+  // bounds are turned anew only when the angle does.
+  const float angle = rotation.angleZ();
+  p.rotation = rotation;
+  if (angle != t.angle) {
+    impl_->place(index, position, angle);
+  } else if (p.x != position.x || p.y != position.y) {
+    p.x = position.x;
+    p.y = position.y;
   } else {
     return;
   }
-  impl_->boxes[static_cast<std::size_t>(index)] = p.box();
+  boxes_[static_cast<std::size_t>(index)] = p.box();
+  changed_ = true;
 }
 
 void Physics::step(float dt, std::vector<std::pair<ObjectId, ObjectId>>& out) {
   // Bodies never move by themselves: a step only finds the overlaps of where
   // the transforms put them, whatever the frame's length (also at time scale 0).
   (void)dt;
+  if (!changed_) return;  // the same overlaps as last time: none of them new
+  changed_ = false;
   Impl& m = *impl_;
   m.current.clear();
-  for (int a = 0; a < kLayers; ++a) {
-    if (m.layers[static_cast<std::size_t>(a)].empty()) continue;
-    for (int b = a; b < kLayers; ++b) {
-      if (!(m.masks[static_cast<std::size_t>(a)] & (1u << b))) continue;
+  // Only pairs of layers that touch and both hold an enabled body, lower layer first.
+  // Which pairs overlap does not depend on the order they are tested in (they
+  // are sorted below), only on the side each shape takes: the lower layer's.
+  const unsigned filled = m.filled;
+  unsigned many = 0;
+  for (unsigned rest = filled; rest; rest &= rest - 1) {
+    const int a = std::countr_zero(rest);
+    if (m.sizeOf(a) > Impl::kMany) many |= 1u << a;
+    unsigned partners = m.masks[static_cast<std::size_t>(a)] & filled & (~0u << a);
+    for (; partners; partners &= partners - 1) {
+      const int b = std::countr_zero(partners);
       if (a == b)
         m.sweepWithin(m.layers[static_cast<std::size_t>(a)]);
-      else
-        m.sweepBetween(m.layers[static_cast<std::size_t>(a)],
-                       m.layers[static_cast<std::size_t>(b)]);
+      else if (!m.walked(a, b))
+        m.sweepBetween(a, b);
     }
+  }
+  for (; many; many &= many - 1) {
+    const int big = std::countr_zero(many);
+    m.few.clear();
+    for (unsigned partners = m.masks[static_cast<std::size_t>(big)] & filled & ~(1u << big);
+         partners; partners &= partners - 1) {
+      const int other = std::countr_zero(partners);
+      if (!m.walked(big, other)) continue;
+      for (int body : m.layers[static_cast<std::size_t>(other)])
+        m.few.push_back({m.box(body), body, big < other});
+    }
+    if (!m.few.empty()) m.testAgainstFew(big);
   }
   std::sort(m.current.begin(), m.current.end());
   // New overlaps are those not touching after the last step, in pair order.
@@ -343,11 +443,9 @@ bool Physics::queryPoint(Vec2 point, ObjectId& owner) const {
   for (const auto& list : impl_->layers)
     for (int i : list) {
       const Body& b = impl_->bodies[static_cast<std::size_t>(i)];
-      const b2AABB& box = impl_->box(i);
-      if (p.x < box.lowerBound.x || p.x > box.upperBound.x || p.y < box.lowerBound.y ||
-          p.y > box.upperBound.y)
-        continue;
-      if (b.shape().TestPoint(impl_->poses[static_cast<std::size_t>(i)].xf, p)) {
+      const Box& box = impl_->box(i);
+      if (p.x < box.minX || p.x > box.maxX || p.y < box.minY || p.y > box.maxY) continue;
+      if (b.shape().TestPoint(impl_->transformOf(i), p)) {
         owner = b.owner;
         return true;
       }

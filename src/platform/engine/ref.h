@@ -6,21 +6,25 @@
 
 namespace vortiga {
 
-// The object `id` of the scene with that serial, if both are still alive.
-GameObject* resolveObject(std::uint64_t sceneSerial, ObjectId id);
-
+// A reference to an object: the object while it lives, null once it is
+// destroyed (also when its scene unloads). It keeps the object's pointer with
+// the generation of its handle, so a read is one compare, no lookup.
 class ObjectRef {
  public:
   ObjectRef() = default;
-  ObjectRef(GameObject* o);
+  ObjectRef(GameObject* o)
+      : object_(o), handle_(o ? o->handle_ : 0), generation_(o ? detail::handleGeneration(handle_) : 0) {}
   ObjectRef(GameObject& o) : ObjectRef(&o) {}
-  GameObject* get() const { return serial_ ? resolveObject(serial_, id_) : nullptr; }
+  GameObject* get() const {
+    return object_ && detail::handleGeneration(handle_) == generation_ ? object_ : nullptr;
+  }
   GameObject* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
 
  private:
-  std::uint64_t serial_ = 0;  // the scene's, unique in the process; 0 for no object
-  ObjectId id_;
+  GameObject* object_ = nullptr;  // valid only while the generation matches
+  std::uint32_t handle_ = 0;
+  std::uint32_t generation_ = 0;
 };
 
 // The objects of a list of references (null for those unset or gone), as the

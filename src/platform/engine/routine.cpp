@@ -62,6 +62,7 @@ RoutineHandle RoutineScheduler::start(Behaviour* owner, Routine routine) {
   resumeEntry(id, h);
   const bool alive = std::any_of(entries_.begin(), entries_.end(),
                                  [&](const Entry& e) { return e.id == id && live(e); });
+  if (alive) noteDue(h.promise());
   if (depth_ == 0) compact();
   return alive ? RoutineHandle{id} : RoutineHandle{};
 }
@@ -121,10 +122,26 @@ std::size_t RoutineScheduler::countOf(const Behaviour* owner) const {
                     [&](const Entry& e) { return live(e) && e.owner == owner; }));
 }
 
+void RoutineScheduler::noteDue(const Routine::promise_type& p) {
+  if (p.resumeFrame >= 0) {
+    if (p.resumeFrame < dueFrame_) dueFrame_ = p.resumeFrame;
+  } else if (p.resumeAt < dueTime_) {
+    dueTime_ = p.resumeAt;
+  }
+}
+
+void RoutineScheduler::reckonDue() {
+  dueTime_ = INFINITY;
+  dueFrame_ = LLONG_MAX;
+  for (const Entry& e : entries_)
+    if (live(e)) noteDue(e.handle.promise());
+}
+
 void RoutineScheduler::resumeDue() {
   const std::size_t n = entries_.size();  // routines started from here wait for next frame
   const double now = clock();
   const long long frameNow = frame();
+  if (frameNow < dueFrame_ && !(now >= dueTime_)) return;
   ++depth_;
   try {
     for (std::size_t i = 0; i < n && i < entries_.size(); ++i) {
@@ -137,10 +154,14 @@ void RoutineScheduler::resumeDue() {
   } catch (...) {
     --depth_;
     compact();
+    // Whatever is left is looked at again next frame.
+    dueTime_ = -INFINITY;
+    dueFrame_ = LLONG_MIN;
     throw;
   }
   --depth_;
   if (depth_ == 0) compact();
+  reckonDue();
 }
 
 }  // namespace vortiga

@@ -12,11 +12,16 @@
 // scaled clock has reached the clock at the wait plus s; `co_await nextFrame()`
 // resumes in the next frame. Routines die with their behaviour, and when its
 // object is deactivated.
+#include <climits>
+#include <cmath>
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
 #include <vector>
+
+#include "platform/engine/slab.h"
 
 namespace vortiga {
 
@@ -41,6 +46,10 @@ class Routine {
     }
     void return_void() noexcept {}
     void unhandled_exception() { throw; }
+    // A routine's frame is stored in the engine's slabs: starting one
+    // allocates nothing once a frame of its size has been given back.
+    static void* operator new(std::size_t size) { return detail::slabTake(size, 16); }
+    static void operator delete(void* p, std::size_t size) { detail::slabGive(p, size, 16); }
   };
 
   Routine() = default;
@@ -136,6 +145,12 @@ class RoutineScheduler {
   int depth_ = 0;                       // nesting of resumeDue/start, to defer compaction
   std::vector<std::uint64_t> running_;  // ids whose bodies are executing now, innermost last
   bool dirty_ = false;                  // some entries were emptied and wait for compaction
+  // No routine is due before both of these: the earliest timed wait's end and
+  // the earliest frame wait's frame. A frame before them looks at no entry.
+  void noteDue(const Routine::promise_type& p);
+  void reckonDue();
+  double dueTime_ = INFINITY;
+  long long dueFrame_ = LLONG_MAX;
 };
 
 }  // namespace vortiga

@@ -8,42 +8,20 @@
 
 namespace vortiga {
 
-namespace {
-// The scenes alive in this process (one per engine, a second during a load).
-std::vector<const Scene*>& liveScenes() {
-  static std::vector<const Scene*> scenes;
-  return scenes;
-}
-}  // namespace
-
-ObjectRef::ObjectRef(GameObject* o)
-    : serial_(o ? o->scene().serial() : 0), id_(o ? o->id() : ObjectId{}) {}
-
-GameObject* resolveObject(std::uint64_t sceneSerial, ObjectId id) {
-  // A reference may outlive its scene: only the live scene it was made in is asked.
-  for (const Scene* live : liveScenes())
-    if (live->serial() == sceneSerial) return live->resolve(id);
-  return nullptr;
-}
-
 Scene::Scene(Engine& engine, int buildIndex, std::string name, std::uint64_t serial)
     : engine_(engine),
+      time_(&engine.time()),
       buildIndex_(buildIndex),
       name_(std::move(name)),
       serial_(serial),
       routines_(&engine.time().time, &engine.time().frameCount) {
   contacts_.reserve(256);
-  liveScenes().push_back(this);
 }
 
 Scene::~Scene() {
   unload();
-  std::erase(liveScenes(), this);
 }
 
-Time& Scene::time() const {
-  return engine_.time();
-}
 const Input& Scene::input() const {
   return engine_.input();
 }
@@ -162,7 +140,13 @@ void Scene::runAudio() {
       a.playing = true;
     }
     if (!a.playing || a.loop) continue;
-    const double length = engine_.clipLength(a.clip);
+    const std::uint64_t revision = engine_.clipLengthsRevision();
+    if (a.lengthRevision != revision || a.lengthOf != a.clip) {
+      a.lengthOf = a.clip;
+      a.length = engine_.clipLength(a.clip);
+      a.lengthRevision = revision;
+    }
+    const double length = a.length;
     if (length > 0 && now - a.startedAt >= length) a.playing = false;
   }
 }
@@ -311,7 +295,8 @@ void Scene::destroyNow(GameObject& o) {
     if (b->created_) b->onDestroy();
     b->dropSubscriptions();
     routines_.stopAll(b.get());
-    if (b->started_) {
+    if (b->updating_) {
+      b->updating_ = false;
       auto it = std::find(updates_.begin(), updates_.end(), b.get());
       if (it != updates_.end()) {
         *it = nullptr;
@@ -334,8 +319,8 @@ void Scene::destroyNow(GameObject& o) {
     std::erase(colliders_, &o);
   }
   if (o.audio_) std::erase(audioSources_, &o);
-  if (GameObject* p = o.transform().parent()) std::erase(p->transform_.children_, &o);
-  for (GameObject* c : o.transform_.children_) c->transform_.parent_ = nullptr;
+  if (GameObject* p = o.transform().parent()) std::erase(p->children_, &o);
+  for (GameObject* c : o.children_) c->transform_.parent_ = nullptr;
   Slot& slot = slots_[o.id().index];
   ++slot.generation;
   freeSlots_.push_back(o.id().index);
@@ -385,7 +370,7 @@ void Scene::unload() {
   for (auto& s : slots_)
     if (s.object) {
       s.object->transform_.parent_ = nullptr;
-      s.object->transform_.children_.clear();
+      s.object->children_.clear();
     }
   slots_.clear();
   live_ = 0;
@@ -401,25 +386,69 @@ void Scene::runStarts() {
     b->startQueued_ = false;
     if (b->started_ || b->object_->destroyed_ || !b->object_->activeInHierarchy_) continue;
     b->started_ = true;
+    b->updating_ = true;
     updates_.push_back(b);
     b->onStart();
   }
   pendingStarts_.clear();
 }
 
+namespace {
+// How far ahead the walks below ask for what they will read: a crowd of
+// objects is larger than the caches, and each step of a walk reads an object
+// that the list only points to.
+constexpr std::size_t kAhead = 16;
+constexpr std::size_t kCrowd = 64;  // a walk longer than this asks ahead
+
+inline void prefetch(const void* p) {
+  __builtin_prefetch(p);
+}
+}  // namespace
+
 void Scene::runUpdates() {
+  // A crowd's walk asks ahead for what it will read; a small list is in the cache already.
+  if (updates_.size() > kCrowd)
+    walkUpdates<true>();
+  else
+    walkUpdates<false>();
+}
+
+template <bool Ahead>
+void Scene::walkUpdates() {
   for (std::size_t i = 0; i < updates_.size(); ++i) {
+    if constexpr (Ahead) {
+      // The behaviour well ahead; its object nearer, through the behaviour read by then.
+      if (i + kAhead < updates_.size() && updates_[i + kAhead]) prefetch(updates_[i + kAhead]);
+      if (i + kAhead / 2 < updates_.size())
+        if (const Behaviour* next = updates_[i + kAhead / 2]) prefetch(next->object_);
+    }
     Behaviour* b = updates_[i];
-    if (b && b->object_->activeInHierarchy_ && !b->object_->destroyed_) b->onUpdate();
+    if (!b || !b->object_->activeInHierarchy_ || b->object_->destroyed_) continue;
+    b->onUpdate();
+    // The empty default says so: the behaviour has nothing to do in a frame.
+    // The entry may have gone meanwhile (an update can destroy what it updates).
+    if (b->noUpdate_ && updates_[i] == b) {
+      updates_[i] = nullptr;
+      b->updating_ = false;
+      updatesDirty_ = true;
+    }
   }
 }
 
 void Scene::syncPhysics() {
-  for (GameObject* o : colliders_)
-    if (o->activeInHierarchy_) {
-      const Transform& t = o->transform();
+  const std::size_t n = colliders_.size();
+  const bool ahead = n > kCrowd;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (ahead && i + kAhead < n) prefetch(colliders_[i + kAhead]);
+    const GameObject* o = colliders_[i];
+    if (!o->activeInHierarchy_) continue;
+    const Transform& t = o->transform_;
+    // An object at the root is where its own fields say: read in place, not copied out.
+    if (!t.parent_)
+      physics_.setPose(o->physicsBody_, t.local_, t.localRotation_);
+    else
       physics_.setPose(o->physicsBody_, t.position(), t.rotation());
-    }
+  }
 }
 
 void Scene::runPhysics(float dt) {

@@ -49,7 +49,7 @@ class Scene {
   Engine& engine() const { return engine_; }
 
   // The services, through the scene, so tests can swap any of them.
-  Time& time() const;
+  Time& time() const { return *time_; }
   const Input& input() const;
   const Screen& screen() const;
   Preferences& prefs() const;
@@ -111,8 +111,10 @@ class Scene {
   // Destroys every object (onDestroy for each behaviour), as on unload.
   void unload();
 
-  // Behaviours that have started, in start order (null entries are gone).
-  const std::vector<Behaviour*>& startedBehaviours() const { return updates_; }
+  // Started behaviours that update each frame, in start order (null entries
+  // are gone). One whose onUpdate is the empty default leaves the list after
+  // its first update.
+  const std::vector<Behaviour*>& updatingBehaviours() const { return updates_; }
 
  private:
   friend class GameObject;
@@ -122,6 +124,8 @@ class Scene {
   void queueStart(Behaviour& b);
   void createHooks(GameObject& o);
   void destroyNow(GameObject& o);
+  template <bool Ahead>
+  void walkUpdates();
   void syncPhysics();
   void attachCollider(GameObject& o);
   void attachAudio(GameObject& o);
@@ -132,6 +136,7 @@ class Scene {
   };
 
   Engine& engine_;
+  Time* time_;  // the engine's
   int buildIndex_;
   std::string name_;
   std::uint64_t serial_;

@@ -161,6 +161,41 @@ TEST_F(EngineTest, RoutinesRunTheirFirstStepAtOnceAndWaitScaledTime) {
   EXPECT_EQ(r->routineCount(), 0u);
 }
 
+TEST_F(EngineTest, RoutinesStartedLateOrFromOtherRoutinesKeepTheirOwnWaits) {
+  Recorder *r = nullptr, *q = nullptr;
+  h.registry.add(90, "T", [&](Scene& s) {
+    r = &add(s, "r");
+    q = &add(s, "q");
+  });
+  h.start(90);
+  h.step();
+  r->startRoutine(r->Ticker(10.0f, 1));  // a long wait first
+  h.step();
+  q->startRoutine(q->Ticker(0.1f, 1));  // then a shorter one: it is not held back
+  take();
+  h.step(6);
+  Strings j = take();
+  EXPECT_EQ(std::count(j.begin(), j.end(), "q.tick1"), 1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "r.tick1"), 0);
+  // A routine started by a routine's step waits one frame from there.
+  struct Starter : Behaviour {
+    VORTIGA_BEHAVIOUR(Starter)
+    Recorder* other = nullptr;
+    Routine Go() {
+      co_await waitSeconds(0.05f);
+      other->startRoutine(other->Frames());
+    }
+  };
+  auto& st = r->gameObject().addBehaviour<Starter>();
+  st.other = q;
+  st.startRoutine(st.Go());
+  h.step(3);
+  take();
+  h.step(2);
+  j = take();
+  EXPECT_EQ(std::count(j.begin(), j.end(), "q.frame"), 2);
+}
+
 TEST_F(EngineTest, RoutinesStopOneByOneAllAtOnceAndWithTheirOwner) {
   Recorder* r = nullptr;
   h.registry.add(90, "T", [&](Scene& s) { r = &add(s, "r"); });
@@ -342,6 +377,53 @@ TEST_F(EngineTest, ReferencesAndPressesDoNotOutliveTheirScene) {
   EXPECT_EQ(std::count(j.begin(), j.end(), "new press"), 0);
 }
 
+TEST_F(EngineTest, AReferenceToADestroyedObjectStaysEmptyWhenItsPlaceIsTaken) {
+  h.registry.add(90, "T", [this](Scene& s) { add(s, "a"); });
+  h.start(90);
+  h.step();
+  const ObjectRef gone(h.find("a"));
+  const Ref<Recorder> goneBehaviour(h.find("a")->getBehaviour<Recorder>());
+  h.scene().destroy(*h.find("a"));
+  h.step();
+  // New objects take the freed slot and handle; the old references see none of them.
+  for (int k = 0; k < 20; ++k) add(h.scene(), "new" + std::to_string(k));
+  h.step();
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(gone.get(), nullptr);
+  EXPECT_EQ(goneBehaviour.get(), nullptr);
+  const ObjectRef kept(h.find("new3"));
+  h.scene().destroy(*h.find("new2"));
+  h.step();
+  EXPECT_EQ(kept.get(), h.find("new3"));
+}
+
+// A behaviour that keeps the empty onUpdate.
+struct Quiet : Behaviour {
+  VORTIGA_BEHAVIOUR(Quiet)
+};
+
+TEST_F(EngineTest, BehavioursWithNothingToUpdateLeaveTheWalkAndTheRestKeepTheirOrder) {
+  h.registry.add(90, "T", [this](Scene& s) {
+    add(s, "a");
+    s.createObject("q1").addBehaviour<Quiet>();
+    add(s, "b");
+    s.createObject("q2").addBehaviour<Quiet>();
+    add(s, "c");
+  });
+  h.start(90);
+  h.step(2);
+  EXPECT_EQ(h.scene().updatingBehaviours().size(), 3u);
+  take();
+  // Switched off and on, destroyed beside the quiet ones: the order is the start order.
+  h.find("b")->setActive(false);
+  h.step();
+  h.find("b")->setActive(true);
+  h.scene().destroy(*h.find("q2"));
+  h.step();
+  EXPECT_EQ(take(), (Strings{"b.deactivate", "a.update", "c.update", "b.activate", "a.update",
+                             "b.update", "c.update"}));
+}
+
 TEST_F(EngineTest, ARequestForAnUnknownSceneIsRefusedAndKeepsTheGoodOne) {
   h.registry.add(90, "T", [&](Scene& s) { add(s, "a"); });
   h.registry.add(91, "U", [&](Scene& s) { add(s, "b"); });
@@ -490,6 +572,73 @@ TEST_F(PhysicsTest, LayersThatDoNotCollideNeverTouchAndPointQueriesFindColliders
   ASSERT_TRUE(h.scene().physics().queryPoint({-0.4f, 0}, hit));
   EXPECT_EQ(h.scene().resolve(hit), &a->gameObject());
   EXPECT_FALSE(h.scene().physics().queryPoint({3, 3}, hit));
+}
+
+TEST_F(PhysicsTest, ACrowdOnOneLayerMeetsItsFewPartnersOnEitherSide) {
+  // A hundred on layer 2 (walked in body order against the few), one partner
+  // below it and one above, and a box that touches only once it is turned.
+  std::vector<Recorder*> crowd;
+  Recorder *below = nullptr, *above = nullptr, *bar = nullptr;
+  h.registry.add(90, "T", [&](Scene& s) {
+    s.physics().setLayerCollision(1, 3, false);
+    for (int i = 0; i < 100; ++i)
+      crowd.push_back(&body(s, "c" + std::to_string(i), {static_cast<float>(i), 0, 0}, 2, 0.2f));
+    below = &body(s, "below", {100, 5, 0}, 1);
+    above = &body(s, "above", {100, 5, 0}, 3);
+    Recorder& b = add(s, "bar", {70, 1.8f, 0});
+    Collider c;
+    c.shape = ShapeKind::Box;
+    c.size = {0.2f, 3.0f};
+    c.layer = 4;
+    b.gameObject().addCollider(c);
+    bar = &b;
+  });
+  h.start(90);
+  h.step();
+  for (Recorder* r : crowd) EXPECT_TRUE(r->contacts.empty()) << r->id;
+  below->transform().setPosition({10, 0, 0});      // meets c10 only
+  above->transform().setPosition({50.5f, 0, 0});   // meets c50 and c51
+  h.step();
+  EXPECT_EQ(below->contacts, (Strings{"c10"}));
+  EXPECT_EQ(above->contacts, (Strings{"c50", "c51"}));
+  EXPECT_EQ(crowd[10]->contacts, (Strings{"below"}));
+  EXPECT_EQ(crowd[51]->contacts, (Strings{"above"}));
+  EXPECT_TRUE(bar->contacts.empty());
+  // Turned flat, the bar reaches down over c69..c71; moved along unturned, it keeps its turn.
+  bar->transform().setRotation(Quat::fromAngleZ(1.5707964f));
+  bar->transform().setPosition({70, 0, 0});
+  h.step();
+  EXPECT_EQ(bar->contacts, (Strings{"c69", "c70", "c71"}));
+  bar->transform().setPosition({20, 0, 0});
+  h.step();
+  EXPECT_EQ(bar->contacts, (Strings{"c69", "c70", "c71", "c19", "c20", "c21"}));
+}
+
+TEST_F(PhysicsTest, WhatChangesBetweenStillStepsIsSeen) {
+  // Nothing moves between these steps; each change alone must reach the next one.
+  Recorder *a = nullptr, *b = nullptr;
+  h.registry.add(90, "T", [&](Scene& s) {
+    s.physics().setLayerCollision(1, 2, false);
+    a = &body(s, "a", {0, 0, 0}, 1);
+    b = &body(s, "b", {0.2f, 0, 0}, 2);
+  });
+  h.start(90);
+  h.step(3);
+  EXPECT_TRUE(a->contacts.empty());
+  h.scene().physics().setLayerCollision(1, 2, true);  // the matrix
+  h.step();
+  EXPECT_EQ(a->contacts.size(), 1u);
+  h.step(3);
+  EXPECT_EQ(a->contacts.size(), 1u);
+  b->gameObject().addCollider(a->gameObject().collider() ? *a->gameObject().collider() : Collider{});
+  h.step();  // a body made anew where it overlaps
+  EXPECT_EQ(a->contacts.size(), 2u);
+  h.time().timeScale = 0;
+  b->transform().setPosition({3, 0, 0});  // a move while the clock stands
+  h.step();
+  b->transform().setPosition({0.2f, 0, 0});
+  h.step();
+  EXPECT_EQ(a->contacts.size(), 3u);
 }
 
 TEST_F(PhysicsTest, OverlapsAreFoundEvenWhileTimeStands) {

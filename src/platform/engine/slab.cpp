@@ -1,0 +1,104 @@
+#include "platform/engine/slab.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace vortiga::detail {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORTIGA_SLAB_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORTIGA_SLAB_HEAP 1
+#endif
+#endif
+
+namespace {
+constexpr std::size_t kGrain = 16;        // sizes are rounded up to this
+constexpr std::size_t kLargest = 1024;    // larger blocks come from the heap
+constexpr std::size_t kChunk = 64 * 1024;  // bytes carved at a time
+
+// One size of block. Blocks given back are handed out again lowest address
+// first, so the objects of a scene built after another went still lie in the
+// order they are made, as in fresh chunks.
+class Pool {
+ public:
+  void* take(std::size_t size) {
+    if (!free_.empty()) {
+      std::pop_heap(free_.begin(), free_.end(), std::greater<>());
+      void* b = free_.back();
+      free_.pop_back();
+      return b;
+    }
+    if (static_cast<std::size_t>(end_ - next_) < size) {
+      const std::size_t bytes = std::max(kChunk, size);
+      chunks_.push_back(::operator new(bytes, std::align_val_t{64}));
+      next_ = static_cast<std::byte*>(chunks_.back());
+      end_ = next_ + bytes;
+    }
+    void* b = next_;
+    next_ += size;
+    return b;
+  }
+  void give(void* block) {
+    free_.push_back(static_cast<std::byte*>(block));
+    std::push_heap(free_.begin(), free_.end(), std::greater<>());
+  }
+
+ private:
+  std::vector<void*> chunks_;  // kept, never freed: the pools live as long as the process
+  std::byte* next_ = nullptr;
+  std::byte* end_ = nullptr;
+  std::vector<std::byte*> free_;  // a heap, lowest address on top
+};
+
+struct Pools {
+  std::mutex m;  // objects are made on the main thread; this only keeps a stray worker safe
+  std::array<Pool, kLargest / kGrain> bySize;
+};
+
+// Never destroyed: blocks may be given back by objects that outlive main().
+[[maybe_unused]] Pools& pools() {
+  static Pools* p = new Pools;
+  return *p;
+}
+
+// The size a block of `size` bytes aligned to `align` takes: a multiple of the
+// alignment, so blocks of one pool that are carved in a row stay aligned.
+std::size_t blockSize(std::size_t size, std::size_t align) {
+  const std::size_t step = std::max(kGrain, align);
+  return (std::max<std::size_t>(size, 1) + step - 1) / step * step;
+}
+}  // namespace
+
+void* slabTake(std::size_t size, std::size_t align) {
+  const std::size_t bytes = blockSize(size, align);
+#ifndef VORTIGA_SLAB_HEAP
+  if (bytes <= kLargest) {
+    Pools& p = pools();
+    std::lock_guard lock(p.m);
+    return p.bySize[bytes / kGrain - 1].take(bytes);
+  }
+#endif
+  return ::operator new(bytes, std::align_val_t{std::max(align, kGrain)});
+}
+
+void slabGive(void* block, std::size_t size, std::size_t align) noexcept {
+  if (!block) return;
+  const std::size_t bytes = blockSize(size, align);
+#ifndef VORTIGA_SLAB_HEAP
+  if (bytes <= kLargest) {
+    Pools& p = pools();
+    std::lock_guard lock(p.m);
+    p.bySize[bytes / kGrain - 1].give(block);
+    return;
+  }
+#endif
+  ::operator delete(block, bytes, std::align_val_t{std::max(align, kGrain)});
+}
+
+}  // namespace vortiga::detail
