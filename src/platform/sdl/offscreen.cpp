@@ -148,7 +148,7 @@ OffscreenView::OffscreenView(int width, int height, bool inWindow,
   }
   if (!impl_->renderer) return;
   impl_->painter = std::make_unique<Painter>(impl_->renderer, gameArtDir(), gameFontFile(),
-                                             ArtCache(artCache));
+                                             ArtCache(artCache), impl_->target.get());
   impl_->view = std::make_unique<SceneView>(*impl_->painter);
 }
 
