@@ -1,66 +1,148 @@
 #include "platform/sdl/blitter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace vortiga::blit {
 
 namespace {
 
-// Four pixels at a time in the compiler's vector types: the same source
-// builds to SSE2, AVX2 or WebAssembly's SIMD, and every lane computes exactly
-// what blendPixel does.
-using U8x16 = std::uint8_t __attribute__((vector_size(16)));
-using U16x16 = std::uint16_t __attribute__((vector_size(32)));
-using U32x4 = std::uint32_t __attribute__((vector_size(16)));
+// Pixels in the compiler's vector types, eight or four at a time: the same
+// source builds to SSE2, AVX2 or WebAssembly's SIMD. Each 32-bit lane holds a
+// pixel; its red and blue bytes, then its alpha and green, are multiplied in
+// 16-bit halves, so every lane computes exactly what blendPixel does.
+template <class U32, class U16>
+struct Lanes {
+  static constexpr int kPixels = sizeof(U32) / 4;
 
-inline U32x4 blend4(U32x4 s, U32x4 d) {
-  const U32x4 a = s >> 24;
-  const U32x4 spread = a | (a << 8) | (a << 16) | (a << 24);
-  // The alpha byte blends as if the source's were 255 (see blendPixel).
-  const U16x16 s16 = __builtin_convertvector(std::bit_cast<U8x16>(s | 0xff000000u), U16x16);
-  const U16x16 d16 = __builtin_convertvector(std::bit_cast<U8x16>(d), U16x16);
-  const U16x16 a16 = __builtin_convertvector(std::bit_cast<U8x16>(spread), U16x16);
-  const U16x16 mixed = ((s16 * a16) >> 8) + ((d16 * (U16x16{} + 255 - a16)) >> 8);
-  const U32x4 m = std::bit_cast<U32x4>(__builtin_convertvector(mixed, U8x16));
-  // A transparent pixel keeps the target's, an opaque one is the source's.
-  const U32x4 keep = std::bit_cast<U32x4>(a == 0), take = std::bit_cast<U32x4>(a == 255);
-  return (m & ~(keep | take)) | (d & keep) | (s & take);
-}
-
-// The run's pixels, blended four at a time and the rest one by one. Built
-// twice on x86-64 (AVX2 and the SSE2 every such processor has), picked when
-// the program starts.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__) && \
-    !defined(__SANITIZE_ADDRESS__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void blendRun(const std::uint32_t* src, std::uint32_t* dst, int n) {
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    U32x4 s0, s1, d0, d1;
-    std::memcpy(&s0, src + i, 16);
-    std::memcpy(&s1, src + i + 4, 16);
-    std::memcpy(&d0, dst + i, 16);
-    std::memcpy(&d1, dst + i + 4, 16);
-    const U32x4 r0 = blend4(s0, d0), r1 = blend4(s1, d1);
-    std::memcpy(dst + i, &r0, 16);
-    std::memcpy(dst + i + 4, &r1, 16);
+  // The pixels at `src` blended over those at `dst`, a vector's worth. (No
+  // vector crosses a call: the 256-bit ones have no calling convention
+  // without AVX.)
+  __attribute__((always_inline)) static void blend(const std::uint32_t* src, std::uint32_t* dst) {
+    U32 s, d;
+    std::memcpy(&s, src, sizeof s);
+    std::memcpy(&d, dst, sizeof d);
+    const U32 low = U32{} + 0x00ff00ffu;
+    const U32 a = s >> 24;
+    const U16 a16 = __builtin_bit_cast(U16, a | (a << 16));  // alpha in both halves of a lane
+    const U16 na16 = __builtin_bit_cast(U16, low) - a16;
+    // The alpha byte blends as if the source's were 255 (see blendPixel).
+    const U32 sf = s | 0xff000000u;
+    const U16 rb = ((__builtin_bit_cast(U16, sf & low) * a16) >> 8) +
+                   ((__builtin_bit_cast(U16, d & low) * na16) >> 8);
+    const U16 ag = ((__builtin_bit_cast(U16, (sf >> 8) & low) * a16) >> 8) +
+                   ((__builtin_bit_cast(U16, (d >> 8) & low) * na16) >> 8);
+    const U32 m = __builtin_bit_cast(U32, rb) | (__builtin_bit_cast(U32, ag) << 8);
+    // A transparent pixel keeps the target's, an opaque one is the source's.
+    const U32 keep = __builtin_bit_cast(U32, a == 0), take = __builtin_bit_cast(U32, a == 255);
+    const U32 out = (m & ~(keep | take)) | (d & keep) | (s & take);
+    std::memcpy(dst, &out, sizeof out);
   }
-  if (i + 4 <= n) {
-    U32x4 s, d;
-    std::memcpy(&s, src + i, 16);
-    std::memcpy(&d, dst + i, 16);
-    const U32x4 r = blend4(s, d);
-    std::memcpy(dst + i, &r, 16);
-    i += 4;
+  __attribute__((always_inline)) static void copy(const std::uint32_t* src, std::uint32_t* dst) {
+    U32 v;
+    std::memcpy(&v, src, sizeof v);
+    std::memcpy(dst, &v, sizeof v);
   }
-  for (; i < n; ++i) dst[i] = blendPixel(src[i], dst[i]);
-}
+};
+using Wide = Lanes<std::uint32_t __attribute__((vector_size(32))),
+                   std::uint16_t __attribute__((vector_size(32)))>;
+using Narrow = Lanes<std::uint32_t __attribute__((vector_size(16))),
+                     std::uint16_t __attribute__((vector_size(16)))>;
 
 constexpr std::uint32_t alphaOf(std::uint32_t p) {
   return p >> 24;
+}
+
+inline __attribute__((always_inline)) std::uint32_t blendOne(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t a = alphaOf(s);
+  if (a == 0) return d;
+  if (a == 255) return s;
+  const std::uint32_t na = 255 - a;
+  // The alpha byte blends 255 over the target's: SDL's coverage, a + d (1 - a).
+  s |= 0xff000000u;
+  // Two bytes at a time, each product in 16 bits of its own.
+  const std::uint32_t rb =
+      (((s & 0xff00ff) * a >> 8) & 0xff00ff) + (((d & 0xff00ff) * na >> 8) & 0xff00ff);
+  const std::uint32_t ag = ((((s >> 8) & 0xff00ff) * a >> 8) & 0xff00ff) +
+                           ((((d >> 8) & 0xff00ff) * na >> 8) & 0xff00ff);
+  return rb | ag << 8;
+}
+
+#define VORTIGA_INLINE inline __attribute__((always_inline))
+
+VORTIGA_INLINE void blendSpan(const std::uint32_t* src, std::uint32_t* dst, int n) {
+  int i = 0;
+  for (; i + Wide::kPixels <= n; i += Wide::kPixels) Wide::blend(src + i, dst + i);
+  if (i + Narrow::kPixels <= n) {
+    Narrow::blend(src + i, dst + i);
+    i += Narrow::kPixels;
+  }
+  for (; i < n; ++i) dst[i] = blendOne(src[i], dst[i]);
+}
+
+// A copy for the short runs most copies are: whole vectors, the last one
+// overlapping the one before.
+VORTIGA_INLINE void copySpan(const std::uint32_t* src, std::uint32_t* dst, int n) {
+  if (n > 256) {
+    std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
+  } else if (n >= Wide::kPixels) {
+    int i = 0;
+    for (; i + Wide::kPixels <= n; i += Wide::kPixels) Wide::copy(src + i, dst + i);
+    if (i < n) Wide::copy(src + n - Wide::kPixels, dst + n - Wide::kPixels);
+  } else if (n >= Narrow::kPixels) {
+    Narrow::copy(src, dst);
+    Narrow::copy(src + n - Narrow::kPixels, dst + n - Narrow::kPixels);
+  } else {
+    for (int k = 0; k < n; ++k) dst[k] = src[k];
+  }
+}
+
+// Built twice on x86-64 (AVX2 and the SSE2 every such processor has), picked
+// when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define VORTIGA_BLIT_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VORTIGA_BLIT_CLONES
+#endif
+
+VORTIGA_BLIT_CLONES
+void blendRun(const std::uint32_t* src, std::uint32_t* dst, int n) {
+  blendSpan(src, dst, n);
+}
+
+VORTIGA_BLIT_CLONES
+void copyRun(const std::uint32_t* src, std::uint32_t* dst, int n) {
+  copySpan(src, dst, n);
+}
+
+// Runs::draw's rows, all in one function so the vectors' constants are set up
+// once for the whole part.
+VORTIGA_BLIT_CLONES
+void drawRows(const Run* runs, const std::uint32_t* rowStart, const Plane& picture,
+              const Part& src, const Plane& target, int x, int y) {
+  const int x0 = src.x, x1 = src.x + src.w;
+  for (int r = 0; r < src.h; ++r) {
+    const int py = src.y + r;
+    const std::uint32_t* s = picture.row(py);
+    std::uint32_t* d = target.row(y + r) + x;  // where the part's column x0 lands
+    for (std::uint32_t k = rowStart[py], end = rowStart[py + 1]; k < end; ++k) {
+      const Run& run = runs[k];
+      if (run.x >= x1) break;
+      const int a = std::max(run.x, x0);
+      int b = std::min(run.x + run.n, x1);
+      if (a >= b) continue;
+      if (run.copy) {
+        copySpan(s + a, d + (a - x0), b - a);
+        continue;
+      }
+      // A blend that ends where its run does goes on to a whole vector if it may.
+      if (const int add = -(b - a) & 3;
+          add && add <= run.slack && b == run.x + run.n && b + add <= x1)
+        b += add;
+      blendSpan(s + a, d + (a - x0), b - a);
+    }
+  }
 }
 
 // Where cutting a row pays: a transparent gap shorter than this is blended
@@ -72,22 +154,15 @@ constexpr int kCopyRun = 16;
 }  // namespace
 
 std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d) {
-  const std::uint32_t a = alphaOf(s);
-  if (a == 0) return d;
-  if (a == 255) return s;
-  const std::uint32_t na = 255 - a;
-  std::uint32_t out = 0;
-  // The alpha byte blends 255 over the target's: SDL's coverage, a + d (1 - a).
-  s |= 0xff000000u;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const std::uint32_t sc = (s >> shift) & 0xff, dc = (d >> shift) & 0xff;
-    out |= (((sc * a) >> 8) + ((dc * na) >> 8)) << shift;
-  }
-  return out;
+  return blendOne(s, d);
 }
 
 void blendRow(const std::uint32_t* src, std::uint32_t* dst, int n) {
   blendRun(src, dst, n);
+}
+
+void copyRow(const std::uint32_t* src, std::uint32_t* dst, int n) {
+  copyRun(src, dst, n);
 }
 
 Runs::Runs(const Plane& p, bool copyAll) {
@@ -123,14 +198,24 @@ Runs::Runs(const Plane& p, bool copyAll) {
       const bool inside = i > 0 && i + 1 < stretches.size();
       if ((s.kind == 0 && inside && s.n < kSkipGap) || (s.kind == 2 && s.n < kCopyRun)) s.kind = 1;
     }
+    const std::size_t first = runs_.size();
     for (const Stretch& s : stretches) {
       if (s.kind == 0) continue;
       const bool copy = s.kind == 2;
-      if (!runs_.empty() && runs_.size() > rowStart_.back() && !copy && !runs_.back().copy &&
+      if (runs_.size() > first && !copy && !runs_.back().copy &&
           runs_.back().x + runs_.back().n == s.x)
         runs_.back().n += s.n;
       else
         runs_.push_back({s.x, s.n, copy});
+    }
+    for (std::size_t i = first; i < runs_.size(); ++i) {
+      Run& run = runs_[i];
+      if (run.copy) continue;
+      const int end = run.x + run.n;
+      // Up to the next run (a copy, or past a transparent gap) or the row's end.
+      const int room = i + 1 < runs_.size() ? runs_[i + 1].x + (runs_[i + 1].copy ? runs_[i + 1].n : 0) - end
+                                            : p.w - end;
+      run.slack = static_cast<std::uint8_t>(std::clamp(room, 0, 3));
     }
   }
   rowStart_.push_back(static_cast<std::uint32_t>(runs_.size()));
@@ -138,25 +223,7 @@ Runs::Runs(const Plane& p, bool copyAll) {
 }
 
 void Runs::draw(const Plane& picture, const Part& src, const Plane& target, int x, int y) const {
-  const int x0 = src.x, x1 = src.x + src.w;
-  for (int r = 0; r < src.h; ++r) {
-    const int py = src.y + r;
-    const std::uint32_t* s = picture.row(py);
-    std::uint32_t* d = target.row(y + r);
-    for (std::uint32_t k = rowStart_[static_cast<std::size_t>(py)],
-                       end = rowStart_[static_cast<std::size_t>(py) + 1];
-         k < end; ++k) {
-      const Run& run = runs_[k];
-      if (run.x >= x1) break;
-      const int a = std::max(run.x, x0), b = std::min(run.x + run.n, x1);
-      if (a >= b) continue;
-      std::uint32_t* to = d + (x + (a - x0));
-      if (run.copy)
-        std::memcpy(to, s + a, static_cast<std::size_t>(b - a) * 4);
-      else
-        blendRun(s + a, to, b - a);
-    }
-  }
+  drawRows(runs_.data(), rowStart_.data(), picture, src, target, x, y);
 }
 
 }  // namespace vortiga::blit

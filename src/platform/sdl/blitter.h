@@ -17,6 +17,8 @@ namespace vortiga::blit {
 std::uint32_t blendPixel(std::uint32_t src, std::uint32_t dst);
 // `n` pixels of `src` blended over `dst`, as blendPixel does each.
 void blendRow(const std::uint32_t* src, std::uint32_t* dst, int n);
+// `n` pixels copied.
+void copyRow(const std::uint32_t* src, std::uint32_t* dst, int n);
 
 // A picture's or a target's pixels, 32 bits each, `pitch` bytes a row.
 struct Plane {
@@ -31,6 +33,15 @@ struct Plane {
 // A part of a plane, in its pixels.
 struct Part {
   int x = 0, y = 0, w = 0, h = 0;
+};
+
+// A stretch of a picture's row that is copied or blended. A blend may run on
+// by `slack` pixels (at most 3, to a whole vector): they are transparent, or
+// the start of the copy that follows, so blending them changes nothing.
+struct Run {
+  std::int32_t x, n;
+  bool copy;
+  std::uint8_t slack = 0;
 };
 
 // A picture cut, row by row, into runs: transparent stretches are skipped,
@@ -50,10 +61,6 @@ class Runs {
   bool empty() const { return rowStart_.empty(); }
 
  private:
-  struct Run {
-    std::int32_t x, n;
-    bool copy;
-  };
   std::vector<Run> runs_;
   std::vector<std::uint32_t> rowStart_;  // one a row and one past the last
 };

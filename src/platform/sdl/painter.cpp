@@ -329,9 +329,7 @@ void Painter::sceneLoaded() {
 void Painter::forget() {
   items_.clear();
   last_.clear();
-  background_.reset();
-  backgroundItems_ = 0;
-  steadySince_.clear();
+  dropBackground();
   labels_.clear();
   glyphs_.clear();
   baked_.clear();
@@ -488,11 +486,15 @@ void Painter::paint(const SDL_Rect* area) {
 
 namespace {
 constexpr int kTile = 8;  // output pixels a side of a tile the changes are kept in
+constexpr int kBandRows = 32;  // rows painted together (a multiple of kTile)
 // A copy at the bottom of the list goes into the background once it has stayed
 // as it is for this many pictures, if it covers at least this share of the
 // screen: small ones cost little to draw each time and come and go more often.
 constexpr long long kSteadyFrames = 2;
 constexpr long long kBackgroundShare = 16;
+// The background reaches this far past the screen on each side, so it still
+// covers the screen while the world trembles (a few pixels).
+constexpr int kBackgroundMargin = 16;
 
 blit::Plane planeOf(SDL_Surface& s) {
   return {s.pixels, s.w, s.h, s.pitch};
@@ -594,17 +596,18 @@ bool Painter::anyDirty(const SDL_Rect& r, bool all) const {
   return all;
 }
 
-void Painter::drawPart(const Item& it, const SDL_Rect& r, const blit::Plane& target) const {
+void Painter::drawPart(const Item& it, const SDL_Rect& r, const blit::Plane& target,
+                       SDL_Point origin) const {
   const Picture& p = *it.picture;
   if (!p.pixels) return;
   const int sx = (it.src.w > 0 ? it.src.x : 0) + (r.x - it.dst.x),
             sy = (it.src.w > 0 ? it.src.y : 0) + (r.y - it.dst.y);
-  p.runs.draw(planeOf(*p.pixels), {sx, sy, r.w, r.h}, target, r.x, r.y);
+  p.runs.draw(planeOf(*p.pixels), {sx, sy, r.w, r.h}, target, r.x - origin.x, r.y - origin.y);
 }
 
-void Painter::drawOnChanged(const Item& it, const blit::Plane& target) const {
+void Painter::drawOnChanged(const Item& it, const blit::Plane& target, const SDL_Rect& clip) const {
   SDL_Rect box;
-  if (!SDL_IntersectRect(&it.dst, &viewport_, &box)) return;
+  if (!SDL_IntersectRect(&it.dst, &clip, &box)) return;
   const int tx0 = box.x / kTile, tx1 = (box.x + box.w - 1) / kTile;
   const int ty0 = box.y / kTile, ty1 = (box.y + box.h - 1) / kTile;
   for (int cx = tx0; cx <= tx1; cx += 64) {
@@ -629,13 +632,15 @@ void Painter::drawOnChanged(const Item& it, const blit::Plane& target) const {
 
 // The copies at the bottom of the list that have stayed as they were, large
 // ones (the sky, the hills), composited once into the background; changed
-// tiles start from it. Anything of it that changes drops it.
+// tiles start from it. While they move all together (the world trembles) it
+// stands for them moved; anything else of them that changes drops it.
 void Painter::findBackground(SDL_Surface& target) {
   std::size_t same = 0;
   while (same < items_.size() && same < last_.size() && items_[same] == last_[same]) ++same;
   if (steadySince_.size() > same) steadySince_.resize(same);
   while (steadySince_.size() < same) steadySince_.push_back(frame_);
-  if (backgroundItems_ > same) backgroundItems_ = 0;
+  backgroundShift_ = {0, 0};
+  backgroundItems_ = backgroundHolds(backgroundShift_) ? backgroundList_.size() : 0;
   const long long big = static_cast<long long>(viewport_.w) * viewport_.h / kBackgroundShare;
   std::size_t steady = 0;
   while (steady < steadySince_.size() && frame_ - steadySince_[steady] >= kSteadyFrames) {
@@ -646,20 +651,55 @@ void Painter::findBackground(SDL_Surface& target) {
       break;
     ++steady;
   }
-  if (steady <= backgroundItems_) return;
-  if (!background_ || background_->w != target.w || background_->h != target.h ||
+  if (steady > backgroundItems_) composeBackground(steady, target);
+}
+
+bool Painter::backgroundHolds(SDL_Point& shift) const {
+  const std::size_t n = backgroundList_.size();
+  if (n == 0 || items_.size() < n) return false;
+  const int dx = items_[0].dst.x - backgroundList_[0].dst.x,
+            dy = items_[0].dst.y - backgroundList_[0].dst.y;
+  if (std::abs(dx) > kBackgroundMargin || std::abs(dy) > kBackgroundMargin) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Item& a = items_[i];
+    const Item& b = backgroundList_[i];
+    if (a.id != b.id || a.angle != b.angle || !SDL_RectEquals(&a.src, &b.src) ||
+        a.dst.w != b.dst.w || a.dst.h != b.dst.h || a.dst.x - b.dst.x != dx ||
+        a.dst.y - b.dst.y != dy)
+      return false;
+  }
+  shift = {dx, dy};
+  return true;
+}
+
+void Painter::composeBackground(std::size_t n, SDL_Surface& target) {
+  const int m = kBackgroundMargin;
+  const SDL_Rect area{viewport_.x - m, viewport_.y - m, viewport_.w + 2 * m, viewport_.h + 2 * m};
+  if (!background_ || background_->w != area.w || background_->h != area.h ||
       background_->format->format != target.format->format)
     background_.reset(
-        SDL_CreateRGBSurfaceWithFormat(0, target.w, target.h, 32, target.format->format));
+        SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, target.format->format));
+  backgroundList_.clear();
   backgroundItems_ = 0;
+  backgroundShift_ = {0, 0};
   if (!background_) return;
   const blit::Plane bg = planeOf(*background_);
-  fill(bg, viewport_, SDL_MapRGBA(target.format, 0, 0, 0, 255));
-  for (std::size_t i = 0; i < steady; ++i) {
-    SDL_Rect box;
-    if (SDL_IntersectRect(&items_[i].dst, &viewport_, &box)) drawPart(items_[i], box, bg);
+  fill(bg, SDL_Rect{0, 0, area.w, area.h}, SDL_MapRGBA(target.format, 0, 0, 0, 255));
+  for (std::size_t i = 0; i < n; ++i) {
+    SDL_Rect r;
+    if (SDL_IntersectRect(&items_[i].dst, &area, &r))
+      drawPart(items_[i], r, bg, SDL_Point{area.x, area.y});
   }
-  backgroundItems_ = steady;
+  backgroundList_.assign(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(n));
+  backgroundAt_ = {area.x, area.y};
+  backgroundItems_ = n;
+}
+
+void Painter::dropBackground() {
+  background_.reset();
+  backgroundList_.clear();
+  backgroundItems_ = 0;
+  steadySince_.clear();
 }
 
 // The picture onto the renderer's surface: the changed tiles (all, with `all`)
@@ -668,11 +708,7 @@ void Painter::findBackground(SDL_Surface& target) {
 // drawn whole, clipped to the screen, with every tile they touch painted.
 void Painter::paintBlit(SDL_Surface& target, bool all) {
   SDL_RenderFlush(renderer_);
-  if (outW_ != lastOutW_ || outH_ != lastOutH_) {
-    background_.reset();
-    backgroundItems_ = 0;
-    steadySince_.clear();
-  }
+  if (outW_ != lastOutW_ || outH_ != lastOutH_) dropBackground();
   tilesX_ = (outW_ + kTile - 1) / kTile;
   tilesY_ = (outH_ + kTile - 1) / kTile;
   tileWords_ = (tilesX_ + 63) / 64;
@@ -704,40 +740,65 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
           b && b->picture.pixels && b->w == outW_ && b->h == outH_)
         b->picture.runs.draw(planeOf(*b->picture.pixels), {0, 0, outW_, outH_}, out, 0, 0);
   }
+  // Band by band down the screen, so what a band's copies blend onto is still
+  // in the cache from its background; in one band over all when SDL draws a
+  // copy (it needs the copies under it done everywhere first).
+  bool sdlDraws = false;
+  for (std::size_t i = backgroundItems_; i < items_.size() && !sdlDraws; ++i)
+    sdlDraws = items_[i].angle != 0 && anyDirty(items_[i].bounds, false);
+  const int bandRows = sdlDraws ? outH_ : kBandRows;
+  const int bands = (outH_ + bandRows - 1) / bandRows;
+  if (bandItems_.size() < static_cast<std::size_t>(bands)) bandItems_.resize(bands);
+  for (int b = 0; b < bands; ++b) bandItems_[b].clear();
+  for (std::size_t i = backgroundItems_; i < items_.size(); ++i) {
+    SDL_Rect box;
+    const Item& it = items_[i];
+    if (!SDL_IntersectRect(it.angle != 0 ? &it.bounds : &it.dst, &viewport_, &box) ||
+        !anyDirty(box, false))
+      continue;
+    for (int b = box.y / bandRows; b <= (box.y + box.h - 1) / bandRows; ++b)
+      bandItems_[b].push_back(static_cast<std::uint32_t>(i));
+  }
   long long painted = 0;
-  for (int ty = 0; ty < tilesY_; ++ty)
-    for (int cx = 0; cx < tilesX_; cx += 64) {
-      for (std::uint64_t rest = dirtyBits(ty, cx, std::min(64, tilesX_ - cx)); rest;) {
-        const int a = std::countr_zero(rest);
-        const int b = a + std::countr_one(rest >> a);
-        rest = b >= 64 ? 0 : rest & (~0ULL << b);
-        const SDL_Rect tiles{(cx + a) * kTile, ty * kTile, (b - a) * kTile, kTile};
-        SDL_Rect r;
-        if (!SDL_IntersectRect(&tiles, &viewport_, &r)) continue;
-        painted += static_cast<long long>(r.w) * r.h;
-        if (backgroundItems_ > 0) {
-          const blit::Plane bg = planeOf(*background_);
-          for (int y = r.y; y < r.y + r.h; ++y)
-            std::memcpy(out.row(y) + r.x, bg.row(y) + r.x, static_cast<std::size_t>(r.w) * 4);
-        } else {
-          fill(out, r, black);
+  for (int band = 0; band < bands; ++band) {
+    SDL_Rect rows{viewport_.x, band * bandRows, viewport_.w, bandRows};
+    if (!SDL_IntersectRect(&rows, &viewport_, &rows)) continue;
+    for (int ty = rows.y / kTile; ty <= (rows.y + rows.h - 1) / kTile; ++ty)
+      for (int cx = 0; cx < tilesX_; cx += 64) {
+        for (std::uint64_t rest = dirtyBits(ty, cx, std::min(64, tilesX_ - cx)); rest;) {
+          const int a = std::countr_zero(rest);
+          const int b = a + std::countr_one(rest >> a);
+          rest = b >= 64 ? 0 : rest & (~0ULL << b);
+          const SDL_Rect tiles{(cx + a) * kTile, ty * kTile, (b - a) * kTile, kTile};
+          SDL_Rect r;
+          if (!SDL_IntersectRect(&tiles, &rows, &r)) continue;
+          painted += static_cast<long long>(r.w) * r.h;
+          if (backgroundItems_ > 0) {
+            const blit::Plane bg = planeOf(*background_);
+            const int bx = r.x - backgroundShift_.x - backgroundAt_.x,
+                      by = r.y - backgroundShift_.y - backgroundAt_.y;
+            for (int y = 0; y < r.h; ++y)
+              blit::copyRow(bg.row(by + y) + bx, out.row(r.y + y) + r.x, r.w);
+          } else {
+            fill(out, r, black);
+          }
         }
       }
+    for (const std::uint32_t i : bandItems_[band]) {
+      const Item& it = items_[i];
+      if (it.angle == 0) {
+        drawOnChanged(it, out, rows);
+        continue;
+      }
+      SDL_Rect clip;
+      if (!SDL_IntersectRect(&it.bounds, &viewport_, &clip)) continue;
+      SDL_Texture* texture = textureOf(*it.picture);
+      if (!texture) continue;
+      const SDL_Rect* src = it.src.w > 0 ? &it.src : nullptr;
+      SDL_RenderSetClipRect(renderer_, &clip);
+      SDL_RenderCopyEx(renderer_, texture, src, &it.dst, -it.angle, nullptr, SDL_FLIP_NONE);
+      SDL_RenderFlush(renderer_);
     }
-  for (std::size_t i = backgroundItems_; i < items_.size(); ++i) {
-    const Item& it = items_[i];
-    if (it.angle == 0) {
-      drawOnChanged(it, out);
-      continue;
-    }
-    SDL_Rect clip;
-    if (!SDL_IntersectRect(&it.bounds, &viewport_, &clip) || !anyDirty(clip, false)) continue;
-    SDL_Texture* texture = textureOf(*it.picture);
-    if (!texture) continue;
-    const SDL_Rect* src = it.src.w > 0 ? &it.src : nullptr;
-    SDL_RenderSetClipRect(renderer_, &clip);
-    SDL_RenderCopyEx(renderer_, texture, src, &it.dst, -it.angle, nullptr, SDL_FLIP_NONE);
-    SDL_RenderFlush(renderer_);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   painted_ = all ? static_cast<long long>(outW_) * outH_ : painted;

@@ -238,10 +238,16 @@ class Painter {
   std::uint64_t dirtyBits(int ty, int tx0, int n) const;
   bool anyDirty(const SDL_Rect& r, bool all) const;
   void findBackground(SDL_Surface& target);
-  // The copy's pixels within `r` (inside its dst and the viewport) onto `target`.
-  void drawPart(const Item& it, const SDL_Rect& r, const blit::Plane& target) const;
-  // The copy's pixels wherever it touches a changed tile.
-  void drawOnChanged(const Item& it, const blit::Plane& target) const;
+  bool backgroundHolds(SDL_Point& shift) const;
+  void composeBackground(std::size_t n, SDL_Surface& target);
+  void dropBackground();
+  // The copy's pixels within `r` (output pixels, inside its dst) onto
+  // `target`, whose top-left corner is the output pixel `origin`.
+  void drawPart(const Item& it, const SDL_Rect& r, const blit::Plane& target,
+                SDL_Point origin = {0, 0}) const;
+  // The copy's pixels within `clip` (inside the viewport) wherever it touches a
+  // changed tile.
+  void drawOnChanged(const Item& it, const blit::Plane& target, const SDL_Rect& clip) const;
 
   SDL_Renderer* renderer_;
   std::filesystem::path artDir_, fontFile_;
@@ -280,9 +286,18 @@ class Painter {
   std::vector<std::uint64_t> dirty_;
   int tilesX_ = 0, tilesY_ = 0, tileWords_ = 0;
   std::vector<SDL_Rect> changed_;
-  // The steady bottom of the list composited (its first backgroundItems_ copies).
+  std::vector<std::vector<std::uint32_t>> bandItems_;  // the copies to draw in each band
+  // The steady bottom of the list composited, over the screen and a margin
+  // around it: the copies that went into it, where they were then, and the
+  // output pixel of its top-left corner.
   SurfacePtr background_;
+  std::vector<Item> backgroundList_;
+  SDL_Point backgroundAt_{0, 0};
+  // This frame: how many copies at the bottom of the list the background
+  // stands for (0: none), and how far they have moved since, all as one (the
+  // world trembling).
   std::size_t backgroundItems_ = 0;
+  SDL_Point backgroundShift_{0, 0};
   // For each of the copies at the bottom of the list that stayed as they were,
   // the frame since when.
   std::vector<long long> steadySince_;

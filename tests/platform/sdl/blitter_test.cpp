@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -68,7 +69,9 @@ TEST(Blitter, BlendsEveryAlphaAndByteAsSdlsBlitDoes) {
         const std::uint32_t* want = rowOf(*dst, y);
         std::vector<std::uint32_t> got(rowOf(*before, y), rowOf(*before, y) + 256);
         for (int x = 0; x < 256; ++x) single += blit::blendPixel(s[x], got[x]) != want[x];
-        blit::blendRow(s, got.data(), 256);
+        // In pieces of 1 to 15 pixels: the blend's four- and eight-pixel steps and its tails.
+        for (int x = 0, n = 1 + y % 15; x < 256; x += n, n = n % 15 + 1)
+          blit::blendRow(s + x, got.data() + x, std::min(n, 256 - x));
         for (int x = 0; x < 256; ++x) rows += got[x] != want[x];
       }
     }
