@@ -120,8 +120,26 @@ void copyRun(const std::uint32_t* src, std::uint32_t* dst, int n) {
 // once for the whole part.
 VORTIGA_BLIT_CLONES
 void drawRows(const Run* runs, const std::uint32_t* rowStart, const Plane& picture,
-              const Part& src, const Plane& target, int x, int y) {
+              const Part& src, const Part& content, const Plane& target, int x, int y) {
   const int x0 = src.x, x1 = src.x + src.w;
+  if (x0 <= content.x && x1 >= content.x + content.w &&
+      x + (content.x + content.w + 3 - x0) <= target.w) {
+    // Every run whole, and the blends to whole vectors (the slack beyond the
+    // last one lies inside the target's row).
+    for (int r = 0; r < src.h; ++r) {
+      const int py = src.y + r;
+      const std::uint32_t* s = picture.row(py);
+      std::uint32_t* d = target.row(y + r) + x;
+      for (std::uint32_t k = rowStart[py], end = rowStart[py + 1]; k < end; ++k) {
+        const Run& run = runs[k];
+        if (run.copy)
+          copySpan(s + run.x, d + (run.x - x0), run.n);
+        else
+          blendSpan(s + run.x, d + (run.x - x0), run.whole);
+      }
+    }
+    return;
+  }
   for (int r = 0; r < src.h; ++r) {
     const int py = src.y + r;
     const std::uint32_t* s = picture.row(py);
@@ -217,13 +235,29 @@ Runs::Runs(const Plane& p, bool copyAll) {
                                             : p.w - end;
       run.slack = static_cast<std::uint8_t>(std::clamp(room, 0, 3));
     }
+    for (std::size_t i = first; i < runs_.size(); ++i) {
+      Run& run = runs_[i];
+      const int add = -run.n & 3;
+      run.whole = !run.copy && add <= run.slack ? run.n + add : run.n;
+    }
   }
   rowStart_.push_back(static_cast<std::uint32_t>(runs_.size()));
   runs_.shrink_to_fit();
+  int x0 = p.w, x1 = 0, y0 = p.h, y1 = 0;
+  for (int y = 0; y < p.h; ++y) {
+    const std::uint32_t a = rowStart_[static_cast<std::size_t>(y)],
+                        b = rowStart_[static_cast<std::size_t>(y) + 1];
+    if (a == b) continue;
+    x0 = std::min(x0, runs_[a].x);
+    x1 = std::max(x1, runs_[b - 1].x + runs_[b - 1].n);
+    y0 = std::min(y0, y);
+    y1 = y + 1;
+  }
+  if (x0 < x1) content_ = {x0, y0, x1 - x0, y1 - y0};
 }
 
 void Runs::draw(const Plane& picture, const Part& src, const Plane& target, int x, int y) const {
-  drawRows(runs_.data(), rowStart_.data(), picture, src, target, x, y);
+  drawRows(runs_.data(), rowStart_.data(), picture, src, content_, target, x, y);
 }
 
 }  // namespace vortiga::blit

@@ -42,6 +42,7 @@ struct Run {
   std::int32_t x, n;
   bool copy;
   std::uint8_t slack = 0;
+  std::int32_t whole = 0;  // n, or n and the slack that makes it a whole vector
 };
 
 // A picture cut, row by row, into runs: transparent stretches are skipped,
@@ -59,10 +60,13 @@ class Runs {
   // picture and the place it goes inside the target.
   void draw(const Plane& picture, const Part& src, const Plane& target, int x, int y) const;
   bool empty() const { return rowStart_.empty(); }
+  // The box around every pixel that is not transparent (w == 0: none).
+  const Part& content() const { return content_; }
 
  private:
   std::vector<Run> runs_;
   std::vector<std::uint32_t> rowStart_;  // one a row and one past the last
+  Part content_;
 };
 
 }  // namespace vortiga::blit

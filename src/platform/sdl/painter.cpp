@@ -607,7 +607,7 @@ void Painter::drawPart(const Item& it, const SDL_Rect& r, const blit::Plane& tar
 
 void Painter::drawOnChanged(const Item& it, const blit::Plane& target, const SDL_Rect& clip) const {
   SDL_Rect box;
-  if (!SDL_IntersectRect(&it.dst, &clip, &box)) return;
+  if (!SDL_IntersectRect(&it.bounds, &clip, &box)) return;
   const int tx0 = box.x / kTile, tx1 = (box.x + box.w - 1) / kTile;
   const int ty0 = box.y / kTile, ty1 = (box.y + box.h - 1) / kTile;
   for (int cx = tx0; cx <= tx1; cx += 64) {
@@ -753,7 +753,7 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
   for (std::size_t i = backgroundItems_; i < items_.size(); ++i) {
     SDL_Rect box;
     const Item& it = items_[i];
-    if (!SDL_IntersectRect(it.angle != 0 ? &it.bounds : &it.dst, &viewport_, &box) ||
+    if (!SDL_IntersectRect(&it.bounds, &viewport_, &box) ||
         !anyDirty(box, false))
       continue;
     for (int b = box.y / bandRows; b <= (box.y + box.h - 1) / bandRows; ++b)
@@ -773,10 +773,10 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
           SDL_Rect r;
           if (!SDL_IntersectRect(&tiles, &rows, &r)) continue;
           painted += static_cast<long long>(r.w) * r.h;
+          const int bx = r.x - backgroundShift_.x - backgroundAt_.x,
+                    by = r.y - backgroundShift_.y - backgroundAt_.y;
           if (backgroundItems_ > 0) {
             const blit::Plane bg = planeOf(*background_);
-            const int bx = r.x - backgroundShift_.x - backgroundAt_.x,
-                      by = r.y - backgroundShift_.y - backgroundAt_.y;
             for (int y = 0; y < r.h; ++y)
               blit::copyRow(bg.row(by + y) + bx, out.row(r.y + y) + r.x, r.w);
           } else {
@@ -809,7 +809,13 @@ void Painter::queue(std::uint64_t id, Picture& p, const SDL_Rect* src, const SDL
   Item it{id, &p, src ? *src : SDL_Rect{0, 0, 0, 0}, dst, dst, angle, opaque, SDL_Rect{0, 0, 0, 0}};
   if (solid && solid->w > 0 && !src && angle == 0)
     it.solid = {dst.x + solid->x, dst.y + solid->y, solid->w, solid->h};
-  if (angle != 0) {
+  if (angle == 0 && p.pixels) {
+    // Only what the picture covers: art has see-through margins.
+    const blit::Part& c = p.runs.content();
+    const SDL_Rect drawn{dst.x + c.x - (src ? src->x : 0), dst.y + c.y - (src ? src->y : 0), c.w,
+                         c.h};
+    if (!SDL_IntersectRect(&drawn, &dst, &it.bounds)) it.bounds = {dst.x, dst.y, 0, 0};
+  } else if (angle != 0) {
     // The turned copy's box, and a pixel for the smoothing at its edges.
     const double a = angle * 3.14159265358979323846 / 180.0;
     const double w = std::fabs(dst.w * std::cos(a)) + std::fabs(dst.h * std::sin(a));
