@@ -178,6 +178,14 @@ void OffscreenView::paintAllNext() {
   if (ok()) impl_->painter->paintAllNext();
 }
 
+void OffscreenView::drawWithSdl() {
+  if (ok()) impl_->painter->drawWithSdl();
+}
+
+bool OffscreenView::blits() const {
+  return ok() && impl_->painter->blits();
+}
+
 void OffscreenView::drawBare() {
   if (!ok()) return;
   SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);

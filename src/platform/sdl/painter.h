@@ -118,6 +118,12 @@ class Painter {
   bool software() const { return software_; }
   // Whether the painter draws the copies itself (see the top of this file).
   bool blits() const { return blit_; }
+  // From now on SDL draws every copy, as where the painter cannot blit (for
+  // comparing the two pictures).
+  void drawWithSdl() {
+    forget();
+    blit_ = false;
+  }
 
   // Counts, for tests and the benchmark.
   std::size_t artRasters() const { return artRasters_; }
