@@ -1,13 +1,16 @@
 // vortiga: the game window, or the same game headless (see --help).
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <memory>
-#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/game_services.h"
 #include "app/options.h"
@@ -17,14 +20,22 @@
 #include "platform/services/output_file.h"
 #include "scenes/boot.h"
 #include "scenes/scenes.h"
-#if VORTIGA_HAS_SDL
-#include "platform/sdl/offscreen.h"
-#include "platform/sdl/sdl_app.h"
+#if VORTIGA_HAS_SDL || VORTIGA_WINDOW_MODULE
+#include "platform/sdl/window_module.h"
+#endif
+#if VORTIGA_WINDOW_MODULE
+#include "platform/services/shared_library.h"
 #endif
 
 using namespace vortiga;
 
 namespace {
+long long monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
 int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
   GameServices game(DataDirs::resolve(o.dataDir), o.seed.value_or(1));
   if (o.debug) game.settings.set("debug.controls", "1");
@@ -37,7 +48,14 @@ int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
   engine.start(0);
   const long long frames =
       o.frames ? *o.frames : static_cast<long long>(std::llround(o.seconds.value_or(10.0) * 60.0));
+  // For the process benchmark: when the first frame began, on the clock every
+  // process shares, and how long the frames took, so what surrounds them shows.
+  const bool trace = std::getenv("VORTIGA_TRACE_STARTUP") != nullptr;
+  const long long firstFrame = trace ? monotonicNs() : 0;
   backend.run(frames);
+  if (trace)
+    std::fprintf(stderr, "first-frame-clock-ns %lld\nframes-ns %lld\n", firstFrame,
+                 monotonicNs() - firstFrame);
   if (!o.dumpState.empty()) {
     if (const std::string problem = writeOutputFile(o.dumpState, dumpState(engine, dumpGlobals));
         !problem.empty()) {
@@ -47,6 +65,38 @@ int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
   }
   return 0;
 }
+
+#if VORTIGA_HAS_SDL || VORTIGA_WINDOW_MODULE
+// The game window's entry points: linked in, or from the module beside the
+// executable; null, with a message on stderr, if that cannot be had.
+const WindowModule* windowModule() {
+#if VORTIGA_HAS_SDL
+  return vortiga_window_module();
+#else
+  const auto file = SharedLibrary::executableDir() / kWindowModuleFile;
+  SharedLibrary module(file.string());  // never closed: the window's code is in it
+  using Entry = const WindowModule*();
+  const WindowModule* table = nullptr;
+  if (module.ok())
+    if (Entry* entry = module.function<Entry>(kWindowModuleEntry)) table = entry();
+  if (!table) {
+    std::fprintf(stderr,
+                 "vortiga: cannot open the game window: %s\n"
+                 "vortiga: the window needs %s beside the executable; --headless runs without it\n",
+                 module.problem().c_str(), file.c_str());
+    return nullptr;
+  }
+  if (table->version != WindowModule::kVersion || table->engineSize != sizeof(Engine) ||
+      table->optionsSize != sizeof(SdlOptions)) {
+    std::fprintf(stderr,
+                 "vortiga: cannot open the game window: %s belongs to another build of the game\n",
+                 file.c_str());
+    return nullptr;
+  }
+  return table;
+#endif
+}
+#endif
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,11 +118,6 @@ int main(int argc, char** argv) {
       if (!file->empty())
         if (const std::string problem = outputPathProblem(*file); !problem.empty())
           throw UsageError(std::string(flag) + " " + *file + " " + problem);
-#if VORTIGA_HAS_SDL
-    if (!o.screenshot.empty() && !OffscreenView::pictureFits(o.width, o.height))
-      throw UsageError("a picture of " + std::to_string(o.width) + "x" + std::to_string(o.height) +
-                       " pixels is too large to make");
-#endif
     if (!o.dataDir.empty()) {
       std::error_code ec;
       const auto status = std::filesystem::status(o.dataDir, ec);
@@ -88,7 +133,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (o.headless) return runHeadless(o, std::move(script));
-#if VORTIGA_HAS_SDL
+#if VORTIGA_HAS_SDL || VORTIGA_WINDOW_MODULE
+  const WindowModule* window = windowModule();
+  if (!window) return 1;
+  if (!o.screenshot.empty() && !window->pictureFits(o.width, o.height)) {
+    std::fprintf(stderr, "vortiga: a picture of %dx%d pixels is too large to make\n", o.width,
+                 o.height);
+    return 2;
+  }
   SdlOptions sdl;
   sdl.fullscreen = o.fullscreen;
   sdl.width = o.width;
@@ -113,9 +165,9 @@ int main(int argc, char** argv) {
   } page;
   page.game = std::move(game);
   page.boot = std::move(boot);
-  return runSdl(page.boot->engine(), sdl, std::move(script));
+  return window->run(page.boot->engine(), sdl, std::move(script));
 #else
-  return runSdl(boot->engine(), sdl, std::move(script));
+  return window->run(boot->engine(), sdl, std::move(script));
 #endif
 #else
   std::fprintf(stderr, "vortiga: this build has no game window; run it with --headless\n");

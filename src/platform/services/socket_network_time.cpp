@@ -6,16 +6,19 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
 #include "platform/services/log.h"
 #include "platform/services/settings.h"
+#include "platform/services/shared_library.h"
 
 namespace vortiga {
 
@@ -65,6 +68,46 @@ struct ResolveJob {
   bool done = false;
   std::vector<SocketAddress> addresses;
 };
+
+// The few functions of libcurl the time page uses, from the library opened the
+// first time a page is fetched: a run that fetches none (every headless one)
+// loads neither libcurl nor the many libraries it needs. Null if the system
+// has no libcurl: the page then fails as an unreachable one does.
+struct Curl {
+  CURL* (*easyInit)();
+  void (*easyCleanup)(CURL*);
+  CURLcode (*easySetopt)(CURL*, CURLoption, ...);
+  CURLcode (*easyPerform)(CURL*);
+  CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
+  curl_slist* (*slistAppend)(curl_slist*, const char*);
+  void (*slistFreeAll)(curl_slist*);
+};
+
+std::optional<Curl> openCurl(Log* log) {
+  for (const char* file : {"libcurl.so.4", "libcurl-gnutls.so.4"}) {
+    SharedLibrary lib(file);  // never closed: the functions below are its
+    if (!lib.ok()) continue;
+    Curl c{lib.function<CURL*()>("curl_easy_init"),
+           lib.function<void(CURL*)>("curl_easy_cleanup"),
+           lib.function<CURLcode(CURL*, CURLoption, ...)>("curl_easy_setopt"),
+           lib.function<CURLcode(CURL*)>("curl_easy_perform"),
+           lib.function<CURLcode(CURL*, CURLINFO, ...)>("curl_easy_getinfo"),
+           lib.function<curl_slist*(curl_slist*, const char*)>("curl_slist_append"),
+           lib.function<void(curl_slist*)>("curl_slist_free_all")};
+    if (c.easyInit && c.easyCleanup && c.easySetopt && c.easyPerform && c.easyGetinfo &&
+        c.slistAppend && c.slistFreeAll)
+      return c;
+    if (log) log->info("network time: " + lib.problem());
+  }
+  if (log) log->info("network time: no usable libcurl, so no time page");
+  return std::nullopt;
+}
+
+// Opened once for the whole process, by the first fetch of any instance.
+const Curl* curl(Log* log) {
+  static const std::optional<Curl> api = openCurl(log);
+  return api ? &*api : nullptr;
+}
 
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
   auto* body = static_cast<std::string*>(user);
@@ -209,42 +252,49 @@ std::optional<DateTime> SocketNetworkTime::daytime() {
 }
 
 std::optional<DateTime> SocketNetworkTime::page() {
+  // The deadline counts the opening of libcurl, the first time, as well.
+  const auto deadline = Clock::now() + kStreamDeadline;
   const auto server =
       net_time::parseHostPort(settings_.get("network.timePage", kDefaultTimePage), 80);
   if (!server) return std::nullopt;
   const bool v6 = server->host.find(':') != std::string::npos;
   const std::string url = "http://" + (v6 ? "[" + server->host + "]" : server->host) + ":" +
                           std::to_string(server->port) + std::string(net_time::kPagePath);
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-  if (!curl) return std::nullopt;
+  const Curl* api = curl(log_);
+  if (!api) {
+    note("the time page did not answer");
+    return std::nullopt;
+  }
+  std::unique_ptr<CURL, void (*)(CURL*)> handle(api->easyInit(), api->easyCleanup);
+  if (!handle) return std::nullopt;
   curl_slist* headers = nullptr;
   for (const char* h : {"Accept: text/html, application/xhtml+xml, */*",
                         "Content-Type: application/x-www-form-urlencoded",
                         "Cache-Control: no-cache, no-store", "Pragma: no-cache"})
-    headers = curl_slist_append(headers, h);
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers,
-                                                                         curl_slist_free_all);
+    headers = api->slistAppend(headers, h);
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerList(headers, api->slistFreeAll);
   std::string body;
-  CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(c, CURLOPT_USERAGENT,
-                   "Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.1; Trident/6.0)");
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(kStreamDeadline.count()));
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kStreamDeadline.count()));
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(net_time::kMaxReply));
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
-  if (curl_easy_perform(c) != CURLE_OK) {
+  CURL* c = handle.get();
+  const auto set = api->easySetopt;
+  set(c, CURLOPT_URL, url.c_str());
+  set(c, CURLOPT_HTTPGET, 1L);
+  set(c, CURLOPT_HTTPHEADER, headers);
+  set(c, CURLOPT_USERAGENT, "Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.1; Trident/6.0)");
+  set(c, CURLOPT_PROTOCOLS_STR, "http");
+  set(c, CURLOPT_FOLLOWLOCATION, 0L);
+  set(c, CURLOPT_NOSIGNAL, 1L);
+  const long left = std::max(1, millisLeft(deadline));  // 0 would mean no limit at all
+  set(c, CURLOPT_TIMEOUT_MS, left);
+  set(c, CURLOPT_CONNECTTIMEOUT_MS, left);
+  set(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(net_time::kMaxReply));
+  set(c, CURLOPT_WRITEFUNCTION, appendBody);
+  set(c, CURLOPT_WRITEDATA, &body);
+  if (api->easyPerform(c) != CURLE_OK) {
     note("the time page did not answer");
     return std::nullopt;
   }
   long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  api->easyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
   if (status != 200) return std::nullopt;
   return net_time::parseTimePage(body);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Network time over POSIX sockets (SNTP over UDP, daytime over TCP) and
-// libcurl (the HTTP time page), with the hosts from the settings:
+// libcurl (the HTTP time page, opened at the first fetch), with the hosts from the settings:
 //   network.ntpServers    three host[:port] separated by commas; the first is asked
 //   network.daytimeServer host[:port], port 13 by default
 //   network.timePage      host[:port], port 80 by default

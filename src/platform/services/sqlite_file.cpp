@@ -93,6 +93,23 @@ std::string why(int rc, const std::filesystem::path& path) {
   return text;
 }
 
+// What SQLite wrote to the file (where a link leads), and the folder's entry
+// for it, is on the disk. (The store's write-ahead log is still empty then.)
+bool writtenThrough(const std::filesystem::path& path) {
+  std::error_code ec;
+  auto real = std::filesystem::canonical(path, ec);
+  if (ec) real = path;
+  const auto dir = real.has_parent_path() ? real.parent_path() : std::filesystem::path(".");
+  for (const auto& p : {real, dir}) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced) return false;
+  }
+  return true;
+}
+
 int exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
@@ -210,6 +227,14 @@ StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed(rc);
   const bool hasTable = rc == SQLITE_ROW;
 
+  // A store made now, in an empty file, holds nothing a crash could lose: its
+  // table and its journal mode are written without waiting for the disk at
+  // each step (eight waits for those two transactions), then written through
+  // once, below, before anything is kept in it. Cut short, it is made again at
+  // the next launch, or set aside as damaged and made anew: nothing is lost.
+  struct stat st {};
+  const bool making = writing && !hasTable && ::stat(path_.c_str(), &st) == 0 && st.st_size == 0;
+  if (making && (rc = exec(db_, "PRAGMA synchronous=OFF")) != SQLITE_OK) return failed(rc);
   if (writing && (rc = exec(db_, shape_.schema)) != SQLITE_OK)
     return (rc & 0xff) == SQLITE_ERROR ? fail(rc, Result::damaged) : failed(rc);
   if (hasTable || writing) {
@@ -224,6 +249,7 @@ StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
     if (rc != SQLITE_OK && mode == kUsual) return failed(rc);
     if ((rc = exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return failed(rc);
   }
+  if (making && !writtenThrough(path_)) return failed(SQLITE_IOERR_FSYNC);
   if (load && (hasTable || writing) && (rc = (*load)(db_)) != SQLITE_DONE)
     return (rc & 0xff) == SQLITE_ERROR ? fail(rc, Result::damaged) : failed(rc);
   if (shape_.privateFile) restrictMode(path_);

@@ -1,0 +1,105 @@
+// The whole headless process: `vortiga --headless --seconds 600`, from the
+// spawn to the exit (the loader, the start, the frames, the exit), launched in
+// turn with the trivial SDL start (bench/peers/sdl_start.cpp) as its yardstick.
+// With argument 0 each launch gets a fresh data folder, so every one is a
+// player's first (the stores made, the tutorial, then the play field); with 1
+// every launch reuses one folder a first launch made, as a player's later
+// launches do (the stores opened, ten minutes of the menu).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game_process.h"
+
+namespace vortiga {
+namespace {
+
+std::string peerBinary() {
+  if (const char* b = std::getenv("VORTIGA_PEER_BINARY")) return b;
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "peer_sdl_start")
+      .string();
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// A figure the game wrote to stderr as "NAME VALUE"; -1 if it wrote none.
+long long traced(const std::string& err, const char* name) {
+  const std::string key = std::string(name) + " ";
+  const auto at = err.find(key);
+  return at == std::string::npos ? -1 : std::atoll(err.c_str() + at + key.size());
+}
+
+// x_real_time: the ten game minutes over the process's wall time (the median
+// launch). process_ms and sdl_start_ms are the medians of the two programs,
+// ratio theirs. frames_ms is what the game's own clock says its 36,000 frames
+// took inside the process, outside_frames_ms the rest of the same launch (the
+// loader, the services, the boot, the exit), start_ms from the spawn to the
+// first frame.
+void BM_TenMinuteProcess(benchmark::State& state) {
+  std::random_device rd;
+  const auto root =
+      std::filesystem::temp_directory_path() / ("vortiga-process-bench-" + std::to_string(rd()));
+  const bool later = state.range(0) == 1;
+  auto launch = [](const std::filesystem::path& data, const char* seconds) {
+    return bench::runProcess(bench::gameBinary(),
+                             {"--headless", "--seconds", seconds, "--data-dir", data.string()},
+                             {"VORTIGA_TRACE_STARTUP=1"});
+  };
+  if (later && launch(root / "later", "1").status != 0) {
+    state.SkipWithError("the first launch did not run");
+    return;
+  }
+  std::vector<double> whole, peer, frames, outside, start;
+  int n = 0;
+  for (auto _ : state) {
+    const auto data = later ? root / "later" : root / std::to_string(n++);
+    const bench::Process p = launch(data, "600");
+    const bench::Process q = bench::runProcess(peerBinary(), {}, {});
+    const long long framesNs = traced(p.err, "frames-ns");
+    const long long firstNs = traced(p.err, "first-frame-clock-ns");
+    if (p.status != 0 || q.status != 0 || framesNs < 0 || firstNs < 0) {
+      state.SkipWithError("the game or the trivial SDL start did not run");
+      break;
+    }
+    state.SetIterationTime(p.wholeMs / 1e3);
+    whole.push_back(p.wholeMs);
+    peer.push_back(q.wholeMs);
+    frames.push_back(static_cast<double>(framesNs) / 1e6);
+    outside.push_back(p.wholeMs - static_cast<double>(framesNs) / 1e6);
+    const long long spawnNs =
+        static_cast<long long>(p.started.tv_sec) * 1000000000LL + p.started.tv_nsec;
+    start.push_back(static_cast<double>(firstNs - spawnNs) / 1e6);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  if (whole.empty()) return;
+  const double ms = median(whole);
+  state.counters["x_real_time"] = 600e3 / ms;
+  state.counters["process_ms"] = ms;
+  state.counters["sdl_start_ms"] = median(peer);
+  state.counters["ratio"] = ms / std::max(1e-9, median(peer));
+  state.counters["frames_ms"] = median(frames);
+  state.counters["outside_frames_ms"] = median(outside);
+  state.counters["start_ms"] = median(start);
+}
+BENCHMARK(BM_TenMinuteProcess)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+
+}  // namespace
+}  // namespace vortiga
+
+BENCHMARK_MAIN();
