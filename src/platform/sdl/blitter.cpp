@@ -119,8 +119,8 @@ void copyRun(const std::uint32_t* src, std::uint32_t* dst, int n) {
 // Runs::draw's rows, all in one function so the vectors' constants are set up
 // once for the whole part.
 VORTIGA_BLIT_CLONES
-void drawRows(const Run* runs, const std::uint32_t* rowStart, const Plane& picture,
-              const Part& src, const Part& content, const Plane& target, int x, int y) {
+void drawRows(const Run* runs, const std::uint32_t* rowStart, const Plane& picture, const Part& src,
+              const Part& content, const Plane& target, int x, int y) {
   const int x0 = src.x, x1 = src.x + src.w;
   if (x0 <= content.x && x1 >= content.x + content.w &&
       x + (content.x + content.w + 3 - x0) <= target.w) {
@@ -231,8 +231,9 @@ Runs::Runs(const Plane& p, bool copyAll) {
       if (run.copy) continue;
       const int end = run.x + run.n;
       // Up to the next run (a copy, or past a transparent gap) or the row's end.
-      const int room = i + 1 < runs_.size() ? runs_[i + 1].x + (runs_[i + 1].copy ? runs_[i + 1].n : 0) - end
-                                            : p.w - end;
+      const int room = i + 1 < runs_.size()
+                           ? runs_[i + 1].x + (runs_[i + 1].copy ? runs_[i + 1].n : 0) - end
+                           : p.w - end;
       run.slack = static_cast<std::uint8_t>(std::clamp(room, 0, 3));
     }
     for (std::size_t i = first; i < runs_.size(); ++i) {

@@ -485,7 +485,7 @@ void Painter::paint(const SDL_Rect* area) {
 // --- the painter's own blitting -------------------------------------------------
 
 namespace {
-constexpr int kTile = 8;  // output pixels a side of a tile the changes are kept in
+constexpr int kTile = 8;       // output pixels a side of a tile the changes are kept in
 constexpr int kBandRows = 32;  // rows painted together (a multiple of kTile)
 // A copy at the bottom of the list goes into the background once it has stayed
 // as it is for this many pictures, if it covers at least this share of the
@@ -588,8 +588,7 @@ bool Painter::anyDirty(const SDL_Rect& r, bool all) const {
   for (int ty = c.y / kTile; ty <= (c.y + c.h - 1) / kTile; ++ty)
     for (int cx = tx0; cx <= tx1; cx += 64) {
       const int n = std::min(64, tx1 - cx + 1);
-      const std::uint64_t bits = dirtyBits(ty, cx, n),
-                          full = n >= 64 ? ~0ULL : (1ULL << n) - 1;
+      const std::uint64_t bits = dirtyBits(ty, cx, n), full = n >= 64 ? ~0ULL : (1ULL << n) - 1;
       if (!all && bits) return true;
       if (all && bits != full) return false;
     }
@@ -677,8 +676,7 @@ void Painter::composeBackground(std::size_t n, SDL_Surface& target) {
   const SDL_Rect area{viewport_.x - m, viewport_.y - m, viewport_.w + 2 * m, viewport_.h + 2 * m};
   if (!background_ || background_->w != area.w || background_->h != area.h ||
       background_->format->format != target.format->format)
-    background_.reset(
-        SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, target.format->format));
+    background_.reset(SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, target.format->format));
   backgroundList_.clear();
   backgroundItems_ = 0;
   backgroundShift_ = {0, 0};
@@ -753,9 +751,7 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
   for (std::size_t i = backgroundItems_; i < items_.size(); ++i) {
     SDL_Rect box;
     const Item& it = items_[i];
-    if (!SDL_IntersectRect(&it.bounds, &viewport_, &box) ||
-        !anyDirty(box, false))
-      continue;
+    if (!SDL_IntersectRect(&it.bounds, &viewport_, &box) || !anyDirty(box, false)) continue;
     for (int b = box.y / bandRows; b <= (box.y + box.h - 1) / bandRows; ++b)
       bandItems_[b].push_back(static_cast<std::uint32_t>(i));
   }

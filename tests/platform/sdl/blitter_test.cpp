@@ -98,8 +98,8 @@ TEST(Blitter, APictureDrawnByItsRunsMatchesSdlsBlitOfTheSamePart) {
   }
   SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_BLEND);
   const blit::Runs runs(planeOf(*picture), false);
-  const SDL_Rect parts[] = {{0, 0, kW, kH}, {5, 3, 40, 20}, {0, 10, 1, 30}, {60, 0, 37, 41},
-                            {17, 40, 80, 1}};
+  const SDL_Rect parts[] = {
+      {0, 0, kW, kH}, {5, 3, 40, 20}, {0, 10, 1, 30}, {60, 0, 37, 41}, {17, 40, 80, 1}};
   for (const Uint32 format : kTargets)
     for (const SDL_Rect& part : parts) {
       SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + " part at " +
@@ -108,7 +108,8 @@ TEST(Blitter, APictureDrawnByItsRunsMatchesSdlsBlitOfTheSamePart) {
       ASSERT_TRUE(ours && sdls);
       for (int y = 0; y < 90; ++y)
         for (int x = 0; x < 160; ++x)
-          rowOf(*ours, y)[x] = rowOf(*sdls, y)[x] = scramble(static_cast<std::uint32_t>(y * 160 + x));
+          rowOf(*ours, y)[x] = rowOf(*sdls, y)[x] =
+              scramble(static_cast<std::uint32_t>(y * 160 + x));
       SDL_Rect at{30, 20, part.w, part.h};
       SDL_Rect from = part;
       ASSERT_EQ(SDL_BlitSurface(picture.get(), &from, sdls.get(), &at), 0);
@@ -121,12 +122,15 @@ TEST(Blitter, APictureDrawnByItsRunsMatchesSdlsBlitOfTheSamePart) {
 }
 
 TEST(Blitter, AnOpaquePictureIsCopiedRowByRow) {
-  Surface picture = make(33, 7, SDL_PIXELFORMAT_RGB888), target = make(40, 10, SDL_PIXELFORMAT_RGB888);
+  Surface picture = make(33, 7, SDL_PIXELFORMAT_RGB888),
+          target = make(40, 10, SDL_PIXELFORMAT_RGB888);
   ASSERT_TRUE(picture && target);
   for (int y = 0; y < 7; ++y)
-    for (int x = 0; x < 33; ++x) rowOf(*picture, y)[x] = scramble(static_cast<std::uint32_t>(x + 33 * y));
+    for (int x = 0; x < 33; ++x)
+      rowOf(*picture, y)[x] = scramble(static_cast<std::uint32_t>(x + 33 * y));
   SDL_FillRect(target.get(), nullptr, 0x123456);
-  blit::Runs(planeOf(*picture), true).draw(planeOf(*picture), {2, 1, 30, 5}, planeOf(*target), 4, 3);
+  blit::Runs(planeOf(*picture), true)
+      .draw(planeOf(*picture), {2, 1, 30, 5}, planeOf(*target), 4, 3);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 40; ++x) {
       const bool inside = x >= 4 && x < 34 && y >= 3 && y < 8;
