@@ -496,6 +496,17 @@ constexpr long long kBackgroundShare = 16;
 // covers the screen while the world trembles (a few pixels).
 constexpr int kBackgroundMargin = 16;
 
+// SDL_IntersectRect, inlined for the many small boxes of a picture: whether
+// the two boxes meet, and where (`out` may be either of them).
+inline bool meet(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+  if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) return false;
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  if (x1 <= x0 || y1 <= y0) return false;
+  out = {x0, y0, x1 - x0, y1 - y0};
+  return true;
+}
+
 blit::Plane planeOf(SDL_Surface& s) {
   return {s.pixels, s.w, s.h, s.pitch};
 }
@@ -560,7 +571,7 @@ bool Painter::blitMatchesRenderer() {
 
 void Painter::markDirty(const SDL_Rect& r) {
   SDL_Rect c;
-  if (!SDL_IntersectRect(&r, &viewport_, &c)) return;
+  if (!meet(r, viewport_, c)) return;
   const int tx0 = c.x / kTile, tx1 = (c.x + c.w - 1) / kTile;
   for (int ty = c.y / kTile; ty <= (c.y + c.h - 1) / kTile; ++ty) {
     std::uint64_t* row = &dirty_[static_cast<std::size_t>(ty) * tileWords_];
@@ -583,7 +594,7 @@ std::uint64_t Painter::dirtyBits(int ty, int tx0, int n) const {
 // Whether any of the tiles under `r` changed, or with `all`, every one.
 bool Painter::anyDirty(const SDL_Rect& r, bool all) const {
   SDL_Rect c;
-  if (!SDL_IntersectRect(&r, &viewport_, &c)) return all;
+  if (!meet(r, viewport_, c)) return all;
   const int tx0 = c.x / kTile, tx1 = (c.x + c.w - 1) / kTile;
   for (int ty = c.y / kTile; ty <= (c.y + c.h - 1) / kTile; ++ty)
     for (int cx = tx0; cx <= tx1; cx += 64) {
@@ -606,7 +617,7 @@ void Painter::drawPart(const Item& it, const SDL_Rect& r, const blit::Plane& tar
 
 void Painter::drawOnChanged(const Item& it, const blit::Plane& target, const SDL_Rect& clip) const {
   SDL_Rect box;
-  if (!SDL_IntersectRect(&it.bounds, &clip, &box)) return;
+  if (!meet(it.bounds, clip, box)) return;
   const int tx0 = box.x / kTile, tx1 = (box.x + box.w - 1) / kTile;
   const int ty0 = box.y / kTile, ty1 = (box.y + box.h - 1) / kTile;
   for (int cx = tx0; cx <= tx1; cx += 64) {
@@ -622,7 +633,7 @@ void Painter::drawOnChanged(const Item& it, const blit::Plane& target, const SDL
         rest = b >= 64 ? 0 : rest & (~0ULL << b);
         const SDL_Rect r{(cx + a) * kTile, ty * kTile, (b - a) * kTile, (end - ty) * kTile};
         SDL_Rect part;
-        if (SDL_IntersectRect(&r, &box, &part)) drawPart(it, part, target);
+        if (meet(r, box, part)) drawPart(it, part, target);
       }
       ty = end;
     }
@@ -645,7 +656,7 @@ void Painter::findBackground(SDL_Surface& target) {
   while (steady < steadySince_.size() && frame_ - steadySince_[steady] >= kSteadyFrames) {
     const Item& it = items_[steady];
     SDL_Rect on;
-    if (it.angle != 0 || !it.picture->pixels || !SDL_IntersectRect(&it.dst, &viewport_, &on) ||
+    if (it.angle != 0 || !it.picture->pixels || !meet(it.dst, viewport_, on) ||
         static_cast<long long>(on.w) * on.h < big)
       break;
     ++steady;
@@ -685,8 +696,7 @@ void Painter::composeBackground(std::size_t n, SDL_Surface& target) {
   fill(bg, SDL_Rect{0, 0, area.w, area.h}, SDL_MapRGBA(target.format, 0, 0, 0, 255));
   for (std::size_t i = 0; i < n; ++i) {
     SDL_Rect r;
-    if (SDL_IntersectRect(&items_[i].dst, &area, &r))
-      drawPart(items_[i], r, bg, SDL_Point{area.x, area.y});
+    if (meet(items_[i].dst, area, r)) drawPart(items_[i], r, bg, SDL_Point{area.x, area.y});
   }
   backgroundList_.assign(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(n));
   backgroundAt_ = {area.x, area.y};
@@ -751,14 +761,14 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
   for (std::size_t i = backgroundItems_; i < items_.size(); ++i) {
     SDL_Rect box;
     const Item& it = items_[i];
-    if (!SDL_IntersectRect(&it.bounds, &viewport_, &box) || !anyDirty(box, false)) continue;
+    if (!meet(it.bounds, viewport_, box) || !anyDirty(box, false)) continue;
     for (int b = box.y / bandRows; b <= (box.y + box.h - 1) / bandRows; ++b)
       bandItems_[b].push_back(static_cast<std::uint32_t>(i));
   }
   long long painted = 0;
   for (int band = 0; band < bands; ++band) {
     SDL_Rect rows{viewport_.x, band * bandRows, viewport_.w, bandRows};
-    if (!SDL_IntersectRect(&rows, &viewport_, &rows)) continue;
+    if (!meet(rows, viewport_, rows)) continue;
     for (int ty = rows.y / kTile; ty <= (rows.y + rows.h - 1) / kTile; ++ty)
       for (int cx = 0; cx < tilesX_; cx += 64) {
         for (std::uint64_t rest = dirtyBits(ty, cx, std::min(64, tilesX_ - cx)); rest;) {
@@ -767,7 +777,7 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
           rest = b >= 64 ? 0 : rest & (~0ULL << b);
           const SDL_Rect tiles{(cx + a) * kTile, ty * kTile, (b - a) * kTile, kTile};
           SDL_Rect r;
-          if (!SDL_IntersectRect(&tiles, &rows, &r)) continue;
+          if (!meet(tiles, rows, r)) continue;
           painted += static_cast<long long>(r.w) * r.h;
           const int bx = r.x - backgroundShift_.x - backgroundAt_.x,
                     by = r.y - backgroundShift_.y - backgroundAt_.y;
@@ -787,7 +797,7 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
         continue;
       }
       SDL_Rect clip;
-      if (!SDL_IntersectRect(&it.bounds, &viewport_, &clip)) continue;
+      if (!meet(it.bounds, viewport_, clip)) continue;
       SDL_Texture* texture = textureOf(*it.picture);
       if (!texture) continue;
       const SDL_Rect* src = it.src.w > 0 ? &it.src : nullptr;
@@ -810,7 +820,7 @@ void Painter::queue(std::uint64_t id, Picture& p, const SDL_Rect* src, const SDL
     const blit::Part& c = p.runs.content();
     const SDL_Rect drawn{dst.x + c.x - (src ? src->x : 0), dst.y + c.y - (src ? src->y : 0), c.w,
                          c.h};
-    if (!SDL_IntersectRect(&drawn, &dst, &it.bounds)) it.bounds = {dst.x, dst.y, 0, 0};
+    if (!meet(drawn, dst, it.bounds)) it.bounds = {dst.x, dst.y, 0, 0};
   } else if (angle != 0) {
     // The turned copy's box, and a pixel for the smoothing at its edges.
     const double a = angle * 3.14159265358979323846 / 180.0;
