@@ -2,7 +2,8 @@
 // Draws pictures and text onto an SDL renderer, in the coordinates of the
 // game's 1280x720 screen (here y down, as SDL counts), letterboxed into the
 // renderer's output. Art comes from hand-written SVG files rasterised once per
-// pixel size; text from SDL_ttf. Both are cached as textures.
+// pixel size; text from SDL_ttf. Both are cached: as textures, or as pixels
+// where the painter blits them itself (below).
 //
 // The software renderer is fast only at plain copies: colour and alpha
 // modulation, scaling and rotation each take a slow generic path there. So each
