@@ -170,9 +170,9 @@ double median(std::vector<double> v) {
 }
 
 // A launch that shows its first frame and quits, beside the trivial SDL start,
-// launched in turn with it; the ratio is of the medians. The first launch
-// fills the art cache in the data folder, as a player's first start does;
-// `first_launch_ms` is that one.
+// launched in turn with it; the ratio is of the medians of warm launches. The
+// first launch fills the art cache in the data folder, as a player's first
+// start does; `first_launch_ms` is that one (cold).
 void BM_StartToFirstFrame(benchmark::State& state) {
   TempDir dir;
   std::ofstream(dir.path / "quit.txt") << "frame 1 quit\n";
@@ -203,12 +203,15 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // A whole --screenshot process (start, a second of play, the PNG, exit)
-// beside the trivial SDL start's whole process, launched in turn.
+// beside the trivial SDL start's whole process, launched in turn. The ratio
+// is of warm launches (the art cache filled); `first_screenshot_ms` is the
+// first one, into an empty data folder.
 void BM_ScreenshotBesideSdlStart(benchmark::State& state) {
   TempDir dir;
   const std::vector<std::string> args{"--data-dir", (dir.path / "data").string(), "--screenshot",
                                       (dir.path / "shot.png").string()};
-  launch(args);  // fills the art cache
+  const Launch cold = launch(args);  // fills the art cache
+  launch(args);  // the first launch was the player's first: the menu follows from the second
   std::vector<double> ours, peer;
   for (auto _ : state) {
     const Launch l = launch(args);
@@ -220,13 +223,16 @@ void BM_ScreenshotBesideSdlStart(benchmark::State& state) {
     ours.push_back(l.wholeMs);
     peer.push_back(p.wholeMs);
   }
+  state.counters["first_screenshot_ms"] = cold.wholeMs;
   state.counters["screenshot_ms"] = median(ours);
   state.counters["sdl_start_ms"] = median(peer);
   state.counters["ratio"] = median(ours) / std::max(1e-9, median(peer));
 }
 BENCHMARK(BM_ScreenshotBesideSdlStart)->Unit(benchmark::kMillisecond)->Iterations(15);
 
-// A first launch playing its tutorial run for eight seconds, with music.
+// A first launch playing its tutorial run for eight seconds, with music: a
+// fresh data folder, so every picture is rasterised (and the art cache filled)
+// as it plays.
 void BM_PeakMemoryWhilePlaying(benchmark::State& state) {
   double peak = 0;
   for (auto _ : state) {

@@ -1,5 +1,8 @@
 #include "platform/sdl/art_cache.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,7 +16,7 @@ namespace vortiga {
 
 namespace {
 
-constexpr char kMagic[8] = {'V', 'R', 'T', 'A', 'R', 'T', '0', '1'};
+constexpr char kMagic[8] = {'V', 'R', 'T', 'A', 'R', 'T', '0', '2'};
 // Past this a picture is not kept (a 4K screen's full picture is 33 MB).
 constexpr long long kMaxPixels = 4096LL * 4096;
 
@@ -30,12 +33,27 @@ std::uint64_t fnv(const void* data, std::size_t n, std::uint64_t h = 14695981039
   return h;
 }
 
-// The pixels' checksum, a pixel at a time, going on from `h` (pixels are many; this is fast).
+// The pixels' checksum, in four lanes that go on side by side (pixels are
+// many; this is fast), going on from `lanes`.
 constexpr std::uint64_t kChecksumStart = 0x9e3779b97f4a7c15ULL;
-std::uint64_t checksum(const std::uint32_t* px, std::size_t count, std::uint64_t h) {
-  for (std::size_t i = 0; i < count; ++i) h = (h ^ px[i]) * 0x100000001b3ULL + (h >> 29);
-  return h;
-}
+struct Lanes {
+  std::uint64_t h[4] = {kChecksumStart, kChecksumStart + 1, kChecksumStart + 2,
+                        kChecksumStart + 3};
+  std::uint32_t all = 0xffffffffu;  // every pixel's bits ANDed: the alpha of the least opaque
+  void add(const std::uint32_t* px, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+      for (int k = 0; k < 4; ++k) {
+        h[k] = (h[k] ^ px[i + k]) * 0x100000001b3ULL + (h[k] >> 29);
+        all &= px[i + k];
+      }
+    for (; i < count; ++i) {
+      h[0] = (h[0] ^ px[i]) * 0x100000001b3ULL + (h[0] >> 29);
+      all &= px[i];
+    }
+  }
+  std::uint64_t sum() const { return fnv(h, sizeof h); }
+};
 
 }  // namespace
 
@@ -50,7 +68,13 @@ std::filesystem::path ArtCache::entry(std::string_view svg, int w, int h) const 
   return dir_ / name;
 }
 
-bool ArtCache::load(std::string_view svg, int w, int h, std::uint32_t* pixels, int pitch) const {
+bool ArtCache::has(std::string_view svg, int w, int h) const {
+  std::error_code ec;
+  return enabled() && std::filesystem::exists(entry(svg, w, h), ec);
+}
+
+bool ArtCache::load(std::string_view svg, int w, int h, std::uint32_t* pixels, int pitch,
+                    bool* opaque) const {
   if (!enabled() || w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxPixels) return false;
   std::ifstream in(entry(svg, w, h), std::ios::binary);
   if (!in) return false;
@@ -61,16 +85,64 @@ bool ArtCache::load(std::string_view svg, int w, int h, std::uint32_t* pixels, i
       head.source != fnv(svg.data(), svg.size()))
     return false;
   const auto width = static_cast<std::size_t>(w);
-  std::uint64_t sum = kChecksumStart;
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(pixels) +
-                                                 static_cast<std::ptrdiff_t>(y) * pitch);
-    if (!in.read(reinterpret_cast<char*>(row), static_cast<std::streamsize>(width * 4)))
+  Lanes sum;
+  if (static_cast<std::size_t>(pitch) == width * 4) {
+    // Rows that follow one another: one read; the checksum goes a row at a
+    // time, as it was made.
+    if (!in.read(reinterpret_cast<char*>(pixels), static_cast<std::streamsize>(width * 4 * h)))
       return false;
-    sum = checksum(row, width, sum);
+    for (int y = 0; y < h; ++y) sum.add(pixels + width * static_cast<std::size_t>(y), width);
+  } else {
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(pixels) +
+                                                   static_cast<std::ptrdiff_t>(y) * pitch);
+      if (!in.read(reinterpret_cast<char*>(row), static_cast<std::streamsize>(width * 4)))
+        return false;
+      sum.add(row, width);
+    }
   }
   // Nothing may follow: a longer file is not the entry it claims to be.
-  return in.peek() == std::char_traits<char>::eof() && sum == head.pixels;
+  if (in.peek() != std::char_traits<char>::eof() || sum.sum() != head.pixels) return false;
+  if (opaque) *opaque = (sum.all >> 24) == 0xff;
+  return true;
+}
+
+ArtCache::Mapped::~Mapped() {
+  munmap(base_, bytes_);
+}
+
+std::unique_ptr<ArtCache::Mapped> ArtCache::map(std::string_view svg, int w, int h) const {
+  if (!enabled() || w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxPixels) return nullptr;
+  const int fd = ::open(entry(svg, w, h).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st{};
+  const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  const std::size_t bytes = sizeof(Header) + pixels * 4;
+  void* base = MAP_FAILED;
+  // A file of any other length is not the entry it claims to be.
+  if (fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) == bytes)
+    base = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (base == MAP_FAILED) return nullptr;
+  Header head{};
+  std::memcpy(&head, base, sizeof head);
+  const auto* px = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(base) +
+                                                          sizeof(Header));
+  bool sound = std::memcmp(head.magic, kMagic, sizeof kMagic) == 0 &&
+               head.w == static_cast<std::uint32_t>(w) && head.h == static_cast<std::uint32_t>(h) &&
+               head.source == fnv(svg.data(), svg.size());
+  Lanes sum;
+  if (sound) {
+    for (int y = 0; y < h; ++y)
+      sum.add(px + static_cast<std::size_t>(w) * static_cast<std::size_t>(y),
+              static_cast<std::size_t>(w));
+    sound = sum.sum() == head.pixels;
+  }
+  if (!sound) {
+    munmap(base, bytes);
+    return nullptr;
+  }
+  return std::make_unique<Mapped>(base, bytes, px, (sum.all >> 24) == 0xff);
 }
 
 void ArtCache::store(std::string_view svg, int w, int h, const std::uint32_t* pixels,
@@ -89,8 +161,9 @@ void ArtCache::store(std::string_view svg, int w, int h, const std::uint32_t* pi
   head.w = static_cast<std::uint32_t>(w);
   head.h = static_cast<std::uint32_t>(h);
   head.source = fnv(svg.data(), svg.size());
-  head.pixels = kChecksumStart;
-  for (int y = 0; y < h; ++y) head.pixels = checksum(row(y), width, head.pixels);
+  Lanes sum;
+  for (int y = 0; y < h; ++y) sum.add(row(y), width);
+  head.pixels = sum.sum();
   const std::filesystem::path to = entry(svg, w, h);
   std::filesystem::path tmp = to;
   tmp += ".tmp" + std::to_string(::getpid());

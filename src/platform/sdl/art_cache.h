@@ -8,6 +8,7 @@
 // and then renamed, so a reader never sees half of one.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 namespace vortiga {
@@ -19,10 +20,35 @@ class ArtCache {
 
   // Reads the picture made before from this SVG text at w x h (ARGB8888
   // pixels, rows `pitch` bytes apart) into `pixels`; false if there is no
-  // sound entry (what `pixels` holds then is undefined).
-  bool load(std::string_view svg, int w, int h, std::uint32_t* pixels, int pitch) const;
+  // sound entry (what `pixels` holds then is undefined). `opaque`, if given,
+  // learns whether every pixel is opaque.
+  bool load(std::string_view svg, int w, int h, std::uint32_t* pixels, int pitch,
+            bool* opaque = nullptr) const;
+  // A picture made before, seen in its entry's file rather than copied out:
+  // rows of w ARGB8888 pixels one after another, valid while the Mapped lives.
+  class Mapped {
+   public:
+    Mapped(void* base, std::size_t bytes, const std::uint32_t* pixels, bool opaque)
+        : base_(base), bytes_(bytes), pixels_(pixels), opaque_(opaque) {}
+    ~Mapped();
+    Mapped(const Mapped&) = delete;
+    Mapped& operator=(const Mapped&) = delete;
+    const std::uint32_t* pixels() const { return pixels_; }
+    bool opaque() const { return opaque_; }
+
+   private:
+    void* base_;
+    std::size_t bytes_;
+    const std::uint32_t* pixels_;
+    bool opaque_;
+  };
+  // As load(), the picture mapped; null if there is no sound entry.
+  std::unique_ptr<Mapped> map(std::string_view svg, int w, int h) const;
   // Keeps a picture of w x h; quietly does nothing if it cannot.
   void store(std::string_view svg, int w, int h, const std::uint32_t* pixels, int pitch) const;
+
+  // Whether there is an entry for this art at w x h (not whether it is sound).
+  bool has(std::string_view svg, int w, int h) const;
 
   std::filesystem::path entry(std::string_view svg, int w, int h) const;
   bool enabled() const { return !dir_.empty(); }

@@ -1,10 +1,11 @@
 #include "platform/sdl/audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -18,6 +19,7 @@ namespace vortiga {
 
 namespace {
 constexpr int kChannels = 15;  // for the effects; the music has a stream of its own
+constexpr int kMaxVolume = SDL_MIX_MAXVOLUME;
 
 std::uint64_t keyOf(const GameObject& o) {
   return static_cast<std::uint64_t>(o.id().index) << 32 | o.id().generation;
@@ -25,20 +27,23 @@ std::uint64_t keyOf(const GameObject& o) {
 }  // namespace
 
 struct SdlAudio::Impl {
-  // An effect in the device's format, and the mixer's view of it.
+  // An effect in the device's format.
   struct Clip {
     std::vector<std::int16_t> pcm;
-    Mix_Chunk* chunk = nullptr;
-    ~Clip() {
-      if (chunk) Mix_FreeChunk(chunk);
-    }
   };
-  // What one player is doing on the mixer.
+  // One of the effects' channels, as the device's thread plays it.
+  struct Channel {
+    const Clip* clip = nullptr;  // null: free
+    std::size_t at = 0;          // samples played
+    bool loop = false;
+    int volume = kMaxVolume;
+  };
+  // What one player is doing on the device.
   struct Player {
     std::uint64_t plays = 0;
     int channel = -1;  // an effect's channel
     std::string clip;
-    Mix_Chunk* chunk = nullptr;                // what its channel plays
+    const Clip* chunk = nullptr;               // what its channel plays
     std::uint64_t music = 0;                   // its turn on the music stream, 0 if none
     std::unique_ptr<synth::Stream> preparing;  // its music, while the level is learned
     bool waiting = false;                      // its music is still being made ready
@@ -46,32 +51,61 @@ struct SdlAudio::Impl {
   };
 
   bool open = false;
+  SDL_AudioDeviceID device = 0;
   bool silenced = false;
   int rate = 44100;
   int deviceChannels = 2;
   std::map<std::string, std::unique_ptr<Clip>, std::less<>> clips;
   std::unordered_map<std::uint64_t, Player> players;
 
-  // The music: a stream the mixer pulls from its own thread as the device
-  // needs it, made a thousand frames at a time. The lock guards what both
-  // sides touch; the stream itself is only touched under it.
+  // The device pulls the sound from its own thread as it needs it: the music,
+  // a stream made a thousand frames at a time, and the effects' channels over
+  // it. The lock guards what both sides touch; the stream and the channels are
+  // only touched under it.
   std::mutex musicLock;
+  std::array<Channel, kChannels> channels;
   std::unique_ptr<synth::Stream> music;
   std::uint64_t musicTurn = 0;  // which play holds the stream
   bool musicLoop = false;
   bool musicEnded = false;
-  int musicVolume = MIX_MAX_VOLUME;
-  std::vector<std::int16_t> stereo, device;  // the pull's buffers
+  int musicVolume = kMaxVolume;
+  std::vector<std::int16_t> stereo, mono;  // the pull's buffers
   std::uint64_t nextTurn = 1;
 
   static void pull(void* self, Uint8* out, int bytes) {
-    static_cast<Impl*>(self)->pullMusic(out, bytes);
+    auto& m = *static_cast<Impl*>(self);
+    std::memset(out, 0, static_cast<std::size_t>(bytes));  // silence, for signed samples
+    std::lock_guard lock(m.musicLock);
+    m.pullMusic(out, bytes);
+    m.pullEffects(out, bytes);
   }
 
-  // Mixes the music into the device's buffer (which holds silence, and gets
-  // the effects after this), at the music's volume.
+  // Mixes the effects' channels into the device's buffer, each at its
+  // volume; a loop goes on from its start in the same buffer.
+  void pullEffects(Uint8* out, int bytes) {
+    for (Channel& c : channels) {
+      if (!c.clip) continue;
+      const auto length = c.clip->pcm.size() * sizeof(std::int16_t);
+      std::size_t at = 0, want = static_cast<std::size_t>(bytes);
+      while (c.clip && at < want) {
+        const std::size_t from = c.at * sizeof(std::int16_t);
+        const std::size_t n = std::min(want - at, length - from);
+        SDL_MixAudioFormat(out + at, reinterpret_cast<const Uint8*>(c.clip->pcm.data()) + from,
+                           AUDIO_S16SYS, static_cast<Uint32>(n), c.volume);
+        at += n;
+        c.at += n / sizeof(std::int16_t);
+        if (c.at * sizeof(std::int16_t) >= length) {
+          if (c.loop && length > 0)
+            c.at = 0;
+          else
+            c.clip = nullptr;
+        }
+      }
+    }
+  }
+
+  // Mixes the music into the device's buffer at the music's volume.
   void pullMusic(Uint8* out, int bytes) {
-    std::lock_guard lock(musicLock);
     if (!music || musicEnded) return;
     const auto frameBytes = static_cast<int>(sizeof(std::int16_t)) * deviceChannels;
     long long want = bytes / frameBytes, at = 0;
@@ -89,18 +123,18 @@ struct SdlAudio::Impl {
     }
     const Uint8* pcm = reinterpret_cast<const Uint8*>(stereo.data());
     if (deviceChannels != 2) {
-      device.assign(static_cast<std::size_t>(at) * static_cast<std::size_t>(deviceChannels), 0);
+      mono.assign(static_cast<std::size_t>(at) * static_cast<std::size_t>(deviceChannels), 0);
       for (long long i = 0; i < at; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const auto c = static_cast<std::size_t>(deviceChannels);
         if (deviceChannels == 1) {
-          device[k] = static_cast<std::int16_t>((stereo[2 * k] + stereo[2 * k + 1]) / 2);
+          mono[k] = static_cast<std::int16_t>((stereo[2 * k] + stereo[2 * k + 1]) / 2);
         } else {
-          device[k * c] = stereo[2 * k];
-          device[k * c + 1] = stereo[2 * k + 1];
+          mono[k * c] = stereo[2 * k];
+          mono[k * c + 1] = stereo[2 * k + 1];
         }
       }
-      pcm = reinterpret_cast<const Uint8*>(device.data());
+      pcm = reinterpret_cast<const Uint8*>(mono.data());
     }
     SDL_MixAudioFormat(out, pcm, AUDIO_S16SYS, static_cast<Uint32>(at * frameBytes), musicVolume);
   }
@@ -128,10 +162,27 @@ struct SdlAudio::Impl {
     auto c = std::make_unique<Clip>();
     c->pcm = toDevice(synth::render(name, rate));
     if (c->pcm.empty()) return nullptr;
-    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->pcm.data()),
-                                 static_cast<Uint32>(c->pcm.size() * sizeof(std::int16_t)));
-    if (!c->chunk) return nullptr;
     return clips.insert_or_assign(name, std::move(c)).first->second.get();
+  }
+
+  // The first free channel plays the clip; -1 if every one is busy.
+  int playOn(const Clip* clip, bool loop) {
+    std::lock_guard lock(musicLock);
+    for (int i = 0; i < kChannels; ++i) {
+      Channel& c = channels[static_cast<std::size_t>(i)];
+      if (c.clip) continue;
+      c.clip = clip;
+      c.at = 0;
+      c.loop = loop;
+      return i;
+    }
+    return -1;
+  }
+
+  // Whether the channel still plays `clip` (it may have ended, or moved on to another).
+  bool playing(int channel, const Clip* clip) {
+    std::lock_guard lock(musicLock);
+    return channel >= 0 && channels[static_cast<std::size_t>(channel)].clip == clip;
   }
 
   // Takes the stream off a play that holds it; the stream is freed outside the lock.
@@ -146,7 +197,11 @@ struct SdlAudio::Impl {
   }
 
   void halt(Player& p) {
-    if (p.channel >= 0 && Mix_GetChunk(p.channel) == p.chunk) Mix_HaltChannel(p.channel);
+    if (p.channel >= 0) {
+      std::lock_guard lock(musicLock);
+      Channel& c = channels[static_cast<std::size_t>(p.channel)];
+      if (c.clip == p.chunk) c.clip = nullptr;
+    }
     stopMusic(p.music);
     p.channel = -1;
     p.chunk = nullptr;
@@ -160,16 +215,16 @@ struct SdlAudio::Impl {
       std::lock_guard lock(musicLock);
       return musicTurn == p.music && !musicEnded;
     }
-    return p.channel >= 0 && Mix_Playing(p.channel) && Mix_GetChunk(p.channel) == p.chunk;
+    return playing(p.channel, p.chunk);
   }
 
   void setVolume(const Player& p, float volume) {
-    const int v = static_cast<int>(std::lround(clamp01(volume) * MIX_MAX_VOLUME));
+    const int v = static_cast<int>(std::lround(clamp01(volume) * kMaxVolume));
+    std::lock_guard lock(musicLock);
     if (p.music != 0) {
-      std::lock_guard lock(musicLock);
       if (musicTurn == p.music) musicVolume = v;
     } else if (p.channel >= 0) {
-      Mix_Volume(p.channel, v);
+      channels[static_cast<std::size_t>(p.channel)].volume = v;
     }
   }
 
@@ -201,7 +256,7 @@ struct SdlAudio::Impl {
       musicTurn = turn;
       musicLoop = a.loop;
       musicEnded = false;
-      musicVolume = static_cast<int>(std::lround(clamp01(volume) * MIX_MAX_VOLUME));
+      musicVolume = static_cast<int>(std::lround(clamp01(volume) * kMaxVolume));
     }
     p.music = turn;
   }
@@ -215,10 +270,11 @@ struct SdlAudio::Impl {
     p.clip = a.clip;
     Clip* c = effect(a.clip);
     if (!c) return;
-    const int ch = Mix_PlayChannel(-1, c->chunk, a.loop ? -1 : 0);
+    // The volume is set before the channel plays, so no buffer takes the old one.
+    const int ch = playOn(c, a.loop);
     if (ch < 0) return;
     p.channel = ch;
-    p.chunk = c->chunk;
+    p.chunk = c;
     setVolume(p, volume);
   }
 };
@@ -231,36 +287,39 @@ SdlAudio::SdlAudio(Log* log) : impl_(std::make_unique<Impl>()) {
     fail("the audio system does not start");
     return;
   }
-  if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
-      0) {
+  SDL_AudioSpec want{}, have{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &Impl::pull;
+  want.userdata = impl_.get();
+  impl_->device = SDL_OpenAudioDevice(
+      nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  if (impl_->device == 0) {
     fail("the audio device does not open");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  Uint16 format = 0;
-  int freq = 0, channels = 0;
-  if (Mix_QuerySpec(&freq, &format, &channels) == 0 || format != AUDIO_S16SYS || channels < 1) {
+  if (have.format != AUDIO_S16SYS || have.channels < 1 || have.freq <= 0) {
     fail("the audio device has an unusable format");
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(impl_->device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  impl_->rate = freq;
-  impl_->deviceChannels = channels;
-  Mix_AllocateChannels(kChannels);
-  Mix_HookMusic(&Impl::pull, impl_.get());
+  impl_->rate = have.freq;
+  impl_->deviceChannels = have.channels;
   impl_->open = true;
+  SDL_PauseAudioDevice(impl_->device, 0);
 }
 
 SdlAudio::~SdlAudio() {
   if (!impl_->open) return;
-  Mix_HookMusic(nullptr, nullptr);
-  Mix_HaltChannel(-1);
+  // The device's thread is gone once it is closed: nothing is pulled after this.
+  SDL_CloseAudioDevice(impl_->device);
   impl_->players.clear();
   impl_->clips.clear();
   impl_->music.reset();
-  Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// Sound through SDL2_mixer: plays the scene's audio players with the clips of
-// our synthesiser. A player sounds when its play count changes, stops when it
-// stops playing, loops when it loops. Effects are made whole and kept; music
-// is made as it plays, a stream the mixer pulls a stretch at a time, so a
-// track costs kilobytes, not megabytes, and needs no thread of our own. A track
-// whose level is not known yet is measured over some frames first and then
-// starts at the point the game thinks it has reached.
+// Sound on SDL's audio device: plays the scene's audio players with the clips
+// of our synthesiser. A player sounds when its play count changes, stops when
+// it stops playing, loops when it loops. Effects are made whole and kept, and
+// played on a few channels mixed over the music; music is made as it plays, a
+// stream the device pulls a stretch at a time, so a track costs kilobytes, not
+// megabytes, and needs no thread of our own. A track whose level is not known
+// yet is measured over some frames first and then starts at the point the game
+// thinks it has reached. (No SDL_mixer: its decoders' libraries cost a start
+// some milliseconds to load, and the game plays none of their formats.)
 #include <memory>
 
 #include "platform/engine/engine.h"

@@ -7,11 +7,16 @@
 #include <zlib.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <cstring>
 #include <fstream>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/sdl/painter.h"
@@ -58,43 +63,110 @@ void chunk(std::vector<unsigned char>& out, std::string_view type,
                  crc32(0, out.data() + at, static_cast<uInt>(out.size() - at))));
 }
 
-// The picture as an 8-bit RGBA PNG. Each row is stored as its difference from
-// the row above (the sky changes little down the screen) and compressed at
-// zlib's fastest level: a picture is written in a few milliseconds, where the
-// default settings spent most of a --screenshot run compressing.
-std::string writePng(const SDL_Surface* s, const std::string& path) {
-  const auto w = static_cast<std::size_t>(s->w), h = static_cast<std::size_t>(s->h);
-  std::vector<unsigned char> raw(h * (1 + 4 * w));
+// Rows [y0, y1) of the picture as PNG scanlines: each row stored as its
+// difference from the row above (the sky changes little down the screen).
+// Bytes written before they are read: not cleared first.
+using Bytes = std::unique_ptr<unsigned char[]>;
+
+void scanlines(const SDL_Surface* s, int y0, int y1, Bytes& out) {
+  const auto w = static_cast<std::size_t>(s->w);
+  out.reset(new unsigned char[static_cast<std::size_t>(y1 - y0) * (1 + 4 * w)]);
   std::vector<unsigned char> line(4 * w), above(4 * w, 0);
-  for (std::size_t y = 0; y < h; ++y) {
-    const auto* px = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(s->pixels) +
-                                                            static_cast<std::ptrdiff_t>(y) * s->pitch);
+  const bool argb = s->format->format == SDL_PIXELFORMAT_ARGB8888;
+  auto rgba = [&](int y, std::vector<unsigned char>& to) {
+    const auto* px = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const unsigned char*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
     for (std::size_t x = 0; x < w; ++x) {
       Uint8 r, g, b, a;
-      SDL_GetRGBA(px[x], s->format, &r, &g, &b, &a);
-      line[4 * x] = r;
-      line[4 * x + 1] = g;
-      line[4 * x + 2] = b;
-      line[4 * x + 3] = a;
+      if (argb) {
+        a = static_cast<Uint8>(px[x] >> 24);
+        r = static_cast<Uint8>(px[x] >> 16);
+        g = static_cast<Uint8>(px[x] >> 8);
+        b = static_cast<Uint8>(px[x]);
+      } else {
+        SDL_GetRGBA(px[x], s->format, &r, &g, &b, &a);
+      }
+      to[4 * x] = r;
+      to[4 * x + 1] = g;
+      to[4 * x + 2] = b;
+      to[4 * x + 3] = a;
     }
-    unsigned char* out = raw.data() + y * (1 + 4 * w);
-    out[0] = 2;  // "Up"
-    for (std::size_t i = 0; i < 4 * w; ++i)
-      out[1 + i] = static_cast<unsigned char>(line[i] - above[i]);
+  };
+  if (y0 > 0) rgba(y0 - 1, above);
+  for (int y = y0; y < y1; ++y) {
+    rgba(y, line);
+    unsigned char* o = out.get() + static_cast<std::size_t>(y - y0) * (1 + 4 * w);
+    o[0] = 2;  // "Up"
+    for (std::size_t i = 0; i < 4 * w; ++i) o[1 + i] = static_cast<unsigned char>(line[i] - above[i]);
     std::swap(line, above);
   }
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<unsigned char> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()),
-                Z_BEST_SPEED) != Z_OK)
-    return "the picture cannot be compressed";
+}
+
+// One band of rows compressed at zlib's fastest level as a piece of one
+// deflate stream: every band but the last ends on a byte boundary (a sync
+// flush), so the pieces are simply put one after the other.
+struct Band {
+  Bytes packed;
+  uLong size = 0;  // bytes in `packed`
+  uLong adler = 1;
+  uLong length = 0;  // bytes before compression
+  bool ok = false;
+};
+
+void packBand(const SDL_Surface* s, int y0, int y1, bool last, Band& band) {
+  Bytes raw;
+  scanlines(s, y0, y1, raw);
+  band.length = static_cast<uLong>(y1 - y0) * (1 + 4 * static_cast<uLong>(s->w));
+  band.adler = adler32(1, raw.get(), static_cast<uInt>(band.length));
+  z_stream z{};
+  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  // Room for the worst case; only what the compressed band takes is touched.
+  const uLong room = deflateBound(&z, band.length) + 64;
+  band.packed.reset(new unsigned char[room]);
+  z.next_in = raw.get();
+  z.avail_in = static_cast<uInt>(band.length);
+  z.next_out = band.packed.get();
+  z.avail_out = static_cast<uInt>(room);
+  const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+  band.ok = (last ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0 && z.avail_out > 0;
+  band.size = z.total_out;
+  deflateEnd(&z);
+}
+
+// The picture as an 8-bit RGBA PNG, compressed at zlib's fastest level: a
+// picture is written in a few milliseconds, where the default settings spent
+// most of a --screenshot run compressing. Bands of rows are compressed side by
+// side on up to eight threads.
+std::string writePng(const SDL_Surface* s, const std::string& path) {
+  const auto w = static_cast<std::size_t>(s->w), h = static_cast<std::size_t>(s->h);
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const int bands = static_cast<int>(std::clamp<std::size_t>(std::min<std::size_t>(cores, 8), 1,
+                                                             std::max<std::size_t>(1, h / 64)));
+  std::vector<Band> packed(static_cast<std::size_t>(bands));
+  auto rowsOf = [&](int b) { return static_cast<int>(h * static_cast<std::size_t>(b) / bands); };
+  {
+    std::vector<std::thread> workers;
+    for (int b = 1; b < bands; ++b)
+      workers.emplace_back(packBand, s, rowsOf(b), rowsOf(b + 1), b + 1 == bands,
+                           std::ref(packed[static_cast<std::size_t>(b)]));
+    packBand(s, 0, rowsOf(1), bands == 1, packed[0]);
+    for (std::thread& t : workers) t.join();
+  }
+  std::vector<unsigned char> idat{0x78, 0x01};  // deflate, 32 KB window, fastest
+  uLong adler = 1;
+  for (const Band& b : packed) {
+    if (!b.ok) return "the picture cannot be compressed";
+    idat.insert(idat.end(), b.packed.get(), b.packed.get() + b.size);
+    adler = adler32_combine(adler, b.adler, static_cast<z_off_t>(b.length));
+  }
+  put32(idat, static_cast<std::uint32_t>(adler));
   std::vector<unsigned char> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::vector<unsigned char> ihdr;
   put32(ihdr, static_cast<std::uint32_t>(w));
   put32(ihdr, static_cast<std::uint32_t>(h));
   ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
   chunk(png, "IHDR", ihdr.data(), ihdr.size());
-  chunk(png, "IDAT", packed.data(), packedSize);
+  chunk(png, "IDAT", idat.data(), idat.size());
   chunk(png, "IEND", nullptr, 0);
   // Every error of the write is seen: a full disk is not a picture written.
   return writeOutputFile(path,
@@ -105,7 +177,13 @@ std::string writePng(const SDL_Surface* s, const std::string& path) {
 }  // namespace
 
 bool OffscreenView::pictureFits(int width, int height) {
-  SurfacePtr probe(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+  // SDL counts a surface's bytes in an int; the memory is asked for but not
+  // touched, so the check costs nothing of the picture's own.
+  if (width <= 0 || height <= 0) return false;
+  const long long bytes = 4LL * width * height;
+  if (bytes > std::numeric_limits<int>::max()) return false;
+  void* probe = SDL_malloc(static_cast<std::size_t>(bytes));
+  SDL_free(probe);
   return probe != nullptr;
 }
 
@@ -172,6 +250,10 @@ void OffscreenView::draw(Engine& engine) {
   if (!ok()) return;
   impl_->view->draw(engine, nullptr);
   SDL_RenderPresent(impl_->renderer);
+}
+
+void OffscreenView::makeNothingAhead() {
+  if (ok()) impl_->painter->setMakeAhead(false);
 }
 
 void OffscreenView::paintAllNext() {

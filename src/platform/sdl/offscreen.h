@@ -38,6 +38,8 @@ class OffscreenView {
   void observe(Engine& engine);
   // Draws and presents the scene's picture.
   void draw(Engine& engine);
+  // Nothing hidden is made ahead for later (a single picture needs none of it).
+  void makeNothingAhead();
   // The next draw paints the whole picture, not only what changed since the last.
   void paintAllNext();
   // SDL's renderer draws every copy from now on, not the painter's own blitter

@@ -1,6 +1,9 @@
 #include "platform/sdl/painter.h"
 
 #include <SDL_image.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -28,6 +31,8 @@ constexpr long long kSolidSearchPixels = 200000;
 // Hidden pictures of at least this many pixels are made ahead on a worker
 // thread: an SVG as large as a panel takes the rasteriser some 30 ms.
 constexpr long long kPrewarmPixels = 4000;
+// Untinted pictures of at least this many pixels are not kept once baked (see baked()).
+constexpr long long kDropBasePixels = 200000;
 
 bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -48,10 +53,9 @@ std::uint32_t packColor(Color c) {
          (std::uint32_t{byte(c.b)} << 8) | std::uint32_t{byte(c.a)};
 }
 
+// A picture of w x h, every pixel clear (SDL clears a new surface's memory).
 SurfacePtr newSurface(int w, int h) {
-  SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-  if (s) SDL_FillRect(s.get(), nullptr, 0);
-  return s;
+  return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
 }
 
 std::uint32_t* row(SDL_Surface* s, int y) {
@@ -71,37 +75,77 @@ bool isOpaque(const SDL_Surface* s) {
   return true;
 }
 
-// The picture times a colour (straight alpha, ARGB8888), mirrored if asked.
-// With a gradient the colour runs from `rgbaTop` on the top row to `rgba` on
-// the bottom one, in whole numbers, so the same picture comes out to the byte.
+// The colour a row of a tinted picture is multiplied by: `rgba`, or with a
+// gradient the colour running from `rgbaTop` on the top row to `rgba` on the
+// bottom one, in whole numbers, so the same picture comes out to the byte.
+std::uint32_t rowMix(int y, int h, std::uint32_t rgba, bool gradient, std::uint32_t rgbaTop) {
+  if (!gradient) return rgba;
+  const std::uint32_t span = static_cast<std::uint32_t>(std::max(1, h - 1));
+  const std::uint32_t down = static_cast<std::uint32_t>(std::min(y, h - 1));
+  std::uint32_t mix = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const std::uint32_t top = (rgbaTop >> shift) & 0xff, bottom = (rgba >> shift) & 0xff;
+    mix |= ((top * (span - down) + bottom * down + span / 2) / span) << shift;
+  }
+  return mix;
+}
+
+// A channel times a tint's channel, rounded: (v * m + 127) / 255, which for
+// v, m in [0, 255] is exactly (t + 1 + (t >> 8)) >> 8 with t = v * m + 127.
+constexpr std::uint32_t scaled(std::uint32_t v, std::uint32_t m) {
+  const std::uint32_t t = v * m + 127;
+  return (t + 1 + (t >> 8)) >> 8;
+}
+
+// Rows of pixels (straight alpha, ARGB8888) times a colour, mirrored if asked.
+// Four pixels at a time in 16-bit lanes where the processor has them.
+class Tint {
+ public:
+  void row(const std::uint32_t* in, std::uint32_t* o, int w, std::uint32_t mix, bool flip) {
+    if (mix == 0xffffffffu && !flip) {
+      std::memcpy(o, in, static_cast<std::size_t>(w) * 4);  // white: the picture as it is
+      return;
+    }
+    const std::uint32_t mr = mix >> 24, mg = (mix >> 16) & 0xff, mb = (mix >> 8) & 0xff,
+                        ma = mix & 0xff;
+    int x = 0;
+#ifdef __SSE2__
+    if (!flip) {
+      // The bytes of a pixel in memory: blue, green, red, alpha.
+      const __m128i m = _mm_setr_epi16(
+          static_cast<short>(mb), static_cast<short>(mg), static_cast<short>(mr),
+          static_cast<short>(ma), static_cast<short>(mb), static_cast<short>(mg),
+          static_cast<short>(mr), static_cast<short>(ma));
+      const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(127),
+                    one = _mm_set1_epi16(1);
+      auto times = [&](__m128i v) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, m), half);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+      };
+      for (; x + 4 <= w; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        const __m128i lo = times(_mm_unpacklo_epi8(p, zero)), hi = times(_mm_unpackhi_epi8(p, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x), _mm_packus_epi16(lo, hi));
+      }
+    }
+#endif
+    for (; x < w; ++x) {
+      const std::uint32_t p = in[flip ? w - 1 - x : x];
+      o[x] = scaled(p >> 24, ma) << 24 | scaled((p >> 16) & 0xff, mr) << 16 |
+             scaled((p >> 8) & 0xff, mg) << 8 | scaled(p & 0xff, mb);
+    }
+  }
+};
+
+// The picture times a colour (see rowMix and Tint).
 SurfacePtr tinted(const SDL_Surface* src, std::uint32_t rgba, bool flip, bool gradient = false,
                   std::uint32_t rgbaTop = 0) {
   SurfacePtr out = newSurface(src->w, src->h);
   if (!out) return out;
-  const std::uint32_t span = static_cast<std::uint32_t>(std::max(1, src->h - 1));
-  for (int y = 0; y < src->h; ++y) {
-    std::uint32_t mix = rgba;
-    if (gradient) {
-      const std::uint32_t down = static_cast<std::uint32_t>(std::min(y, src->h - 1));
-      mix = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t top = (rgbaTop >> shift) & 0xff, bottom = (rgba >> shift) & 0xff;
-        mix |= ((top * (span - down) + bottom * down + span / 2) / span) << shift;
-      }
-    }
-    const std::uint32_t mr = mix >> 24, mg = (mix >> 16) & 0xff, mb = (mix >> 8) & 0xff,
-                        ma = mix & 0xff;
-    const std::uint32_t* in = row(src, y);
-    std::uint32_t* o = row(out.get(), y);
-    for (int x = 0; x < src->w; ++x) {
-      const std::uint32_t p = in[flip ? src->w - 1 - x : x];
-      const std::uint32_t a = ((p >> 24) * ma + 127) / 255,
-                          r = (((p >> 16) & 0xff) * mr + 127) / 255,
-                          g = (((p >> 8) & 0xff) * mg + 127) / 255,
-                          b = ((p & 0xff) * mb + 127) / 255;
-      o[x] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
-  }
+  Tint tint;
+  for (int y = 0; y < src->h; ++y)
+    tint.row(row(src, y), row(out.get(), y), src->w, rowMix(y, src->h, rgba, gradient, rgbaTop),
+             flip);
   return out;
 }
 
@@ -238,9 +282,7 @@ Painter::~Painter() {
   labels_.clear();
   glyphs_.clear();
   baked_.clear();
-  for (auto& [size, f] : fonts_)
-    if (f) TTF_CloseFont(f);
-  fonts_.clear();
+  if (font_) TTF_CloseFont(font_);
   TTF_Quit();
 }
 
@@ -305,8 +347,12 @@ void Painter::end() {
   std::swap(last_, items_);
   items_.clear();
   if (stopBlitting) forget();
-  if (frame_ % 60 != 0) return;
-  const long long old = frame_ - kForgetAfterFrames;
+  // The first picture of a new scene: what it did not draw belongs to the old
+  // scene and goes now, not seconds later while the new one's pictures come in.
+  const bool sceneChanged = sceneChanged_;
+  sceneChanged_ = false;
+  if (frame_ % 60 != 0 && !sceneChanged) return;
+  const long long old = sceneChanged ? frame_ : frame_ - kForgetAfterFrames;
   for (auto it = baked_.begin(); it != baked_.end();) {
     if (it->second.lastUsed < old) {
       if (it->first.angle != 0) --turnsOf_[it->first.art];
@@ -321,6 +367,8 @@ void Painter::end() {
 }
 
 void Painter::sceneLoaded() {
+  // What the new scene's first picture does not draw goes after it (see end()).
+  sceneChanged_ = true;
   labels_.clear();
   // What was made ahead for the old scene may go once it is unused.
   for (auto& [key, b] : bases_) b.kept = false;
@@ -930,12 +978,26 @@ SurfacePtr rasterise(const std::string& svg, int w, int h) {
 }
 }  // namespace
 
-// The picture kept from an earlier run, if the art cache has a sound one.
-SurfacePtr Painter::fromCache(const std::string& svg, int w, int h) const {
+// The picture kept from an earlier run, if the art cache has a sound one, and
+// whether it is opaque. Where files can be mapped, the picture's pixels are
+// the file's, in `mapped` (read-only: nothing writes into an untinted picture).
+SurfacePtr Painter::fromCache(const std::string& svg, int w, int h, bool& opaque,
+                              std::unique_ptr<ArtCache::Mapped>& mapped) const {
   if (!cache_.enabled()) return nullptr;
+#ifndef __EMSCRIPTEN__
+  mapped = cache_.map(svg, w, h);
+  if (!mapped) return nullptr;
+  opaque = mapped->opaque();
+  SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(mapped->pixels()), w,
+                                                  h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
+  if (!s) mapped.reset();
+  return s;
+#else
   SurfacePtr s = newSurface(w, h);
-  if (s && cache_.load(svg, w, h, static_cast<std::uint32_t*>(s->pixels), s->pitch)) return s;
+  if (s && cache_.load(svg, w, h, static_cast<std::uint32_t*>(s->pixels), s->pitch, &opaque))
+    return s;
   return nullptr;
+#endif
 }
 
 void Painter::toCache(const std::string& svg, const SDL_Surface& picture) const {
@@ -953,19 +1015,23 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
   Base b;
   b.lastUsed = frame_;
   if (auto job = warming_.find(key); job != warming_.end()) {
-    // Made ahead on the worker; most often long done.
-    b.surface = job->second.get();
-    b.kept = true;
+    // Made ahead on the worker; most often long done. Kept in memory only
+    // without the art cache; with it, the picture is read back from there.
+    Ahead a = job->second.get();
     warming_.erase(job);
-    if (b.surface) ++artRasters_;
-  } else if (const std::string* svg = svgSource(art)) {
-    b.surface = fromCache(*svg, w, h);
-    if (!b.surface) {
-      b.surface = rasterise(*svg, w, h);
-      if (b.surface) {
-        ++artRasters_;
-        toCache(*svg, *b.surface);
-      }
+    if (a.made) ++artRasters_;
+    b.surface = std::move(a.surface);
+    b.kept = b.surface != nullptr;
+  }
+  const std::string* svg = b.surface ? nullptr : svgSource(art);
+  bool cachedOpaque = false;
+  if (svg) b.surface = fromCache(*svg, w, h, cachedOpaque, b.mapped);
+  const bool cached = svg && b.surface;
+  if (svg && !b.surface) {
+    b.surface = rasterise(*svg, w, h);
+    if (b.surface) {
+      ++artRasters_;
+      toCache(*svg, *b.surface);
     }
   }
   if (!b.surface) {
@@ -973,23 +1039,26 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
     b.surface = newSurface(w, h);
     if (b.surface) SDL_FillRect(b.surface.get(), nullptr, 0xffffffffu);
   }
-  b.opaque = b.surface && isOpaque(b.surface.get());
+  b.opaque = cached ? cachedOpaque : b.surface && isOpaque(b.surface.get());
   return bases_.emplace(key, std::move(b)).first->second;
 }
 
 bool Painter::prewarm(const std::string& art, const Box& box) {
+  if (!makeAhead_) return false;
   const int w = static_cast<int>(std::lround(box.w * scale_));
   const int h = static_cast<int>(std::lround(box.h * scale_));
   if (w <= 0 || h <= 0 || static_cast<long long>(w) * h < kPrewarmPixels) return false;
   const ArtKey key{art, w, h, 0, 0, false};
   if (auto it = bases_.find(key); it != bases_.end()) {
-    it->second.kept = true;
+    if (!cache_.enabled()) it->second.kept = true;
     return false;
   }
   if (auto job = warming_.find(key); job != warming_.end())
     return job->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
   const std::string* svg = svgSource(art);
   if (!svg) return false;
+  // Made before, in this run or an earlier one: read back when it shows.
+  if (cache_.has(*svg, w, h)) return false;
 #ifdef __EMSCRIPTEN__
   // No threads in a page: one picture is made now, one a frame.
   base(art, w, h).kept = true;
@@ -998,9 +1067,89 @@ bool Painter::prewarm(const std::string& art, const Box& box) {
   // One picture at a time: the worker never holds more than one CPU.
   for (auto& [k, job] : warming_)
     if (job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
-  warming_.emplace(key, std::async(std::launch::async,
-                                   [text = *svg, w, h] { return rasterise(text, w, h); }));
+  // With the art cache the picture goes there and not into memory: a closed
+  // panel costs no memory, and opening it reads the picture back.
+  warming_.emplace(key, std::async(std::launch::async, [text = *svg, w, h, cache = cache_] {
+                     Ahead a;
+                     a.surface = rasterise(text, w, h);
+                     a.made = a.surface != nullptr;
+                     if (a.surface && cache.enabled()) {
+                       cache.store(text, w, h, static_cast<const std::uint32_t*>(a.surface->pixels),
+                                   a.surface->pitch);
+                       a.surface.reset();
+                     }
+                     return a;
+                   }));
   return true;
+}
+
+// A large picture about to be baked in a new colour (a shade that pulses, a
+// fade in steps): its other colours that this picture has not drawn go first,
+// rather than staying for seconds beside the new one. Turned ones stay: a
+// turning picture keeps its turns (up to kMaxTurnsPerArt) to draw them again.
+void Painter::dropOldVariants(const ArtKey& key) {
+  for (auto it = baked_.begin(); it != baked_.end();) {
+    const ArtKey& k = it->first;
+    if (k.art == key.art && k.w == key.w && k.h == key.h && k.angle == 0 &&
+        it->second.lastUsed < frame_) {
+      it = baked_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// The tinted picture straight into its texture (or, where the painter blits,
+// its pixels), some rows at a time: no second full-size copy on its way.
+Painter::Picture Painter::bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaque) {
+  Picture p;
+  p.opaque = opaque;
+  const Uint32 format = opaque ? nativeFormat_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+  TexturePtr t;
+  SurfacePtr kept;
+  if (blit_)
+    kept.reset(SDL_CreateRGBSurfaceWithFormat(0, src->w, src->h, 32, format));
+  else
+    t.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, src->w, src->h));
+  if (!t && !kept) return p;
+  const int bytes = SDL_BYTESPERPIXEL(format);
+  constexpr int kBand = 64;
+  const int rows = std::min(kBand, src->h);
+  std::vector<std::uint32_t> band(static_cast<std::size_t>(src->w) * rows);
+  std::vector<unsigned char> converted(
+      format == SDL_PIXELFORMAT_ARGB8888 ? 0 : static_cast<std::size_t>(src->w) * bytes * rows);
+  Tint tint;
+  for (int y = 0; y < src->h; y += kBand) {
+    const int n = std::min(kBand, src->h - y);
+    for (int i = 0; i < n; ++i)
+      tint.row(row(src, y + i), band.data() + static_cast<std::size_t>(i) * src->w, src->w,
+               rowMix(y + i, src->h, key.rgba, key.gradient, key.rgbaTop), key.flip);
+    const SDL_Rect r{0, y, src->w, n};
+    const void* pixels = band.data();
+    int pitch = src->w * 4;
+    if (!converted.empty()) {
+      if (SDL_ConvertPixels(src->w, n, SDL_PIXELFORMAT_ARGB8888, band.data(), pitch, format,
+                            converted.data(), src->w * bytes) != 0)
+        return p;
+      pixels = converted.data();
+      pitch = src->w * bytes;
+    }
+    if (kept) {
+      for (int i = 0; i < n; ++i)
+        std::memcpy(row(kept.get(), y + i), static_cast<const unsigned char*>(pixels) + i * pitch,
+                    static_cast<std::size_t>(src->w) * 4);
+    } else if (SDL_UpdateTexture(t.get(), &r, pixels, pitch) != 0) {
+      return p;
+    }
+  }
+  if (kept) {
+    p.runs = blit::Runs(blit::Plane{kept->pixels, kept->w, kept->h, kept->pitch}, opaque);
+    p.pixels = std::move(kept);
+  } else {
+    SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    p.texture = std::move(t);
+  }
+  return p;
 }
 
 Painter::Baked* Painter::baked(const ArtKey& key) {
@@ -1009,26 +1158,50 @@ Painter::Baked* Painter::baked(const ArtKey& key) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
+  const ArtKey baseKey{key.art, key.w, key.h, 0, 0, false};
   Base& b = base(key.art, key.w, key.h);
   if (!b.surface) return nullptr;
-  SurfacePtr s = tinted(b.surface.get(), key.rgba, key.flip, key.gradient, key.rgbaTop);
-  if (s && key.angle != 0) s = turned(s.get(), key.angle);
-  if (!s) return nullptr;
   Baked out;
   out.opaque = b.opaque && (key.rgba & 0xff) == 0xff && key.angle == 0 &&
                (!key.gradient || (key.rgbaTop & 0xff) == 0xff);
-  out.w = s->w;
-  out.h = s->h;
-  // Only large pictures are worth the search: the panels over the menu.
-  if (out.opaque)
-    out.solid = {0, 0, s->w, s->h};
-  else if (key.angle == 0 && static_cast<long long>(s->w) * s->h >= kSolidSearchPixels)
-    out.solid = solidMiddle(s.get());
-  out.picture = upload(std::move(s), out.opaque);
-  if (!out.picture) return nullptr;
+  const SDL_Surface* src = b.surface.get();
+  const long long pixels = static_cast<long long>(src->w) * src->h;
+  // A tinted pixel is opaque only where the picture is and the tint is: the
+  // opaque middle of a large picture is the untinted one's, or none.
+  const bool tintOpaque = (key.rgba & 0xff) == 0xff && (!key.gradient || (key.rgbaTop & 0xff) == 0xff);
+  const bool tintClear = (key.rgba & 0xff) != 0xff && (!key.gradient || (key.rgbaTop & 0xff) != 0xff);
+  // Room first: the colours of this picture that are no longer drawn go
+  // before the new one is made.
+  if (pixels >= kDropBasePixels && key.angle == 0) dropOldVariants(key);
+  const bool flat = key.angle == 0 && (out.opaque || pixels < kSolidSearchPixels || tintClear ||
+                                       (tintOpaque && !key.flip));
+  if (flat) {
+    out.picture = bakeFlat(src, key, out.opaque);
+    if (!out.picture) return nullptr;
+    out.w = src->w;
+    out.h = src->h;
+    if (out.opaque)
+      out.solid = {0, 0, src->w, src->h};
+    else if (pixels >= kSolidSearchPixels && tintOpaque)
+      out.solid = solidMiddle(src);
+  } else {
+    SurfacePtr s = tinted(src, key.rgba, key.flip, key.gradient, key.rgbaTop);
+    if (s && key.angle != 0) s = turned(s.get(), key.angle);
+    if (!s) return nullptr;
+    out.w = s->w;
+    out.h = s->h;
+    // Only large pictures are worth the search: the panels over the menu.
+    if (key.angle == 0 && static_cast<long long>(s->w) * s->h >= kSolidSearchPixels)
+      out.solid = solidMiddle(s.get());
+    out.picture = upload(std::move(s), out.opaque);
+    if (!out.picture) return nullptr;
+  }
   out.id = nextId_++;
   out.lastUsed = frame_;
   if (key.angle != 0) ++turnsOf_[key.art];
+  // A large picture's untinted pixels are not kept once baked when the art
+  // cache holds them: another tint reads them back in a few milliseconds.
+  if (cache_.enabled() && pixels >= kDropBasePixels && !b.kept) bases_.erase(baseKey);
   return &baked_.emplace(key, std::move(out)).first->second;
 }
 
@@ -1068,17 +1241,26 @@ void Painter::image(const std::string& art, const Box& box, const ImageStyle& st
   queue(b->id, b->picture, nullptr, dst, b->opaque, 0, &b->solid);
 }
 
+// One face of the font, set to each size as it is needed: a face of the
+// Chinese font holds a megabyte of its tables, and opening another one reads
+// them from the file again.
 TTF_Font* Painter::font(int size) {
-  auto it = fonts_.find(size);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(fontFile_.c_str(), size);
-  if (!f && !fontFailed_) {
-    fontFailed_ = true;
-    std::fprintf(stderr, "vortiga: cannot open the font %s: %s\n", fontFile_.c_str(),
-                 TTF_GetError());
+  if (!font_ && !fontFailed_) {
+    font_ = TTF_OpenFont(fontFile_.c_str(), size);
+    if (!font_) {
+      fontFailed_ = true;
+      std::fprintf(stderr, "vortiga: cannot open the font %s: %s\n", fontFile_.c_str(),
+                   TTF_GetError());
+      return nullptr;
+    }
+    fontSize_ = size;
   }
-  fonts_.emplace(size, f);
-  return f;
+  if (!font_) return nullptr;
+  if (size != fontSize_) {
+    if (TTF_SetFontSize(font_, size) != 0) return nullptr;
+    fontSize_ = size;
+  }
+  return font_;
 }
 
 // The text as a surface: light text gets a soft shadow so it reads over a light sky.

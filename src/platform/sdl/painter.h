@@ -92,9 +92,13 @@ class Painter {
   // draws a plain rectangle of the colour.
   void image(const std::string& art, const Box& box, const ImageStyle& style);
   // A large picture not shown yet (a closed panel's window): rasterised ahead
-  // on a worker thread, one at a time, and kept for when it shows. Returns
-  // whether it is still to be made or being made.
+  // on a worker thread, one at a time, into the art cache (or, without one,
+  // kept in memory) for when it shows. Returns whether it is still to be made
+  // or being made.
   bool prewarm(const std::string& art, const Box& box);
+  // Whether prewarm() makes anything (a single picture, a screenshot, needs
+  // nothing made ahead).
+  void setMakeAhead(bool on) { makeAhead_ = on; }
   // The picture behind the letterboxed screen: on a window wider or taller than
   // the game's, `art` stretched over the whole window fills the bars (given
   // again each picture; without it the bars are black).
@@ -167,7 +171,8 @@ class Painter {
     long long lastUsed = 0;
   };
   struct Base {
-    SurfacePtr surface;
+    std::unique_ptr<ArtCache::Mapped> mapped;  // the pixels, when seen in the art cache's file
+    SurfacePtr surface;                        // goes before what it shows
     bool opaque = false;
     long long lastUsed = 0;
     bool kept = false;  // made ahead for a hidden picture: kept until the scene goes
@@ -219,9 +224,12 @@ class Painter {
   const std::string* svgSource(const std::string& art);
   Base& base(const std::string& art, int w, int h);
   // The art cache: a picture kept from an earlier run, and keeping one.
-  SurfacePtr fromCache(const std::string& svg, int w, int h) const;
+  SurfacePtr fromCache(const std::string& svg, int w, int h, bool& opaque,
+                       std::unique_ptr<ArtCache::Mapped>& mapped) const;
   void toCache(const std::string& svg, const SDL_Surface& picture) const;
   Baked* baked(const ArtKey& key);
+  Picture bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaque);
+  void dropOldVariants(const ArtKey& key);
   TTF_Font* font(int size);
   Picture upload(SurfacePtr s, bool opaque);
   TexturePtr texture(SDL_Surface* s, bool opaque);
@@ -269,6 +277,7 @@ class Painter {
   std::string backdropArt_;
   std::uint32_t backdropRgba_ = 0;
   bool paintAll_ = true;
+  bool sceneChanged_ = false;  // no picture drawn yet since the scene was loaded
   long long lastFullPaint_ = 0;
   int lastOutW_ = 0, lastOutH_ = 0;
   long long painted_ = 0;
@@ -276,12 +285,20 @@ class Painter {
 
   std::unordered_map<std::string, std::optional<std::string>> svg_;
   std::unordered_map<ArtKey, Base, ArtKeyHash> bases_;
-  std::unordered_map<ArtKey, std::future<SurfacePtr>, ArtKeyHash> warming_;
+  // A picture made ahead on the worker: in memory without the art cache, in
+  // the cache with it; `made` when the rasteriser made it.
+  struct Ahead {
+    SurfacePtr surface;
+    bool made = false;
+  };
+  std::unordered_map<ArtKey, std::future<Ahead>, ArtKeyHash> warming_;
+  bool makeAhead_ = true;
   std::unordered_map<ArtKey, Baked, ArtKeyHash> baked_;
   std::unordered_map<std::string, int> turnsOf_;  // baked turned variants per art
   std::unordered_map<std::uint64_t, Label> labels_;
   std::unordered_map<GlyphKey, Label, GlyphKeyHash> glyphs_;
-  std::unordered_map<int, TTF_Font*> fonts_;
+  TTF_Font* font_ = nullptr;  // set to fontSize_ now
+  int fontSize_ = 0;
   bool fontFailed_ = false;
   double textBudget_ = 0, textSpent_ = 0;
   std::size_t artRasters_ = 0, textRenders_ = 0;

@@ -1,6 +1,9 @@
 #include "platform/sdl/sdl_app.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -34,12 +37,26 @@
 #define VORTIGA_MARK(what) \
   EM_ASM({ if (typeof vortigaPage !== 'undefined') vortigaPage.mark(what); })
 #else
-#define VORTIGA_MARK(what)
+// For the start-up benchmark and for a look at where a start spends its time
+// (VORTIGA_TRACE_STARTUP=1): when each step of it ended, on the clock every
+// process shares.
+#define VORTIGA_MARK(what) traceStartup(what)
 #endif
 
 namespace vortiga {
 
 namespace {
+
+#ifndef __EMSCRIPTEN__
+void traceStartup(const char* what) {
+  static const bool on = std::getenv("VORTIGA_TRACE_STARTUP") != nullptr;
+  if (!on) return;
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  std::fprintf(stderr, "startup %s clock-ns %lld\n", what,
+               static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+}
+#endif
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
 // A longer frame (a dragged window, a breakpoint) counts as this long, so the
@@ -49,15 +66,19 @@ constexpr float kLongestFrame = 0.1f;
 // --screenshot: a fixed 1/60 s frame for the asked time, then one picture,
 // drawn in memory by the software renderer (no window, no video driver).
 int runScreenshot(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand> script) {
+  VORTIGA_MARK("main");
   OffscreenView view(options.width, options.height, false, options.artCache);
+  VORTIGA_MARK("view");
   if (!view.ok()) {
     std::fprintf(stderr, "vortiga: cannot make a picture: %s\n", SDL_GetError());
     return 1;
   }
+  view.makeNothingAhead();
   engine.onSceneLoaded = [&view](Scene&) { view.sceneLoaded(); };
   ScriptFeed feed(std::move(script));
   TouchTracker touches;
   engine.start(0);
+  VORTIGA_MARK("started");
   const auto frames = static_cast<long long>(std::llround(std::max(0.0, options.after) * 60.0));
   for (long long f = 0; f < frames && !engine.quitRequested(); ++f) {
     feed.feed(f, engine, touches);
@@ -66,9 +87,13 @@ int runScreenshot(Engine& engine, const SdlOptions& options, std::vector<ScriptC
     engine.frame(kFixedFrame);
     view.observe(engine);
   }
+  VORTIGA_MARK("played");
   view.draw(engine);
+  VORTIGA_MARK("drawn");
   engine.onSceneLoaded = nullptr;
-  return view.savePng(options.screenshot) ? 0 : 1;
+  const bool saved = view.savePng(options.screenshot);
+  VORTIGA_MARK("saved");
+  return saved ? 0 : 1;
 }
 
 struct WindowDeleter {
@@ -95,6 +120,7 @@ class Window {
 
  private:
   bool open();
+  void openLater();
   void handle(const SDL_Event& e);
   Vec2 screenPoint(float outX, float outY) const;
   Vec2 mousePoint(int x, int y) const;
@@ -194,20 +220,6 @@ bool Window::open() {
   painter_->setTextBudget(0.006);
   view_ = std::make_unique<SceneView>(*painter_);
   VORTIGA_MARK("painter");
-#ifndef __EMSCRIPTEN__
-  // A page opens its sound after the first picture: no sound plays before a
-  // tap anyway, and making the browser's audio context costs the first frame.
-  audio_ = std::make_unique<SdlAudio>(engine_.services().log);
-#endif
-
-  // A phone's accelerometer, where there is one.
-  if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
-    for (int i = 0; i < SDL_NumSensors() && !accelerometer_; ++i)
-      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer_ = SDL_SensorOpen(i);
-  }
-  // Gamepads: each one found now or plugged in later (SDL_CONTROLLERDEVICEADDED).
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-    engine_.services().log->info(std::string("no gamepads: ") + SDL_GetError());
   engine_.onSceneLoaded = [this](Scene& scene) {
     painter_->sceneLoaded();
     view_->sceneLoaded();
@@ -222,6 +234,25 @@ bool Window::open() {
 #endif
   };
   return true;
+}
+
+// What the first picture does not wait for: the sound (no sound plays in the
+// first frame; opening the device and the mixer costs some milliseconds, and a
+// browser's audio context more), the accelerometer and the gamepads. The
+// players' state is followed from the next frame, so a sound started in the
+// first frame still plays, from where the game's clock says it has got to.
+void Window::openLater() {
+  audio_ = std::make_unique<SdlAudio>(engine_.services().log);
+  updateSilence();
+  // A phone's accelerometer, where there is one.
+  if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
+    for (int i = 0; i < SDL_NumSensors() && !accelerometer_; ++i)
+      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer_ = SDL_SensorOpen(i);
+  }
+  // Gamepads: each one found now or plugged in later (SDL_CONTROLLERDEVICEADDED).
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    engine_.services().log->info(std::string("no gamepads: ") + SDL_GetError());
+  VORTIGA_MARK("opened");
 }
 
 Vec2 Window::screenPoint(float outX, float outY) const {
@@ -592,12 +623,14 @@ bool Window::step() {
   pointer_.snapshot();
   ids_.settle();
   engine_.frame(delta);
+  if (first) VORTIGA_MARK("frame");
   ++frame_;
   if (engine_.quitRequested()) return false;
   showMuted();
   view_->observe(engine_);
   if (audio_) audio_->update(engine_);
   view_->draw(engine_, &pointer_, focus_.focused());
+  if (first) VORTIGA_MARK("drawn");
   SDL_RenderPresent(renderer_.get());
   if (first) {
 #ifdef __EMSCRIPTEN__
@@ -605,8 +638,6 @@ bool Window::step() {
     EM_ASM({
       if (typeof vortigaPage !== 'undefined') vortigaPage.firstFrameAt = performance.now();
     });
-    audio_ = std::make_unique<SdlAudio>(engine_.services().log);
-    updateSilence();
 #else
     // For the start-up benchmark: when the first picture was shown, on the
     // clock every process shares.
@@ -617,6 +648,7 @@ bool Window::step() {
                    static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
     }
 #endif
+    openLater();
   }
 #ifndef __EMSCRIPTEN__
   pace(start);  // the browser paces its own frames
@@ -665,6 +697,13 @@ std::function<std::string()> pageState;
 }  // namespace
 
 int runSdl(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand> script) {
+#ifdef __GLIBC__
+  // Pictures are megabytes each and come and go with the scenes. glibc would
+  // raise its threshold for memory of its own to the size of the first one
+  // freed, and keep the later ones in the heap, resident after they are freed;
+  // a fixed threshold gives each one back when it goes.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   if (!options.screenshot.empty()) return runScreenshot(engine, options, std::move(script));
 #ifdef __EMSCRIPTEN__
   pageState = options.state;

@@ -21,11 +21,13 @@ struct Drawn {
 };
 
 // The play field's first half second, drawn with the art cache in `dir`.
+// Nothing hidden is made ahead, so the cache holds only what was drawn.
 Drawn drawPlayField(const std::filesystem::path& dir) {
   test::Harness h;
   h.prefs->setInt("is_first_run", 0);
   OffscreenView view(640, 360, false, dir);
   EXPECT_TRUE(view.ok());
+  view.makeNothingAhead();
   h.engine->onSceneLoaded = [&view](Scene&) { view.sceneLoaded(); };
   h.start(2);
   for (int i = 0; i < 30; ++i) {
@@ -84,11 +86,83 @@ TEST(ArtCache, AnEntryBelongsToItsArtsTextAndSize) {
   // The same name with other text in it.
   std::filesystem::copy_file(cache.entry("<svg a/>", 5, 3), cache.entry("<svg c/>", 5, 3));
   EXPECT_FALSE(cache.load("<svg c/>", 5, 3, back.data(), 20));
+  // Seen in the file rather than read: the same pixels, and whether all are opaque.
+  {
+    const auto mapped = cache.map("<svg a/>", 5, 3);
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_EQ(std::vector<std::uint32_t>(mapped->pixels(), mapped->pixels() + 15), pic);
+    EXPECT_FALSE(mapped->opaque());
+    EXPECT_EQ(cache.map("<svg b/>", 5, 3), nullptr);
+    EXPECT_EQ(cache.map("<svg a/>", 3, 5), nullptr);
+    EXPECT_EQ(cache.map("<svg c/>", 5, 3), nullptr);
+    std::vector<std::uint32_t> solid(15, 0xff102030u);
+    cache.store("<svg solid/>", 5, 3, solid.data(), 20);
+    const auto opaque = cache.map("<svg solid/>", 5, 3);
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_TRUE(opaque->opaque());
+    bool loadedOpaque = false;
+    ASSERT_TRUE(cache.load("<svg solid/>", 5, 3, back.data(), 20, &loadedOpaque));
+    EXPECT_TRUE(loadedOpaque);
+  }
   // No folder: nothing is kept.
   const ArtCache none;
   EXPECT_FALSE(none.enabled());
   none.store("<svg a/>", 5, 3, pic.data(), 20);
   EXPECT_FALSE(none.load("<svg a/>", 5, 3, back.data(), 20));
+  EXPECT_EQ(none.map("<svg a/>", 5, 3), nullptr);
+}
+
+// A closed panel's picture is made ahead into the cache, not kept in memory:
+// when the panel opens it is read back, the same picture the rasteriser makes.
+TEST(ArtCache, APictureMadeAheadForAClosedPanelIsReadBackWhenItOpens) {
+  test::TempDir tmp;
+  const auto dir = tmp.path() / "art";
+  auto draw = [&](const std::filesystem::path& cache, bool open) {
+    test::Harness h;
+    GameObject* window = nullptr;
+    h.registry.add(42, "Panel", [&](Scene& s) {
+      window = &s.createObject("Window");
+      window->setUiRect(UiRect{{0.5f, 0.5f}, {0, 0}, {900, 560}, 0});
+      UiImage i;
+      i.art = "panel";
+      i.color = {1, 1, 1, 1};
+      window->addImage(i);
+      window->setActive(false);
+    });
+    Drawn d;
+    {
+      OffscreenView view(1280, 720, false, cache);
+      EXPECT_TRUE(view.ok());
+      h.engine->onSceneLoaded = [&view](Scene&) { view.sceneLoaded(); };
+      h.start(42);
+      for (int i = 0; i < 3; ++i) {
+        h.step();
+        view.observe(*h.engine);
+        view.draw(*h.engine);
+      }
+      if (open) {
+        window->setActive(true);
+        h.step();
+        view.observe(*h.engine);
+        view.draw(*h.engine);
+      }
+      for (int y = 0; y < 720; y += 3)
+        for (int x = 0; x < 1280; x += 3) d.hash = d.hash * 1099511628211ULL ^ view.pixel(x, y);
+      d.rasters = view.artRasters();
+      h.engine->onSceneLoaded = nullptr;
+    }  // the view waits for a picture still being made
+    return d;
+  };
+  const Drawn fresh = draw({}, true);
+  ASSERT_EQ(fresh.rasters, 1u);
+  draw(dir, false);  // closed all along: made ahead only
+  ASSERT_TRUE(std::filesystem::exists(dir));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                          std::filesystem::directory_iterator()),
+            1);
+  const Drawn opened = draw(dir, true);
+  EXPECT_EQ(opened.hash, fresh.hash);
+  EXPECT_EQ(opened.rasters, 0u);
 }
 
 }  // namespace
