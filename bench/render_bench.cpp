@@ -94,6 +94,8 @@ void pictureBesideBareLoop(benchmark::State& state, bool inWindow) {
   state.counters["painted_share"] = painted / n / (1280.0 * 720.0);
   state.counters["objects"] = static_cast<double>(game.engine->scene()->objectCount());
   state.counters["svg_rasters"] = static_cast<double>(view.artRasters());
+  // 1: the painter's own blitter drew (it matched SDL's blend at start), 0: SDL did.
+  state.counters["blits"] = view.blits() ? 1 : 0;
   state.counters["text_renders_per_frame"] = static_cast<double>(view.textRenders()) / (n + 600);
 }
 

@@ -226,7 +226,7 @@ OffscreenView::OffscreenView(int width, int height, bool inWindow,
   }
   if (!impl_->renderer) return;
   impl_->painter = std::make_unique<Painter>(impl_->renderer, gameArtDir(), gameFontFile(),
-                                             ArtCache(artCache));
+                                             ArtCache(artCache), impl_->target.get());
   impl_->view = std::make_unique<SceneView>(*impl_->painter);
 }
 
@@ -258,6 +258,14 @@ void OffscreenView::makeNothingAhead() {
 
 void OffscreenView::paintAllNext() {
   if (ok()) impl_->painter->paintAllNext();
+}
+
+void OffscreenView::drawWithSdl() {
+  if (ok()) impl_->painter->drawWithSdl();
+}
+
+bool OffscreenView::blits() const {
+  return ok() && impl_->painter->blits();
 }
 
 void OffscreenView::drawBare() {

@@ -42,6 +42,11 @@ class OffscreenView {
   void makeNothingAhead();
   // The next draw paints the whole picture, not only what changed since the last.
   void paintAllNext();
+  // SDL's renderer draws every copy from now on, not the painter's own blitter
+  // (the two pictures must be the same).
+  void drawWithSdl();
+  // Whether the painter's own blitter draws (it checks itself against SDL at start).
+  bool blits() const;
   // Only clears and presents: the cost of a picture with nothing in it.
   void drawBare();
   // Writes the picture as a PNG; false (with a message on stderr) if it cannot.

@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -254,11 +255,12 @@ std::size_t Painter::ArtKeyHash::operator()(const ArtKey& k) const {
 }
 
 Painter::Painter(SDL_Renderer* renderer, std::filesystem::path artDir,
-                 std::filesystem::path fontFile, ArtCache cache)
+                 std::filesystem::path fontFile, ArtCache cache, SDL_Surface* target)
     : renderer_(renderer),
       artDir_(std::move(artDir)),
       fontFile_(std::move(fontFile)),
-      cache_(std::move(cache)) {
+      cache_(std::move(cache)),
+      target_(target) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0)
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -266,6 +268,10 @@ Painter::Painter(SDL_Renderer* renderer, std::filesystem::path artDir,
   if (SDL_Window* w = SDL_RenderGetWindow(renderer_))
     if (const Uint32 f = SDL_GetWindowPixelFormat(w); f != SDL_PIXELFORMAT_UNKNOWN)
       nativeFormat_ = f;
+  if (software_ && blitMatchesRenderer()) {
+    blit_ = true;
+    nativeFormat_ = blitFormat_;
+  }
   if (TTF_Init() != 0) std::fprintf(stderr, "vortiga: no text: %s\n", TTF_GetError());
 }
 
@@ -304,25 +310,43 @@ void Painter::backdrop(const std::string& art, Color color) {
 void Painter::end() {
   bool all = !software_ || paintAll_ || outW_ != lastOutW_ || outH_ != lastOutH_ ||
              frame_ - lastFullPaint_ >= kPaintAllEvery;
+  SDL_Surface* target = blit_ ? blitTarget() : nullptr;
+  bool stopBlitting = false;
+  if (blit_ && (!target || target->format->format != blitFormat_ || target->w != outW_ ||
+                target->h != outH_)) {
+    // Not the surface the blitter was checked on (a window's surface made
+    // again in another format): SDL draws from now on.
+    blit_ = false;
+    stopBlitting = true;
+    target = nullptr;
+    all = true;
+  }
+  if (target) {
+    paintBlit(*target, all);
+    if (all) lastFullPaint_ = frame_;
+  }
   std::vector<SDL_Rect> areas;
-  if (!all) {
+  if (!all && !target) {
     areas = changedAreas();
     long long area = 0;
     for (const SDL_Rect& r : areas) area += static_cast<long long>(r.w) * r.h;
     all = static_cast<double>(area) > kMostOfTheScreen * viewport_.w * viewport_.h;
   }
-  painted_ = 0;
-  if (all) {
-    paintWhole();
-    lastFullPaint_ = frame_;
-  } else {
-    for (const SDL_Rect& r : areas) paint(&r);
+  if (!target) {
+    painted_ = 0;
+    if (all) {
+      paintWhole();
+      lastFullPaint_ = frame_;
+    } else {
+      for (const SDL_Rect& r : areas) paint(&r);
+    }
   }
   paintAll_ = false;
   lastOutW_ = outW_;
   lastOutH_ = outH_;
   std::swap(last_, items_);
   items_.clear();
+  if (stopBlitting) forget();
   // The first picture of a new scene: what it did not draw belongs to the old
   // scene and goes now, not seconds later while the new one's pictures come in.
   const bool sceneChanged = sceneChanged_;
@@ -353,6 +377,7 @@ void Painter::sceneLoaded() {
 void Painter::forget() {
   items_.clear();
   last_.clear();
+  dropBackground();
   labels_.clear();
   glyphs_.clear();
   baked_.clear();
@@ -363,9 +388,8 @@ void Painter::forget() {
 // Where this frame's list differs from the last: the copies that came, went or
 // changed. The lists are matched in order, so whatever is left unmarked is the
 // same copies in the same order, and paints the same pixels.
-std::vector<SDL_Rect> Painter::changedAreas() const {
+void Painter::changedBounds(std::vector<SDL_Rect>& out) const {
   constexpr std::size_t kLookAhead = 12;
-  std::vector<SDL_Rect> out;
   const auto& a = last_;
   const auto& b = items_;
   std::size_t i = 0, j = 0;
@@ -393,7 +417,11 @@ std::vector<SDL_Rect> Painter::changedAreas() const {
   }
   for (; i < a.size(); ++i) out.push_back(a[i].bounds);
   for (; j < b.size(); ++j) out.push_back(b[j].bounds);
+}
 
+std::vector<SDL_Rect> Painter::changedAreas() const {
+  std::vector<SDL_Rect> out;
+  changedBounds(out);
   // Held to the screen, then merged where they touch, so no pixel is painted twice.
   std::vector<SDL_Rect> held;
   for (const SDL_Rect& r : out) {
@@ -454,7 +482,7 @@ void Painter::clearBars() {
   SDL_RenderClear(renderer_);
   if (!backdropArt_.empty() && (viewport_.w != outW_ || viewport_.h != outH_))
     if (Baked* b = baked(ArtKey{backdropArt_, outW_, outH_, backdropRgba_, 0, false}))
-      SDL_RenderCopy(renderer_, b->texture.get(), nullptr, nullptr);
+      SDL_RenderCopy(renderer_, textureOf(b->picture), nullptr, nullptr);
 }
 
 // Paints the copies that touch `area` (all of them, and the bars, if null).
@@ -488,24 +516,360 @@ void Painter::paint(const SDL_Rect* area) {
     const Item& it = items_[i];
     if (area && !overlaps(it.bounds, clip)) continue;
     const SDL_Rect* src = it.src.w > 0 ? &it.src : nullptr;
+    SDL_Texture* texture = textureOf(*it.picture);
+    if (!texture) continue;
     // Within its opaque middle a see-through picture is copied as it stands,
     // which the software renderer does far faster than blending.
     const bool plain = covered && i == first && !it.opaque;
-    if (plain) SDL_SetTextureBlendMode(it.texture, SDL_BLENDMODE_NONE);
+    if (plain) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     if (it.angle != 0)
-      SDL_RenderCopyEx(renderer_, it.texture, src, &it.dst, -it.angle, nullptr, SDL_FLIP_NONE);
+      SDL_RenderCopyEx(renderer_, texture, src, &it.dst, -it.angle, nullptr, SDL_FLIP_NONE);
     else
-      SDL_RenderCopy(renderer_, it.texture, src, &it.dst);
-    if (plain) SDL_SetTextureBlendMode(it.texture, SDL_BLENDMODE_BLEND);
+      SDL_RenderCopy(renderer_, texture, src, &it.dst);
+    if (plain) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   }
 }
 
-void Painter::queue(std::uint64_t id, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst,
+// --- the painter's own blitting -------------------------------------------------
+
+namespace {
+constexpr int kTile = 8;       // output pixels a side of a tile the changes are kept in
+constexpr int kBandRows = 32;  // rows painted together (a multiple of kTile)
+// A copy at the bottom of the list goes into the background once it has stayed
+// as it is for this many pictures, if it covers at least this share of the
+// screen: small ones cost little to draw each time and come and go more often.
+constexpr long long kSteadyFrames = 2;
+constexpr long long kBackgroundShare = 16;
+// The background reaches this far past the screen on each side, so it still
+// covers the screen while the world trembles (a few pixels).
+constexpr int kBackgroundMargin = 16;
+
+// SDL_IntersectRect, inlined for the many small boxes of a picture: whether
+// the two boxes meet, and where (`out` may be either of them).
+inline bool meet(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+  if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) return false;
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  if (x1 <= x0 || y1 <= y0) return false;
+  out = {x0, y0, x1 - x0, y1 - y0};
+  return true;
+}
+
+blit::Plane planeOf(SDL_Surface& s) {
+  return {s.pixels, s.w, s.h, s.pitch};
+}
+
+void fill(const blit::Plane& p, const SDL_Rect& r, std::uint32_t value) {
+  for (int y = r.y; y < r.y + r.h; ++y) std::fill_n(p.row(y) + r.x, r.w, value);
+}
+}  // namespace
+
+SDL_Surface* Painter::blitTarget() const {
+  if (target_) return target_;
+  SDL_Window* w = SDL_RenderGetWindow(renderer_);
+  return w ? SDL_GetWindowSurface(w) : nullptr;
+}
+
+// Whether the blitter draws what the renderer draws, onto the surface the
+// renderer draws into: a strip of every alpha over varied pixels, drawn by SDL
+// and by the blitter, must come out the same to the byte (which also shows the
+// surface is the renderer's). The strip is painted over with the first picture.
+bool Painter::blitMatchesRenderer() {
+  SDL_Surface* t = blitTarget();
+  constexpr int kW = 64, kH = 16;
+  int ow = 0, oh = 0;
+  if (!t || SDL_MUSTLOCK(t) || t->w < kW || t->h < kH ||
+      (t->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+       t->format->format != SDL_PIXELFORMAT_RGB888) ||
+      SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow != t->w || oh != t->h)
+    return false;
+  SurfacePtr strip = newSurface(kW, kH);
+  if (!strip) return false;
+  std::vector<std::uint32_t> want(static_cast<std::size_t>(kW) * kH);
+  const blit::Plane to = planeOf(*t), from = planeOf(*strip);
+  std::uint32_t seed = 0x2545f491u;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return seed;
+  };
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const auto alpha = static_cast<std::uint32_t>(y * kW + x) & 0xff;
+      from.row(y)[x] = alpha << 24 | (next() & 0xffffff);
+      to.row(y)[x] = want[static_cast<std::size_t>(y * kW + x)] = next();
+    }
+  TexturePtr tex(SDL_CreateTextureFromSurface(renderer_, strip.get()));
+  if (!tex) return false;
+  SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  const SDL_Rect dst{0, 0, kW, kH};
+  if (SDL_RenderCopy(renderer_, tex.get(), nullptr, &dst) != 0 || SDL_RenderFlush(renderer_) != 0)
+    return false;
+  for (int y = 0; y < kH; ++y) {
+    std::uint32_t* w = want.data() + static_cast<std::ptrdiff_t>(y) * kW;
+    blit::blendRow(from.row(y), w, kW);
+    if (!std::equal(w, w + kW, to.row(y))) return false;
+  }
+  blitFormat_ = t->format->format;
+  return true;
+}
+
+void Painter::markDirty(const SDL_Rect& r) {
+  SDL_Rect c;
+  if (!meet(r, viewport_, c)) return;
+  const int tx0 = c.x / kTile, tx1 = (c.x + c.w - 1) / kTile;
+  for (int ty = c.y / kTile; ty <= (c.y + c.h - 1) / kTile; ++ty) {
+    std::uint64_t* row = &dirty_[static_cast<std::size_t>(ty) * tileWords_];
+    for (int w = tx0 / 64; w <= tx1 / 64; ++w) {
+      const int lo = std::max(tx0, w * 64) - w * 64, hi = std::min(tx1, w * 64 + 63) - w * 64;
+      const std::uint64_t upTo = hi == 63 ? ~0ULL : (1ULL << (hi + 1)) - 1;
+      row[w] |= upTo & ~((1ULL << lo) - 1);
+    }
+  }
+}
+
+std::uint64_t Painter::dirtyBits(int ty, int tx0, int n) const {
+  const std::uint64_t* row = &dirty_[static_cast<std::size_t>(ty) * tileWords_];
+  const int w = tx0 / 64, off = tx0 % 64;
+  std::uint64_t v = row[w] >> off;
+  if (off && w + 1 < tileWords_) v |= row[w + 1] << (64 - off);
+  return n >= 64 ? v : v & ((1ULL << n) - 1);
+}
+
+// Whether any of the tiles under `r` changed, or with `all`, every one.
+bool Painter::anyDirty(const SDL_Rect& r, bool all) const {
+  SDL_Rect c;
+  if (!meet(r, viewport_, c)) return all;
+  const int tx0 = c.x / kTile, tx1 = (c.x + c.w - 1) / kTile;
+  for (int ty = c.y / kTile; ty <= (c.y + c.h - 1) / kTile; ++ty)
+    for (int cx = tx0; cx <= tx1; cx += 64) {
+      const int n = std::min(64, tx1 - cx + 1);
+      const std::uint64_t bits = dirtyBits(ty, cx, n), full = n >= 64 ? ~0ULL : (1ULL << n) - 1;
+      if (!all && bits) return true;
+      if (all && bits != full) return false;
+    }
+  return all;
+}
+
+void Painter::drawPart(const Item& it, const SDL_Rect& r, const blit::Plane& target,
+                       SDL_Point origin) const {
+  const Picture& p = *it.picture;
+  if (!p.pixels) return;
+  const int sx = (it.src.w > 0 ? it.src.x : 0) + (r.x - it.dst.x),
+            sy = (it.src.w > 0 ? it.src.y : 0) + (r.y - it.dst.y);
+  p.runs.draw(planeOf(*p.pixels), {sx, sy, r.w, r.h}, target, r.x - origin.x, r.y - origin.y);
+}
+
+void Painter::drawOnChanged(const Item& it, const blit::Plane& target, const SDL_Rect& clip) const {
+  SDL_Rect box;
+  if (!meet(it.bounds, clip, box)) return;
+  const int tx0 = box.x / kTile, tx1 = (box.x + box.w - 1) / kTile;
+  const int ty0 = box.y / kTile, ty1 = (box.y + box.h - 1) / kTile;
+  for (int cx = tx0; cx <= tx1; cx += 64) {
+    const int n = std::min(64, tx1 - cx + 1);
+    // Tile rows that changed alike are drawn together, a rectangle a run of tiles.
+    for (int ty = ty0; ty <= ty1;) {
+      const std::uint64_t bits = dirtyBits(ty, cx, n);
+      int end = ty + 1;
+      while (end <= ty1 && dirtyBits(end, cx, n) == bits) ++end;
+      for (std::uint64_t rest = bits; rest;) {
+        const int a = std::countr_zero(rest);
+        const int b = a + std::countr_one(rest >> a);
+        rest = b >= 64 ? 0 : rest & (~0ULL << b);
+        const SDL_Rect r{(cx + a) * kTile, ty * kTile, (b - a) * kTile, (end - ty) * kTile};
+        SDL_Rect part;
+        if (meet(r, box, part)) drawPart(it, part, target);
+      }
+      ty = end;
+    }
+  }
+}
+
+// The copies at the bottom of the list that have stayed as they were, large
+// ones (the sky, the hills), composited once into the background; changed
+// tiles start from it. While they move all together (the world trembles) it
+// stands for them moved; anything else of them that changes drops it.
+void Painter::findBackground(SDL_Surface& target) {
+  std::size_t same = 0;
+  while (same < items_.size() && same < last_.size() && items_[same] == last_[same]) ++same;
+  if (steadySince_.size() > same) steadySince_.resize(same);
+  while (steadySince_.size() < same) steadySince_.push_back(frame_);
+  backgroundShift_ = {0, 0};
+  backgroundItems_ = backgroundHolds(backgroundShift_) ? backgroundList_.size() : 0;
+  const long long big = static_cast<long long>(viewport_.w) * viewport_.h / kBackgroundShare;
+  std::size_t steady = 0;
+  while (steady < steadySince_.size() && frame_ - steadySince_[steady] >= kSteadyFrames) {
+    const Item& it = items_[steady];
+    SDL_Rect on;
+    if (it.angle != 0 || !it.picture->pixels || !meet(it.dst, viewport_, on) ||
+        static_cast<long long>(on.w) * on.h < big)
+      break;
+    ++steady;
+  }
+  if (steady > backgroundItems_) composeBackground(steady, target);
+}
+
+bool Painter::backgroundHolds(SDL_Point& shift) const {
+  const std::size_t n = backgroundList_.size();
+  if (n == 0 || items_.size() < n) return false;
+  const int dx = items_[0].dst.x - backgroundList_[0].dst.x,
+            dy = items_[0].dst.y - backgroundList_[0].dst.y;
+  if (std::abs(dx) > kBackgroundMargin || std::abs(dy) > kBackgroundMargin) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Item& a = items_[i];
+    const Item& b = backgroundList_[i];
+    if (a.id != b.id || a.angle != b.angle || !SDL_RectEquals(&a.src, &b.src) ||
+        a.dst.w != b.dst.w || a.dst.h != b.dst.h || a.dst.x - b.dst.x != dx ||
+        a.dst.y - b.dst.y != dy)
+      return false;
+  }
+  shift = {dx, dy};
+  return true;
+}
+
+void Painter::composeBackground(std::size_t n, SDL_Surface& target) {
+  const int m = kBackgroundMargin;
+  const SDL_Rect area{viewport_.x - m, viewport_.y - m, viewport_.w + 2 * m, viewport_.h + 2 * m};
+  if (!background_ || background_->w != area.w || background_->h != area.h ||
+      background_->format->format != target.format->format)
+    background_.reset(SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, target.format->format));
+  backgroundList_.clear();
+  backgroundItems_ = 0;
+  backgroundShift_ = {0, 0};
+  if (!background_) return;
+  const blit::Plane bg = planeOf(*background_);
+  fill(bg, SDL_Rect{0, 0, area.w, area.h}, SDL_MapRGBA(target.format, 0, 0, 0, 255));
+  for (std::size_t i = 0; i < n; ++i) {
+    SDL_Rect r;
+    if (meet(items_[i].dst, area, r)) drawPart(items_[i], r, bg, SDL_Point{area.x, area.y});
+  }
+  backgroundList_.assign(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(n));
+  backgroundAt_ = {area.x, area.y};
+  backgroundItems_ = n;
+}
+
+void Painter::dropBackground() {
+  background_.reset();
+  backgroundList_.clear();
+  backgroundItems_ = 0;
+  steadySince_.clear();
+}
+
+// The picture onto the renderer's surface: the changed tiles (all, with `all`)
+// from the background or black, then every copy above the background where it
+// touches them, in order. Copies SDL must draw (turned at paint time) are
+// drawn whole, clipped to the screen, with every tile they touch painted.
+void Painter::paintBlit(SDL_Surface& target, bool all) {
+  SDL_RenderFlush(renderer_);
+  if (outW_ != lastOutW_ || outH_ != lastOutH_) dropBackground();
+  tilesX_ = (outW_ + kTile - 1) / kTile;
+  tilesY_ = (outH_ + kTile - 1) / kTile;
+  tileWords_ = (tilesX_ + 63) / 64;
+  dirty_.assign(static_cast<std::size_t>(tileWords_) * tilesY_, 0);
+  if (all) {
+    markDirty(viewport_);
+  } else {
+    changed_.clear();
+    changedBounds(changed_);
+    for (const SDL_Rect& r : changed_) markDirty(r);
+  }
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const Item& it : items_)
+      if (it.angle != 0 && anyDirty(it.bounds, false) && !anyDirty(it.bounds, true)) {
+        markDirty(it.bounds);
+        grew = true;
+      }
+  }
+  findBackground(target);
+
+  const blit::Plane out = planeOf(target);
+  const std::uint32_t black = SDL_MapRGBA(target.format, 0, 0, 0, 255);
+  if (all && (viewport_.w != outW_ || viewport_.h != outH_)) {
+    // The bars beside or above the game's screen show the backdrop, not black.
+    fill(out, SDL_Rect{0, 0, outW_, outH_}, black);
+    if (!backdropArt_.empty())
+      if (Baked* b = baked(ArtKey{backdropArt_, outW_, outH_, backdropRgba_, 0, false});
+          b && b->picture.pixels && b->w == outW_ && b->h == outH_)
+        b->picture.runs.draw(planeOf(*b->picture.pixels), {0, 0, outW_, outH_}, out, 0, 0);
+  }
+  // Band by band down the screen, so what a band's copies blend onto is still
+  // in the cache from its background; in one band over all when SDL draws a
+  // copy (it needs the copies under it done everywhere first).
+  bool sdlDraws = false;
+  for (std::size_t i = backgroundItems_; i < items_.size() && !sdlDraws; ++i)
+    sdlDraws = items_[i].angle != 0 && anyDirty(items_[i].bounds, false);
+  const int bandRows = sdlDraws ? outH_ : kBandRows;
+  const int bands = (outH_ + bandRows - 1) / bandRows;
+  if (bandItems_.size() < static_cast<std::size_t>(bands)) bandItems_.resize(bands);
+  for (int b = 0; b < bands; ++b) bandItems_[b].clear();
+  for (std::size_t i = backgroundItems_; i < items_.size(); ++i) {
+    SDL_Rect box;
+    const Item& it = items_[i];
+    if (!meet(it.bounds, viewport_, box) || !anyDirty(box, false)) continue;
+    for (int b = box.y / bandRows; b <= (box.y + box.h - 1) / bandRows; ++b)
+      bandItems_[b].push_back(static_cast<std::uint32_t>(i));
+  }
+  long long painted = 0;
+  for (int band = 0; band < bands; ++band) {
+    SDL_Rect rows{viewport_.x, band * bandRows, viewport_.w, bandRows};
+    if (!meet(rows, viewport_, rows)) continue;
+    for (int ty = rows.y / kTile; ty <= (rows.y + rows.h - 1) / kTile; ++ty)
+      for (int cx = 0; cx < tilesX_; cx += 64) {
+        for (std::uint64_t rest = dirtyBits(ty, cx, std::min(64, tilesX_ - cx)); rest;) {
+          const int a = std::countr_zero(rest);
+          const int b = a + std::countr_one(rest >> a);
+          rest = b >= 64 ? 0 : rest & (~0ULL << b);
+          const SDL_Rect tiles{(cx + a) * kTile, ty * kTile, (b - a) * kTile, kTile};
+          SDL_Rect r;
+          if (!meet(tiles, rows, r)) continue;
+          painted += static_cast<long long>(r.w) * r.h;
+          const int bx = r.x - backgroundShift_.x - backgroundAt_.x,
+                    by = r.y - backgroundShift_.y - backgroundAt_.y;
+          if (backgroundItems_ > 0) {
+            const blit::Plane bg = planeOf(*background_);
+            for (int y = 0; y < r.h; ++y)
+              blit::copyRow(bg.row(by + y) + bx, out.row(r.y + y) + r.x, r.w);
+          } else {
+            fill(out, r, black);
+          }
+        }
+      }
+    for (const std::uint32_t i : bandItems_[band]) {
+      const Item& it = items_[i];
+      if (it.angle == 0) {
+        drawOnChanged(it, out, rows);
+        continue;
+      }
+      SDL_Rect clip;
+      if (!meet(it.bounds, viewport_, clip)) continue;
+      SDL_Texture* texture = textureOf(*it.picture);
+      if (!texture) continue;
+      const SDL_Rect* src = it.src.w > 0 ? &it.src : nullptr;
+      SDL_RenderSetClipRect(renderer_, &clip);
+      SDL_RenderCopyEx(renderer_, texture, src, &it.dst, -it.angle, nullptr, SDL_FLIP_NONE);
+      SDL_RenderFlush(renderer_);
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  painted_ = all ? static_cast<long long>(outW_) * outH_ : painted;
+}
+
+void Painter::queue(std::uint64_t id, Picture& p, const SDL_Rect* src, const SDL_Rect& dst,
                     bool opaque, int angle, const SDL_Rect* solid) {
-  Item it{id, t, src ? *src : SDL_Rect{0, 0, 0, 0}, dst, dst, angle, opaque, SDL_Rect{0, 0, 0, 0}};
+  Item it{id, &p, src ? *src : SDL_Rect{0, 0, 0, 0}, dst, dst, angle, opaque, SDL_Rect{0, 0, 0, 0}};
   if (solid && solid->w > 0 && !src && angle == 0)
     it.solid = {dst.x + solid->x, dst.y + solid->y, solid->w, solid->h};
-  if (angle != 0) {
+  if (angle == 0 && p.pixels) {
+    // Only what the picture covers: art has see-through margins.
+    const blit::Part& c = p.runs.content();
+    const SDL_Rect drawn{dst.x + c.x - (src ? src->x : 0), dst.y + c.y - (src ? src->y : 0), c.w,
+                         c.h};
+    if (!meet(drawn, dst, it.bounds)) it.bounds = {dst.x, dst.y, 0, 0};
+  } else if (angle != 0) {
     // The turned copy's box, and a pixel for the smoothing at its edges.
     const double a = angle * 3.14159265358979323846 / 180.0;
     const double w = std::fabs(dst.w * std::cos(a)) + std::fabs(dst.h * std::sin(a));
@@ -516,7 +880,32 @@ void Painter::queue(std::uint64_t id, SDL_Texture* t, const SDL_Rect* src, const
   items_.push_back(it);
 }
 
-TexturePtr Painter::upload(SDL_Surface* s, bool opaque) {
+Painter::Picture Painter::upload(SurfacePtr s, bool opaque) {
+  Picture p;
+  p.opaque = opaque;
+  if (!s) return p;
+  if (!blit_) {
+    p.texture = texture(s.get(), opaque);
+    return p;
+  }
+  // Kept as the blitter draws it: an opaque picture in the target's format (as
+  // its texture would have been), a see-through one in ARGB8888.
+  const Uint32 format = opaque ? nativeFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888};
+  if (s->format->format != format) {
+    s.reset(SDL_ConvertSurfaceFormat(s.get(), format, 0));
+    if (!s) return p;
+  }
+  p.runs = blit::Runs(blit::Plane{s->pixels, s->w, s->h, s->pitch}, opaque);
+  p.pixels = std::move(s);
+  return p;
+}
+
+SDL_Texture* Painter::textureOf(Picture& p) {
+  if (!p.texture && p.pixels) p.texture = texture(p.pixels.get(), p.opaque);
+  return p.texture.get();
+}
+
+TexturePtr Painter::texture(SDL_Surface* s, bool opaque) {
   if (opaque && nativeFormat_ != s->format->format) {
     // Converted to the window's format in bands of rows, so a full-screen
     // picture needs no second full-size copy on its way in.
@@ -710,12 +1099,19 @@ void Painter::dropOldVariants(const ArtKey& key) {
   }
 }
 
-// The tinted picture straight into a texture, some rows at a time: no second
-// full-size copy on its way.
-TexturePtr Painter::bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaque) {
+// The tinted picture straight into its texture (or, where the painter blits,
+// its pixels), some rows at a time: no second full-size copy on its way.
+Painter::Picture Painter::bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaque) {
+  Picture p;
+  p.opaque = opaque;
   const Uint32 format = opaque ? nativeFormat_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
-  TexturePtr t(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, src->w, src->h));
-  if (!t) return t;
+  TexturePtr t;
+  SurfacePtr kept;
+  if (blit_)
+    kept.reset(SDL_CreateRGBSurfaceWithFormat(0, src->w, src->h, 32, format));
+  else
+    t.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, src->w, src->h));
+  if (!t && !kept) return p;
   const int bytes = SDL_BYTESPERPIXEL(format);
   constexpr int kBand = 64;
   const int rows = std::min(kBand, src->h);
@@ -734,14 +1130,26 @@ TexturePtr Painter::bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opa
     if (!converted.empty()) {
       if (SDL_ConvertPixels(src->w, n, SDL_PIXELFORMAT_ARGB8888, band.data(), pitch, format,
                             converted.data(), src->w * bytes) != 0)
-        return nullptr;
+        return p;
       pixels = converted.data();
       pitch = src->w * bytes;
     }
-    if (SDL_UpdateTexture(t.get(), &r, pixels, pitch) != 0) return nullptr;
+    if (kept) {
+      for (int i = 0; i < n; ++i)
+        std::memcpy(row(kept.get(), y + i), static_cast<const unsigned char*>(pixels) + i * pitch,
+                    static_cast<std::size_t>(src->w) * 4);
+    } else if (SDL_UpdateTexture(t.get(), &r, pixels, pitch) != 0) {
+      return p;
+    }
   }
-  SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  return t;
+  if (kept) {
+    p.runs = blit::Runs(blit::Plane{kept->pixels, kept->w, kept->h, kept->pitch}, opaque);
+    p.pixels = std::move(kept);
+  } else {
+    SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    p.texture = std::move(t);
+  }
+  return p;
 }
 
 Painter::Baked* Painter::baked(const ArtKey& key) {
@@ -768,8 +1176,8 @@ Painter::Baked* Painter::baked(const ArtKey& key) {
   const bool flat = key.angle == 0 && (out.opaque || pixels < kSolidSearchPixels || tintClear ||
                                        (tintOpaque && !key.flip));
   if (flat) {
-    out.texture = bakeFlat(src, key, out.opaque);
-    if (!out.texture) return nullptr;
+    out.picture = bakeFlat(src, key, out.opaque);
+    if (!out.picture) return nullptr;
     out.w = src->w;
     out.h = src->h;
     if (out.opaque)
@@ -780,13 +1188,13 @@ Painter::Baked* Painter::baked(const ArtKey& key) {
     SurfacePtr s = tinted(src, key.rgba, key.flip, key.gradient, key.rgbaTop);
     if (s && key.angle != 0) s = turned(s.get(), key.angle);
     if (!s) return nullptr;
-    out.texture = upload(s.get(), out.opaque);
-    if (!out.texture) return nullptr;
     out.w = s->w;
     out.h = s->h;
     // Only large pictures are worth the search: the panels over the menu.
     if (key.angle == 0 && static_cast<long long>(s->w) * s->h >= kSolidSearchPixels)
       out.solid = solidMiddle(s.get());
+    out.picture = upload(std::move(s), out.opaque);
+    if (!out.picture) return nullptr;
   }
   out.id = nextId_++;
   out.lastUsed = frame_;
@@ -819,7 +1227,7 @@ void Painter::image(const std::string& art, const Box& box, const ImageStyle& st
   SDL_Rect dst{static_cast<int>(std::lround(cx - b->w / 2.0f)),
                static_cast<int>(std::lround(cy - b->h / 2.0f)), b->w, b->h};
   if (turnNow) {
-    queue(b->id, b->texture.get(), nullptr, dst, false, angle);
+    queue(b->id, b->picture, nullptr, dst, false, angle);
     return;
   }
   if (style.fill < 1 && angle == 0) {
@@ -827,10 +1235,10 @@ void Painter::image(const std::string& art, const Box& box, const ImageStyle& st
     if (shown <= 0) return;
     const SDL_Rect src{0, 0, shown, b->h};
     dst.w = shown;
-    queue(b->id, b->texture.get(), &src, dst, b->opaque);
+    queue(b->id, b->picture, &src, dst, b->opaque);
     return;
   }
-  queue(b->id, b->texture.get(), nullptr, dst, b->opaque, 0, &b->solid);
+  queue(b->id, b->picture, nullptr, dst, b->opaque, 0, &b->solid);
 }
 
 // One face of the font, set to each size as it is needed: a face of the
@@ -900,19 +1308,19 @@ void Painter::glyphRun(const std::string& text, int size, Color color, TextAlign
   for (char c : text) {
     Label& g = glyphs_[GlyphKey{c, size, rgba}];
     g.lastUsed = frame_;
-    if (!g.texture) {
+    if (!g.picture) {
       TTF_Font* f = font(size);
       if (!f) return;
       SurfacePtr s = renderText(f, std::string(1, c), color, TextAlign::Left, size);
       if (!s) return;
-      g.texture = upload(s.get(), false);
-      if (!g.texture) return;
-      g.id = nextId_++;
       g.w = s->w;
       g.h = s->h;
+      g.picture = upload(std::move(s), false);
+      if (!g.picture) return;
+      g.id = nextId_++;
       // The advance excludes the shadow's extra pixels, so digits sit as in a whole line.
       const float luma = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
-      g.size = luma > 0.6f ? s->w - std::max(1, size / 18) : s->w;
+      g.size = luma > 0.6f ? g.w - std::max(1, size / 18) : g.w;
     }
     run.push_back(&g);
     width += g.size;
@@ -927,7 +1335,7 @@ void Painter::glyphRun(const std::string& text, int size, Color color, TextAlign
   int at = static_cast<int>(std::lround(x));
   const int y = static_cast<int>(std::lround(by + (bh - static_cast<float>(height)) / 2));
   for (Label* g : run) {
-    queue(g->id, g->texture.get(), nullptr, SDL_Rect{at, y, g->w, g->h}, false);
+    queue(g->id, g->picture, nullptr, SDL_Rect{at, y, g->w, g->h}, false);
     at += g->size;
   }
 }
@@ -944,11 +1352,11 @@ void Painter::text(std::uint64_t key, const std::string& text, float fontSize, C
   Label& l = labels_[key];
   l.lastUsed = frame_;
   const bool stale =
-      !l.texture || l.text != text || l.size != size || l.rgba != rgba || l.align != align;
+      !l.picture || l.text != text || l.size != size || l.rgba != rgba || l.align != align;
   if (stale && textBudget_ > 0 && textSpent_ >= textBudget_) {
     // This frame has set enough text: the label keeps its old text (or waits)
     // for a frame or two, so a change of language never holds up a frame.
-    if (!l.texture || l.size != size || l.align != align) return;
+    if (!l.picture || l.size != size || l.align != align) return;
   } else if (stale) {
     const Uint64 started = SDL_GetPerformanceCounter();
     struct Spent {
@@ -959,7 +1367,7 @@ void Painter::text(std::uint64_t key, const std::string& text, float fontSize, C
                         static_cast<double>(SDL_GetPerformanceFrequency());
       }
     } spent{*this, started};
-    l.texture.reset();
+    l.picture = Picture{};
     l.text = text;
     l.size = size;
     l.rgba = rgba;
@@ -977,13 +1385,13 @@ void Painter::text(std::uint64_t key, const std::string& text, float fontSize, C
       if (TTF_Font* g = font(fitted))
         if (SurfacePtr t = renderText(g, text, color, align, fitted)) s = std::move(t);
     }
-    l.texture = upload(s.get(), false);
-    if (!l.texture) return;
-    l.id = nextId_++;
     l.w = s->w;
     l.h = s->h;
+    l.picture = upload(std::move(s), false);
+    if (!l.picture) return;
+    l.id = nextId_++;
   }
-  if (!l.texture) return;
+  if (!l.picture) return;
   const float bx = static_cast<float>(viewport_.x) + box.x * scale_,
               by = static_cast<float>(viewport_.y) + box.y * scale_;
   const float bw = box.w * scale_, bh = box.h * scale_;
@@ -993,7 +1401,7 @@ void Painter::text(std::uint64_t key, const std::string& text, float fontSize, C
   const SDL_Rect dst{static_cast<int>(std::lround(x)),
                      static_cast<int>(std::lround(by + (bh - static_cast<float>(l.h)) / 2)), l.w,
                      l.h};
-  queue(l.id, l.texture.get(), nullptr, dst, false);
+  queue(l.id, l.picture, nullptr, dst, false);
 }
 
 }  // namespace vortiga

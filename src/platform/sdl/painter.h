@@ -2,7 +2,8 @@
 // Draws pictures and text onto an SDL renderer, in the coordinates of the
 // game's 1280x720 screen (here y down, as SDL counts), letterboxed into the
 // renderer's output. Art comes from hand-written SVG files rasterised once per
-// pixel size; text from SDL_ttf. Both are cached as textures.
+// pixel size; text from SDL_ttf. Both are cached: as textures, or as pixels
+// where the painter blits them itself (below).
 //
 // The software renderer is fast only at plain copies: colour and alpha
 // modulation, scaling and rotation each take a slow generic path there. So each
@@ -13,6 +14,13 @@
 // its end. The software renderer keeps its pixels from one frame to the next,
 // so there only the parts of the screen where the list changed are painted
 // again (within each, every copy that touches it, in order); a GPU paints all.
+//
+// With the software renderer the painter draws the copies itself where it can
+// reach the renderer's pixels (blitter.h: SDL's own blend, to the byte, on
+// pictures cut into runs): the screen is tracked in small tiles, the steady
+// layers at the bottom of the list (the sky and the hills behind the play
+// field) are composited once into a background that changed tiles start from,
+// and only copies turned at paint time go through SDL.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -28,6 +36,7 @@
 #include "platform/engine/components.h"
 #include "platform/engine/math.h"
 #include "platform/sdl/art_cache.h"
+#include "platform/sdl/blitter.h"
 
 namespace vortiga {
 
@@ -59,8 +68,11 @@ class Painter {
   static constexpr int kWidth = 1280, kHeight = 720;
 
   // Rasterised art is read from and kept in `cache` between runs (see art_cache.h).
+  // `target`: the surface of a renderer made with SDL_CreateSoftwareRenderer
+  // (a window's software renderer draws into the window's surface, which the
+  // painter finds itself).
   Painter(SDL_Renderer* renderer, std::filesystem::path artDir, std::filesystem::path fontFile,
-          ArtCache cache = ArtCache());
+          ArtCache cache = ArtCache(), SDL_Surface* target = nullptr);
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -109,6 +121,14 @@ class Painter {
   // A point of the output (window pixels) in game screen pixels, y down.
   Vec2 toGame(float outX, float outY) const;
   bool software() const { return software_; }
+  // Whether the painter draws the copies itself (see the top of this file).
+  bool blits() const { return blit_; }
+  // From now on SDL draws every copy, as where the painter cannot blit (for
+  // comparing the two pictures).
+  void drawWithSdl() {
+    forget();
+    blit_ = false;
+  }
 
   // Counts, for tests and the benchmark.
   std::size_t artRasters() const { return artRasters_; }
@@ -130,9 +150,19 @@ class Painter {
   struct ArtKeyHash {
     std::size_t operator()(const ArtKey& k) const;
   };
+  // A picture ready to draw: the renderer's texture, or where the painter
+  // blits, its pixels cut into runs (in the target's format if opaque, else
+  // ARGB8888), and a texture only if SDL must draw it after all.
+  struct Picture {
+    TexturePtr texture;
+    SurfacePtr pixels;
+    blit::Runs runs;
+    bool opaque = false;
+    explicit operator bool() const { return texture || pixels; }
+  };
   struct Baked {
     std::uint64_t id = 0;  // never reused, unlike a texture's address
-    TexturePtr texture;
+    Picture picture;
     int w = 0, h = 0;
     bool opaque = false;
     // A part of a large picture that is opaque (the middle of a panel), in its
@@ -153,7 +183,7 @@ class Painter {
     std::uint32_t rgba = 0;
     TextAlign align = TextAlign::Center;
     std::uint64_t id = 0;
-    TexturePtr texture;
+    Picture picture;
     int w = 0, h = 0;
     long long lastUsed = 0;
   };
@@ -161,7 +191,7 @@ class Painter {
   // One copy of the picture's list.
   struct Item {
     std::uint64_t id;
-    SDL_Texture* texture;
+    Picture* picture;
     SDL_Rect src;  // w == 0: the whole texture
     SDL_Rect dst;
     SDL_Rect bounds;  // the pixels it may touch (a turned copy reaches past dst)
@@ -198,16 +228,41 @@ class Painter {
                        std::unique_ptr<ArtCache::Mapped>& mapped) const;
   void toCache(const std::string& svg, const SDL_Surface& picture) const;
   Baked* baked(const ArtKey& key);
-  TexturePtr bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaque);
+  Picture bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaque);
   void dropOldVariants(const ArtKey& key);
   TTF_Font* font(int size);
-  TexturePtr upload(SDL_Surface* s, bool opaque);
-  void queue(std::uint64_t id, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst,
-             bool opaque, int angle = 0, const SDL_Rect* solid = nullptr);
+  Picture upload(SurfacePtr s, bool opaque);
+  TexturePtr texture(SDL_Surface* s, bool opaque);
+  // The picture's texture, made now if the painter blitted it so far.
+  SDL_Texture* textureOf(Picture& p);
+  void queue(std::uint64_t id, Picture& p, const SDL_Rect* src, const SDL_Rect& dst, bool opaque,
+             int angle = 0, const SDL_Rect* solid = nullptr);
+  // The boxes of the copies that came, went or changed since the last picture.
+  void changedBounds(std::vector<SDL_Rect>& out) const;
   std::vector<SDL_Rect> changedAreas() const;
   void paint(const SDL_Rect* area);
   void paintWhole();
   void clearBars();
+
+  // The painter's own blitting (see the top of this file).
+  SDL_Surface* blitTarget() const;
+  bool blitMatchesRenderer();
+  void paintBlit(SDL_Surface& target, bool all);
+  void markDirty(const SDL_Rect& r);
+  // The changed tiles among tx0..tx0+n-1 (n <= 64) of tile row ty, as bits.
+  std::uint64_t dirtyBits(int ty, int tx0, int n) const;
+  bool anyDirty(const SDL_Rect& r, bool all) const;
+  void findBackground(SDL_Surface& target);
+  bool backgroundHolds(SDL_Point& shift) const;
+  void composeBackground(std::size_t n, SDL_Surface& target);
+  void dropBackground();
+  // The copy's pixels within `r` (output pixels, inside its dst) onto
+  // `target`, whose top-left corner is the output pixel `origin`.
+  void drawPart(const Item& it, const SDL_Rect& r, const blit::Plane& target,
+                SDL_Point origin = {0, 0}) const;
+  // The copy's pixels within `clip` (inside the viewport) wherever it touches a
+  // changed tile.
+  void drawOnChanged(const Item& it, const blit::Plane& target, const SDL_Rect& clip) const;
 
   SDL_Renderer* renderer_;
   std::filesystem::path artDir_, fontFile_;
@@ -247,6 +302,29 @@ class Painter {
   bool fontFailed_ = false;
   double textBudget_ = 0, textSpent_ = 0;
   std::size_t artRasters_ = 0, textRenders_ = 0;
+
+  SDL_Surface* target_ = nullptr;  // the offscreen renderer's surface, if given
+  bool blit_ = false;
+  Uint32 blitFormat_ = 0;  // the target's format the blitter was checked on
+  // Tiles of kTile x kTile output pixels, a bit each, a row of words per tile row.
+  std::vector<std::uint64_t> dirty_;
+  int tilesX_ = 0, tilesY_ = 0, tileWords_ = 0;
+  std::vector<SDL_Rect> changed_;
+  std::vector<std::vector<std::uint32_t>> bandItems_;  // the copies to draw in each band
+  // The steady bottom of the list composited, over the screen and a margin
+  // around it: the copies that went into it, where they were then, and the
+  // output pixel of its top-left corner.
+  SurfacePtr background_;
+  std::vector<Item> backgroundList_;
+  SDL_Point backgroundAt_{0, 0};
+  // This frame: how many copies at the bottom of the list the background
+  // stands for (0: none), and how far they have moved since, all as one (the
+  // world trembling).
+  std::size_t backgroundItems_ = 0;
+  SDL_Point backgroundShift_{0, 0};
+  // For each of the copies at the bottom of the list that stayed as they were,
+  // the frame since when.
+  std::vector<long long> steadySince_;
 };
 
 }  // namespace vortiga

@@ -292,9 +292,13 @@ const GameObject* uiHost(const GameObject& o) {
   return nullptr;
 }
 
+int spriteOrder(const GameObject* o) {
+  return o->sprite() ? o->sprite()->order : 0;
+}
+
 void sortBySpriteOrder(std::vector<const GameObject*>& v) {
   std::stable_sort(v.begin(), v.end(), [](const GameObject* a, const GameObject* b) {
-    return (a->sprite() ? a->sprite()->order : 0) < (b->sprite() ? b->sprite()->order : 0);
+    return spriteOrder(a) < spriteOrder(b);
   });
 }
 }  // namespace
@@ -306,7 +310,8 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer, const GameObje
   const Scene* scene = engine.scene();
   if (scene) {
     const double now = engine.time().unscaledTime;
-    std::vector<const GameObject*> world;
+    std::vector<const GameObject*>& world = world_;
+    world.clear();
     std::unordered_map<const GameObject*, std::vector<const GameObject*>> hosted;
     for (const GameObject* o : scene->objects()) {
       if (!o->activeInHierarchy() || o->uiRect() || !(o->sprite() || o->label())) continue;
@@ -315,7 +320,15 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer, const GameObje
       else
         world.push_back(o);
     }
-    sortBySpriteOrder(world);
+    // In sprite order, and in the scene's order among equals (a stable sort that
+    // keeps its buffer from frame to frame).
+    sorting_.clear();
+    for (std::size_t i = 0; i < world.size(); ++i)
+      sorting_.push_back({spriteOrder(world[i]), static_cast<std::uint32_t>(i), world[i]});
+    std::sort(sorting_.begin(), sorting_.end(), [](const Sorted& a, const Sorted& b) {
+      return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+    });
+    for (std::size_t i = 0; i < world.size(); ++i) world[i] = sorting_[i].object;
     for (auto& [host, pieces] : hosted) sortBySpriteOrder(pieces);
     auto drawUiWithPieces = [&](const GameObject& o) {
       drawUi(engine, o, pointer, now);

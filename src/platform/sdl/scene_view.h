@@ -9,6 +9,7 @@
 // with reduced motion there is no red blink and no trembling.
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/sdl/painter.h"
@@ -64,6 +65,14 @@ class SceneView {
   bool reducedMotion_ = false;  // the player asked for no hit flash and no shake
   Vec2 shake_;
   std::unordered_map<std::uint64_t, Anim> anims_;
+  // Kept from one picture to the next, so a picture allocates nothing for them.
+  struct Sorted {
+    int order;
+    std::uint32_t seq;
+    const GameObject* object;
+  };
+  std::vector<const GameObject*> world_;
+  std::vector<Sorted> sorting_;
 };
 
 }  // namespace vortiga

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/sdl/offscreen.h"
 #include "support/harness.h"
@@ -188,6 +190,77 @@ TEST_F(Picture, PaintingOnlyTheChangesGivesTheWholePicture) {
     for (int x = 0; x < 1280; x += 2) differ += parts[k++] != view.pixel(x, y);
   EXPECT_EQ(differ, 0);
   EXPECT_LT(painted, 1280 * 720 / 4);  // and it painted a small part
+}
+
+// The painter's own blitting gives, pixel for pixel, what SDL's renderer draws:
+// moving and see-through sprites over a sky and a shade that now and then
+// tremble together, a mirrored sprite, one turned a little more each frame, a
+// filled bar and changing text, letterboxed.
+TEST_F(Picture, ThePaintersOwnBlittingDrawsWhatSdlDraws) {
+  std::vector<GameObject*> drops;
+  GameObject* bolt = nullptr;
+  GameObject* score = nullptr;
+  GameObject* bar = nullptr;
+  GameObject* sky = nullptr;
+  GameObject* shade = nullptr;
+  build = [&](Scene& s) {
+    sky = &s.createObject("Sky");
+    sky->addSprite(Sprite{"sky", {1, 1, 1, 1}, {20, 12}, -5});
+    shade = &s.createObject("Shade");
+    shade->addSprite(Sprite{"shade", {1, 1, 1, 0.5f}, {20, 5}, -4});
+    const char* arts[] = {"rain_drop", "snow_flake", "toxic_drop", "friend_cloud"};
+    for (int i = 0; i < 12; ++i) {
+      GameObject& d = s.createObject("Drop" + std::to_string(i));
+      d.addSprite(Sprite{arts[i % 4], {1, 1, 1, i % 3 ? 1.0f : 0.5f}, {0.7f, 0.9f}, i % 5});
+      d.sprite()->flipX = i % 2 == 1;
+      drops.push_back(&d);
+    }
+    bolt = &s.createObject("Bolt");
+    bolt->addSprite(Sprite{"lightning", {1, 1, 1, 1}, {0.6f, 1.0f}, 3});
+    block(s, "Glass", {-2, -1, 0}, {0.2f, 0.9f, 0.4f, 0.4f}, 4);
+    bar = &panel(s, "Bar", UiRect{{0.5f, 0.1f}, {0, 0}, {400, 30}, 0}, {1, 0.5f, 0.2f, 0.8f});
+    bar->image()->filled = true;
+    score = &s.createObject("Score");
+    score->setUiRect(UiRect{{0.8f, 0.9f}, {0, 0}, {300, 50}, 0});
+    score->addLabel(TextLabel{"0", {1, 1, 1, 1}, 32, TextAlign::Right, 0});
+  };
+  OffscreenView ours(1000, 700), sdls(1000, 700);
+  ASSERT_TRUE(ours.ok() && sdls.ok());
+  ASSERT_TRUE(ours.blits());  // the painter found its blend the same as the renderer's
+  sdls.drawWithSdl();
+  ASSERT_FALSE(sdls.blits());
+  h.registry.add(kTestScene, "Picture", [this](Scene& s) { build(s); });
+  h.engine->onSceneLoaded = [&](Scene&) {
+    ours.sceneLoaded();
+    sdls.sceneLoaded();
+  };
+  h.start(kTestScene);
+  int compared = 0;
+  for (int i = 0; i < 50; ++i) {
+    for (std::size_t k = 0; k < drops.size(); ++k) {
+      const float t = static_cast<float>(i) * 0.11f + static_cast<float>(k);
+      drops[k]->transform().setPosition({6.0f * std::sin(t * 0.7f), 3.5f * std::cos(t), 0});
+    }
+    bolt->transform().setRotation(Quat::fromAngleZ(0.03f * static_cast<float>(i)));
+    // Still for a few frames, then trembling a few pixels, the two as one.
+    const float tremble = i % 12 < 5 ? 0.0f : 0.05f * static_cast<float>(i % 3 - 1);
+    sky->transform().setPosition({tremble, -tremble, 0});
+    shade->transform().setPosition({tremble, -tremble - 3, 0});
+    bar->image()->setFillAmount(static_cast<float>(i % 10) / 10.0f);
+    score->label()->setText(std::to_string(i * 13));
+    h.step();
+    for (OffscreenView* v : {&ours, &sdls}) {
+      v->observe(*h.engine);
+      v->draw(*h.engine);
+    }
+    if (i % 7 != 6) continue;
+    int differ = 0;
+    for (int y = 0; y < 700; ++y)
+      for (int x = 0; x < 1000; ++x) differ += ours.pixel(x, y) != sdls.pixel(x, y);
+    EXPECT_EQ(differ, 0) << "frame " << i;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 7);
 }
 
 TEST_F(Picture, ADyingCloudFadesAway) {
