@@ -16,7 +16,7 @@ namespace vortiga {
 
 namespace {
 
-constexpr char kMagic[8] = {'V', 'R', 'T', 'A', 'R', 'T', '0', '2'};
+constexpr char kMagic[8] = {'V', 'R', 'T', 'A', 'R', 'T', '0', '3'};
 // Past this a picture is not kept (a 4K screen's full picture is 33 MB).
 constexpr long long kMaxPixels = 4096LL * 4096;
 
@@ -33,25 +33,45 @@ std::uint64_t fnv(const void* data, std::size_t n, std::uint64_t h = 14695981039
   return h;
 }
 
-// The pixels' checksum, in four lanes that go on side by side (pixels are
-// many; this is fast), going on from `lanes`.
+// The pixels' checksum, made as they are written and checked each time an
+// entry is read or mapped: eight lanes side by side, each taking two pixels a
+// step, so a step waits only on its own lane's last multiply (a quarter of the
+// time of one pixel a step in four lanes). A row's odd last pixel goes into
+// the first lane alone.
 constexpr std::uint64_t kChecksumStart = 0x9e3779b97f4a7c15ULL;
 struct Lanes {
-  std::uint64_t h[4] = {kChecksumStart, kChecksumStart + 1, kChecksumStart + 2,
-                        kChecksumStart + 3};
-  std::uint32_t all = 0xffffffffu;  // every pixel's bits ANDed: the alpha of the least opaque
+  static constexpr int kLanes = 8;
+  std::uint64_t h[kLanes] = {kChecksumStart,     kChecksumStart + 1, kChecksumStart + 2,
+                             kChecksumStart + 3, kChecksumStart + 4, kChecksumStart + 5,
+                             kChecksumStart + 6, kChecksumStart + 7};
+  std::uint64_t bits = ~0ULL;  // every pair's bits ANDed
+  static std::uint64_t mix(std::uint64_t h, std::uint64_t w) {
+    return (h ^ w) * 0x100000001b3ULL + (h >> 29);
+  }
   void add(const std::uint32_t* px, std::size_t count) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(px);
+    const std::size_t pairs = count / 2;
     std::size_t i = 0;
-    for (; i + 4 <= count; i += 4)
-      for (int k = 0; k < 4; ++k) {
-        h[k] = (h[k] ^ px[i + k]) * 0x100000001b3ULL + (h[k] >> 29);
-        all &= px[i + k];
+    for (; i + kLanes <= pairs; i += kLanes)
+      for (int k = 0; k < kLanes; ++k) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes + 8 * (i + static_cast<std::size_t>(k)), sizeof w);
+        h[k] = mix(h[k], w);
+        bits &= w;
       }
-    for (; i < count; ++i) {
-      h[0] = (h[0] ^ px[i]) * 0x100000001b3ULL + (h[0] >> 29);
-      all &= px[i];
+    for (; i < pairs; ++i) {
+      std::uint64_t w;
+      std::memcpy(&w, bytes + 8 * i, sizeof w);
+      h[0] = mix(h[0], w);
+      bits &= w;
+    }
+    if (count % 2) {
+      h[0] = mix(h[0], px[count - 1]);
+      bits &= 0xffffffff00000000ULL | px[count - 1];
     }
   }
+  // Every pixel's bits ANDed: the alpha of the least opaque.
+  std::uint32_t all() const { return static_cast<std::uint32_t>(bits & (bits >> 32)); }
   std::uint64_t sum() const { return fnv(h, sizeof h); }
 };
 
@@ -103,7 +123,7 @@ bool ArtCache::load(std::string_view svg, int w, int h, std::uint32_t* pixels, i
   }
   // Nothing may follow: a longer file is not the entry it claims to be.
   if (in.peek() != std::char_traits<char>::eof() || sum.sum() != head.pixels) return false;
-  if (opaque) *opaque = (sum.all >> 24) == 0xff;
+  if (opaque) *opaque = (sum.all() >> 24) == 0xff;
   return true;
 }
 
@@ -142,7 +162,7 @@ std::unique_ptr<ArtCache::Mapped> ArtCache::map(std::string_view svg, int w, int
     munmap(base, bytes);
     return nullptr;
   }
-  return std::make_unique<Mapped>(base, bytes, px, (sum.all >> 24) == 0xff);
+  return std::make_unique<Mapped>(base, bytes, px, (sum.all() >> 24) == 0xff);
 }
 
 void ArtCache::store(std::string_view svg, int w, int h, const std::uint32_t* pixels,

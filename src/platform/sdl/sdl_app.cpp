@@ -702,7 +702,14 @@ int runSdl(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand>
   // raise its threshold for memory of its own to the size of the first one
   // freed, and keep the later ones in the heap, resident after they are freed;
   // a fixed threshold gives each one back when it goes.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  // A screenshot is one picture and the exit: what it frees is kept for what
+  // it makes next rather than given back (and its pages taken again).
+  if (options.screenshot.empty()) {
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  } else {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+  }
 #endif
   if (!options.screenshot.empty()) return runScreenshot(engine, options, std::move(script));
 #ifdef __EMSCRIPTEN__

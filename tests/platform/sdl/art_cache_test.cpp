@@ -1,14 +1,15 @@
 // Rasterised art kept between runs: the same pictures from the cache as from
 // the rasteriser, and entries that are damaged or made from other art are
 // ignored and made again.
+#include "platform/sdl/art_cache.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <cstdint>
 #include <vector>
 
-#include "platform/sdl/art_cache.h"
 #include "platform/sdl/offscreen.h"
 #include "support/harness.h"
 
@@ -110,6 +111,46 @@ TEST(ArtCache, AnEntryBelongsToItsArtsTextAndSize) {
   none.store("<svg a/>", 5, 3, pic.data(), 20);
   EXPECT_FALSE(none.load("<svg a/>", 5, 3, back.data(), 20));
   EXPECT_EQ(none.map("<svg a/>", 5, 3), nullptr);
+}
+
+// The checksum takes pixels two at a time in several lanes, and a row's odd
+// last pixel alone: a change to any one pixel, wherever it falls, is seen, and
+// so is a see-through pixel in a row's odd end.
+TEST(ArtCache, AChangeToAnyOnePixelIsSeenWhereverItFalls) {
+  test::TempDir tmp;
+  const ArtCache cache(tmp.path());
+  constexpr int kW = 37, kH = 3, kPitch = 40 * 4;  // rows apart by more than their pixels
+  std::vector<std::uint32_t> pic(40 * kH, 0xdeadbeefu);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      pic[y * 40 + x] = 0xff000000u | static_cast<std::uint32_t>(y * kW + x);
+  cache.store("<svg/>", kW, kH, pic.data(), kPitch);
+  std::vector<std::uint32_t> back(40 * kH);
+  bool opaque = false;
+  ASSERT_TRUE(cache.load("<svg/>", kW, kH, back.data(), kPitch, &opaque));
+  EXPECT_TRUE(opaque);
+  const auto file = cache.entry("<svg/>", kW, kH);
+  const auto pixelsAt = std::filesystem::file_size(file) - 4u * kW * kH;
+  // The first pixel, one in the middle of the lanes, a row's odd last, the last.
+  for (const int at : {0, 19, kW - 1, kW * kH - 1}) {
+    const std::filesystem::path copy = tmp.path() / "kept";
+    std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+    {
+      std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(static_cast<std::streamoff>(pixelsAt + 4u * at + 1));
+      f.put('\x7f');
+    }
+    EXPECT_FALSE(cache.load("<svg/>", kW, kH, back.data(), kPitch)) << at;
+    EXPECT_EQ(cache.map("<svg/>", kW, kH), nullptr) << at;
+    std::filesystem::copy_file(copy, file, std::filesystem::copy_options::overwrite_existing);
+  }
+  ASSERT_NE(cache.map("<svg/>", kW, kH), nullptr);
+  pic[kW - 1] = 0x80ffffffu;  // the first row's odd end
+  cache.store("<svg/>", kW, kH, pic.data(), kPitch);
+  const auto mapped = cache.map("<svg/>", kW, kH);
+  ASSERT_NE(mapped, nullptr);
+  EXPECT_FALSE(mapped->opaque());
+  EXPECT_EQ(mapped->pixels()[kW - 1], 0x80ffffffu);
 }
 
 // A closed panel's picture is made ahead into the cache, not kept in memory:
