@@ -993,6 +993,7 @@ SurfacePtr Painter::fromCache(const std::string& svg, int w, int h, bool& opaque
   if (!s) mapped.reset();
   return s;
 #else
+  mapped.reset();  // nothing is mapped in a page: the pixels are read
   SurfacePtr s = newSurface(w, h);
   if (s && cache_.load(svg, w, h, static_cast<std::uint32_t*>(s->pixels), s->pitch, &opaque))
     return s;
