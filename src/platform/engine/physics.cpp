@@ -28,13 +28,13 @@ constexpr std::size_t kBruteForce = 16;  // below this many on one side, test ev
 struct Body {
   bool used = false;
   bool enabled = false;
+  bool isCircle = true;  // first, with the circle near: a circle's test reads one line or two
   std::uint32_t generation = 0;
   ObjectId owner;
   int layer = 0;
   int layerSlot = -1;  // index in its layer's list while enabled
   b2CircleShape circle;
   b2PolygonShape polygon;
-  bool isCircle = true;
 
   const b2Shape& shape() const {
     return isCircle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon);
@@ -53,6 +53,18 @@ std::uint64_t pairKey(int a, int b) {
   const auto lo = static_cast<std::uint32_t>(std::min(a, b));
   const auto hi = static_cast<std::uint32_t>(std::max(a, b));
   return (static_cast<std::uint64_t>(lo) << 32) | hi;
+}
+
+void prefetch(const void* p) {
+  __builtin_prefetch(p);
+  // Seen by the compiler as a use of the address: without it GCC drops some
+  // of these hints.
+  asm volatile("" : : "r"(p));
+}
+void prefetchLines(const void* p, std::size_t bytes) {
+  const auto* at = static_cast<const char*>(p);
+  for (std::size_t k = 0; k < bytes; k += 64) prefetch(at + k);
+  prefetch(at + bytes - 1);
 }
 
 template <class Box>
@@ -186,14 +198,33 @@ struct Physics::Impl {
   };
   std::vector<Few> few;
 
+  // How far ahead the shapes of the bodies whose boxes met are asked for.
+  static constexpr std::size_t kAhead = 8;
+  void prefetchBody(int i) {
+    const auto at = static_cast<std::size_t>(i);
+    prefetchLines(&bodies[at], sizeof(Body));
+    prefetch(&turns[at]);
+    prefetch(&places[at]);
+  }
+
+  // A body of the big layer whose box meets the box of one of `few`.
+  struct Meet {
+    int body;
+    int few;
+  };
+  std::vector<Meet> meets;
+
   // Every body of layer `big` against each of `few`, the big layer in body
-  // order, in one pass for all its small partners.
+  // order, in one pass for all its small partners. The boxes that meet are
+  // noted first and their shapes tested after, in the same order: in a crowd
+  // those bodies lie far apart, and are asked for a few tests ahead.
   void testAgainstFew(int big) {
     const std::uint8_t layer = static_cast<std::uint8_t>(big);
     const std::uint8_t* on = layerOf.data();
     const Box* all = boxes.data();
     const Few* f = few.data();
     const std::size_t n = layerOf.size(), k = few.size();
+    meets.clear();
     for (std::size_t i = 0; i < n; ++i) {
       if (on[i] != layer) continue;
       const Box bx = all[i];
@@ -201,13 +232,18 @@ struct Physics::Impl {
       bool any = false;
       for (std::size_t j = 0; j < k; ++j) any |= boxesMeet(bx, f[j].box);
       if (!any) continue;
-      for (std::size_t j = 0; j < k; ++j) {
-        if (!boxesOverlap(bx, f[j].box)) continue;
-        if (f[j].bigFirst)
-          testShapes(static_cast<int>(i), f[j].body);
-        else
-          testShapes(f[j].body, static_cast<int>(i));
-      }
+      for (std::size_t j = 0; j < k; ++j)
+        if (boxesOverlap(bx, f[j].box)) meets.push_back({static_cast<int>(i), static_cast<int>(j)});
+    }
+    const std::size_t m = meets.size();
+    for (std::size_t c = 0; c < m; ++c) {
+      if (c + kAhead < m) prefetchBody(meets[c + kAhead].body);
+      const Meet& meet = meets[c];
+      const Few& with = f[meet.few];
+      if (with.bigFirst)
+        testShapes(meet.body, with.body);
+      else
+        testShapes(with.body, meet.body);
     }
   }
 

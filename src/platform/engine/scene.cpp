@@ -402,7 +402,20 @@ constexpr std::size_t kCrowd = 64;  // a walk longer than this asks ahead
 
 inline void prefetch(const void* p) {
   __builtin_prefetch(p);
+  // Seen by the compiler as a use of the address: without it GCC drops some
+  // of these hints.
+  asm volatile("" : : "r"(p));
 }
+void prefetchLines(const void* p, std::size_t bytes) {
+  const auto* at = static_cast<const char*>(p);
+  for (std::size_t k = 0; k < bytes; k += 64) prefetch(at + k);
+  prefetch(at + bytes - 1);
+}
+
+// Contacts: how far ahead the callbacks' objects are asked for, and how many
+// make a crowd of them.
+constexpr std::size_t kContactAhead = 16;
+constexpr std::size_t kFewContacts = 16;
 }  // namespace
 
 void Scene::runUpdates() {
@@ -451,11 +464,40 @@ void Scene::syncPhysics() {
   }
 }
 
+void Scene::prefetchContacts(std::size_t i) const {
+  const std::size_t n = contacts_.size();
+  auto both = [&](std::size_t k, auto&& ask) {
+    if (k >= n) return;
+    ask(contacts_[k].first);
+    ask(contacts_[k].second);
+  };
+  both(i + kContactAhead, [&](ObjectId id) {
+    if (id.index < slots_.size()) prefetch(&slots_[id.index]);
+  });
+  both(i + kContactAhead * 3 / 4, [&](ObjectId id) {
+    if (const GameObject* o = resolve(id)) prefetch(o);
+  });
+  both(i + kContactAhead / 2, [&](ObjectId id) {
+    if (const GameObject* o = resolve(id)) prefetchLines(o->cold_.get(), sizeof(GameObject::Cold));
+  });
+  both(i + kContactAhead / 4, [&](ObjectId id) {
+    if (const GameObject* o = resolve(id))
+      for (const auto& b : o->cold_->behaviours_) prefetch(b.get());
+  });
+}
+
 void Scene::runPhysics(float dt) {
   syncPhysics();
   contacts_.clear();
   physics_.step(dt, contacts_);
+  // A crowd's contacts are with objects that lie far apart: what the callbacks
+  // will read of each is asked for a few contacts ahead, a level at a time
+  // (its slot, the object, the part kept apart, its behaviours), each level
+  // from what the one before brought. Nothing is destroyed before the frame's
+  // end, so what is looked up ahead is what the contact finds.
+  const bool ahead = contacts_.size() > kFewContacts;
   for (std::size_t i = 0; i < contacts_.size(); ++i) {
+    if (ahead) prefetchContacts(i);
     GameObject* a = resolve(contacts_[i].first);
     GameObject* b = resolve(contacts_[i].second);
     if (!a || !b) continue;
