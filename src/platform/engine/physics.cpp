@@ -9,6 +9,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/engine/components.h"
 
@@ -71,10 +77,38 @@ template <class Box>
 bool boxesOverlap(const Box& a, const Box& b) {
   return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
-// The same, all four compares made: no branch to mispredict in a long walk.
+
+// Four floats side by side, compared lane by lane at once.
+using Lanes = float __attribute__((vector_size(16)));
+using LaneMask = std::int32_t __attribute__((vector_size(16)));
+// A box as its least corner and its greatest corner negated, and as its
+// greatest corner and its least negated: low(a) <= high(b) in every lane says
+// that a's least corner is not past b's greatest nor b's least past a's
+// greatest, the four compares of boxesOverlap (negating is exact and turns <=
+// round, so each lane decides as its compare does).
 template <class Box>
-bool boxesMeet(const Box& a, const Box& b) {
-  return (a.minX <= b.maxX) & (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
+Lanes lowLanes(const Box& b) {
+  static_assert(sizeof(Box) == sizeof(Lanes));
+  LaneMask bits;
+  std::memcpy(&bits, &b, sizeof bits);
+  // The sign bits of the greatest corner flipped: the same as negating it.
+  constexpr std::int32_t kSign = std::numeric_limits<std::int32_t>::min();
+  bits ^= LaneMask{0, 0, kSign, kSign};
+  Lanes low;
+  std::memcpy(&low, &bits, sizeof low);
+  return low;
+}
+template <class Box>
+Lanes highLanes(const Box& b) {
+  return Lanes{b.maxX, b.maxY, -b.minX, -b.minY};
+}
+bool boxesMeet(const Lanes& low, const Lanes& high) {
+#if defined(__SSE__)
+  return _mm_movemask_ps(_mm_cmple_ps(low, high)) == 0xF;
+#else
+  const LaneMask m = low <= high;
+  return (m[0] & m[1] & m[2] & m[3]) != 0;
+#endif
 }
 }  // namespace
 
@@ -192,7 +226,7 @@ struct Physics::Impl {
   // A body of a small layer that a large layer is tested against, with the
   // side the large layer's body takes in the test.
   struct Few {
-    Box box;
+    Lanes high;  // its box, as highLanes gives it
     int body;
     bool bigFirst;
   };
@@ -227,13 +261,13 @@ struct Physics::Impl {
     meets.clear();
     for (std::size_t i = 0; i < n; ++i) {
       if (on[i] != layer) continue;
-      const Box bx = all[i];
+      const Lanes low = lowLanes(all[i]);
       // Mostly nothing meets: one branch for all of them.
       bool any = false;
-      for (std::size_t j = 0; j < k; ++j) any |= boxesMeet(bx, f[j].box);
+      for (std::size_t j = 0; j < k; ++j) any |= boxesMeet(low, f[j].high);
       if (!any) continue;
       for (std::size_t j = 0; j < k; ++j)
-        if (boxesOverlap(bx, f[j].box)) meets.push_back({static_cast<int>(i), static_cast<int>(j)});
+        if (boxesMeet(low, f[j].high)) meets.push_back({static_cast<int>(i), static_cast<int>(j)});
     }
     const std::size_t m = meets.size();
     for (std::size_t c = 0; c < m; ++c) {
@@ -457,7 +491,7 @@ void Physics::step(float dt, std::vector<std::pair<ObjectId, ObjectId>>& out) {
       const int other = std::countr_zero(partners);
       if (!m.walked(big, other)) continue;
       for (int body : m.layers[static_cast<std::size_t>(other)])
-        m.few.push_back({m.box(body), body, big < other});
+        m.few.push_back({highLanes(m.box(body)), body, big < other});
     }
     if (!m.few.empty()) m.testAgainstFew(big);
   }

@@ -397,7 +397,7 @@ namespace {
 // How far ahead the walks below ask for what they will read: a crowd of
 // objects is larger than the caches, and each step of a walk reads an object
 // that the list only points to.
-constexpr std::size_t kAhead = 32;
+constexpr std::size_t kAhead = 64;
 constexpr std::size_t kCrowd = 64;  // a walk longer than this asks ahead
 
 inline void prefetch(const void* p) {
