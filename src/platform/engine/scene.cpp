@@ -414,7 +414,7 @@ void prefetchLines(const void* p, std::size_t bytes) {
 
 // Contacts: how far ahead the callbacks' objects are asked for, and how many
 // make a crowd of them.
-constexpr std::size_t kContactAhead = 16;
+constexpr std::size_t kContactAhead = 32;
 constexpr std::size_t kFewContacts = 16;
 }  // namespace
 
@@ -481,6 +481,9 @@ void Scene::prefetchContacts(std::size_t i) const {
     if (const GameObject* o = resolve(id)) prefetchLines(o->cold_.get(), sizeof(GameObject::Cold));
   });
   both(i + kContactAhead / 4, [&](ObjectId id) {
+    if (const GameObject* o = resolve(id)) prefetch(o->cold_->behaviours_.data());
+  });
+  both(i + kContactAhead / 8, [&](ObjectId id) {
     if (const GameObject* o = resolve(id))
       for (const auto& b : o->cold_->behaviours_) prefetch(b.get());
   });
@@ -492,7 +495,8 @@ void Scene::runPhysics(float dt) {
   physics_.step(dt, contacts_);
   // A crowd's contacts are with objects that lie far apart: what the callbacks
   // will read of each is asked for a few contacts ahead, a level at a time
-  // (its slot, the object, the part kept apart, its behaviours), each level
+  // (its slot, the object, the part kept apart, the list of its behaviours,
+  // the behaviours), each level
   // from what the one before brought. Nothing is destroyed before the frame's
   // end, so what is looked up ahead is what the contact finds.
   const bool ahead = contacts_.size() > kFewContacts;
