@@ -1,6 +1,8 @@
 #include "hazards/enemy.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "core/event_manager.h"
 #include "platform/engine/scene.h"
@@ -25,6 +27,14 @@ float weave(double time) {
   }
   return height;
 }
+// One of two floats, chosen by their bits rather than by a jump: one drifter
+// in three weaves, at random, so in a large crowd a jump would be guessed
+// wrong every few objects.
+float pick(bool first, float a, float b) {
+  const std::uint32_t mask = 0u - static_cast<std::uint32_t>(first);
+  return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) |
+                              (std::bit_cast<std::uint32_t>(b) & ~mask));
+}
 }  // namespace
 
 void Enemy::Move() {
@@ -37,7 +47,7 @@ void Enemy::Move() {
   // Every weaving object reads the same clock, so they rise and fall together.
   // Read for all (it is worked out once a frame), so the choice below need not branch.
   const float w = weave(time.time);
-  const float height = isMoveY ? y + w : p.y;
+  const float height = pick(isMoveY, y + w, p.y);
   t.setPosition({x, height, 0});
   // Once an instance has reached 10 it keeps 10, even after the bus goes back to 6.
   speed = speed < maxSpeed ? EventManager::speedEnemy : static_cast<float>(maxSpeed);

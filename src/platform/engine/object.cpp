@@ -47,17 +47,18 @@ void Transform::setParent(GameObject* parent, bool keepWorld) {
   if (parent == parent_) return;
   // An object cannot go under itself or under one of its own children.
   for (const GameObject* p = parent; p; p = p->transform().parent())
-    if (p == &owner_) return;
+    if (p == &gameObject()) return;
   const Vec3 worldPos = position();
   const Quat worldRot = rotation();
-  if (parent_) std::erase(parent_->children_, &owner_);
+  GameObject& self = gameObject();
+  if (parent_) std::erase(parent_->cold_->children_, &self);
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(&owner_);
+  if (parent_) parent_->cold_->children_.push_back(&self);
   if (keepWorld) {
     setPosition(worldPos);
     setRotation(worldRot);
   }
-  owner_.refreshActive(owner_.parentChainActive());
+  self.refreshActive(self.parentChainActive());
 }
 
 namespace detail {
@@ -76,20 +77,22 @@ void releaseHandle(std::uint32_t handle) {
 }
 }  // namespace detail
 
+static_assert(sizeof(GameObject) == 64, "what every frame reads fits one cache line");
+
+GameObject::Cold::Cold(ObjectId id, std::uint32_t handle, std::string name)
+    : id_(id), handle_(handle), name_(std::move(name)) {}
+GameObject::Cold::~Cold() = default;
+
 GameObject::GameObject(Scene& scene, ObjectId id, std::string name)
-    : transform_(*this),
-      scene_(scene),
-      id_(id),
-      handle_(detail::acquireHandle()),
-      name_(std::move(name)) {}
+    : scene_(scene), cold_(std::make_unique<Cold>(id, detail::acquireHandle(), std::move(name))) {}
 
 // The handle goes first: from here on no reference finds the object.
 GameObject::~GameObject() {
-  detail::releaseHandle(handle_);
+  detail::releaseHandle(cold_->handle_);
 }
 
 bool GameObject::parentChainActive() const {
-  const GameObject* p = transform_.parent();
+  const GameObject* p = parent_;
   return p ? p->activeInHierarchy_ : true;
 }
 
@@ -112,7 +115,7 @@ void GameObject::refreshActive(bool parentActive) {
   const bool holds = activeInHierarchy_;
   // The children as they stand now (a hook may re-parent them): a few are
   // copied onto the stack, so switching a small family allocates nothing.
-  const std::vector<GameObject*>& current = children_;
+  const std::vector<GameObject*>& current = cold_->children_;
   constexpr std::size_t kFew = 16;
   if (current.size() <= kFew) {
     std::array<GameObject*, kFew> kids;
@@ -128,7 +131,7 @@ void GameObject::refreshActive(bool parentActive) {
 void GameObject::attach(std::unique_ptr<Behaviour> b) {
   b->object_ = this;
   Behaviour& ref = *b;
-  behaviours_.push_back(std::move(b));
+  cold_->behaviours_.push_back(std::move(b));
   if (!built_) return;  // the build's end runs the hooks
   // Added to a live object: its hooks run at once.
   ref.created_ = true;
@@ -141,36 +144,36 @@ void GameObject::attach(std::unique_ptr<Behaviour> b) {
 }
 
 Sprite& GameObject::addSprite(Sprite s) {
-  return *(sprite_ = std::make_unique<Sprite>(std::move(s)));
+  return *(cold_->sprite_ = std::make_unique<Sprite>(std::move(s)));
 }
 TextLabel& GameObject::addLabel(TextLabel l) {
-  return *(label_ = std::make_unique<TextLabel>(std::move(l)));
+  return *(cold_->label_ = std::make_unique<TextLabel>(std::move(l)));
 }
 UiImage& GameObject::addImage(UiImage i) {
-  return *(image_ = std::make_unique<UiImage>(std::move(i)));
+  return *(cold_->image_ = std::make_unique<UiImage>(std::move(i)));
 }
 Slider& GameObject::addSlider(Slider s) {
-  return *(slider_ = std::make_unique<Slider>(std::move(s)));
+  return *(cold_->slider_ = std::make_unique<Slider>(std::move(s)));
 }
 Button& GameObject::addButton() {
-  return *(button_ = std::make_unique<Button>());
+  return *(cold_->button_ = std::make_unique<Button>());
 }
 Animator& GameObject::addAnimator(Animator a) {
-  return *(animator_ = std::make_unique<Animator>(std::move(a)));
+  return *(cold_->animator_ = std::make_unique<Animator>(std::move(a)));
 }
 AudioSource& GameObject::addAudio(AudioSource a) {
-  audio_ = std::make_unique<AudioSource>(std::move(a));
+  cold_->audio_ = std::make_unique<AudioSource>(std::move(a));
   scene_.attachAudio(*this);
-  return *audio_;
+  return *cold_->audio_;
 }
 UiRect& GameObject::setUiRect(UiRect r) {
-  return *(uiRect_ = std::make_unique<UiRect>(r));
+  return *(cold_->uiRect_ = std::make_unique<UiRect>(r));
 }
 
 Collider& GameObject::addCollider(Collider c) {
-  collider_ = std::make_unique<Collider>(std::move(c));
+  cold_->collider_ = std::make_unique<Collider>(std::move(c));
   scene_.attachCollider(*this);
-  return *collider_;
+  return *cold_->collider_;
 }
 
 }  // namespace vortiga

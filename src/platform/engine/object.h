@@ -40,9 +40,10 @@ void releaseHandle(std::uint32_t handle);
 }  // namespace detail
 
 // Position, rotation and place in the hierarchy. Positions are world units.
+// Every object is its own transform (the object's first bytes), so the frame's
+// walks find an object's place where they find its flags.
 class Transform {
  public:
-  explicit Transform(GameObject& owner) : owner_(owner) {}
   Vec3 position() const { return parent_ ? worldPosition() : local_; }
   void setPosition(Vec3 world) {
     if (parent_)
@@ -62,14 +63,18 @@ class Transform {
   // descendants is refused (nothing changes).
   void setParent(GameObject* parent, bool keepWorld = true);
   const std::vector<GameObject*>& children() const;
-  GameObject& gameObject() const { return owner_; }
+  GameObject& gameObject() const;
+
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
  private:
   friend class Scene;
+  friend class GameObject;
+  Transform() = default;
   Vec3 worldPosition() const;
   void setWorldPosition(Vec3 world);
   Quat worldRotation() const;
-  GameObject& owner_;
   Vec3 local_;
   Quat localRotation_;
   GameObject* parent_ = nullptr;
@@ -79,7 +84,11 @@ class Transform {
 Quat composeZ(Quat parent, Quat local);
 Vec3 rotateZ(Quat q, Vec3 v);
 
-class alignas(64) GameObject {
+// An object is one cache line of what every frame reads (its transform, its
+// scene, the flags of the update walk and its physics body); the rest, read
+// when objects come and go, are looked up or drawn, lies apart, so the walks
+// over a large crowd read one line an object.
+class alignas(64) GameObject : private Transform {
  public:
   GameObject(Scene& scene, ObjectId id, std::string name);
   ~GameObject();
@@ -91,11 +100,11 @@ class alignas(64) GameObject {
     detail::slabGive(p, size, alignof(GameObject));
   }
 
-  const std::string& name() const { return name_; }
-  void setName(std::string n) { name_ = std::move(n); }
-  const std::string& tag() const { return tag_; }
-  void setTag(std::string t) { tag_ = std::move(t); }
-  bool compareTag(std::string_view t) const { return tag_ == t; }
+  const std::string& name() const { return cold_->name_; }
+  void setName(std::string n) { cold_->name_ = std::move(n); }
+  const std::string& tag() const { return cold_->tag_; }
+  void setTag(std::string t) { cold_->tag_ = std::move(t); }
+  bool compareTag(std::string_view t) const { return cold_->tag_ == t; }
 
   // The object's own flag, and whether it and all its parents are active.
   bool activeSelf() const { return activeSelf_; }
@@ -104,21 +113,21 @@ class alignas(64) GameObject {
   // deactivation runs onDeactivate and stops their routines.
   void setActive(bool active);
 
-  Transform& transform() { return transform_; }
-  const Transform& transform() const { return transform_; }
+  Transform& transform() { return *this; }
+  const Transform& transform() const { return *this; }
   Scene& scene() const { return scene_; }
-  ObjectId id() const { return id_; }
+  ObjectId id() const { return cold_->id_; }
   bool isDestroyed() const { return destroyed_; }
   // The template this object was built from, if any, and whether the pool
   // counts it as spawned (out in the field rather than idle).
-  const Prefab* prefab() const { return prefab_; }
-  bool spawned() const { return spawned_; }
+  const Prefab* prefab() const { return cold_->prefab_; }
+  bool spawned() const { return cold_->spawned_; }
 
   template <class T, class... Args>
   T& addBehaviour(Args&&... args);
   template <class T>
   T* getBehaviour() const;
-  const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+  const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return cold_->behaviours_; }
 
   // Built-in components; add returns the component, get returns null if absent.
   Sprite& addSprite(Sprite s = {});
@@ -130,16 +139,16 @@ class alignas(64) GameObject {
   AudioSource& addAudio(AudioSource a = {});
   Collider& addCollider(Collider c);
   UiRect& setUiRect(UiRect r);
-  Sprite* sprite() const { return sprite_.get(); }
-  TextLabel* label() const { return label_.get(); }
-  UiImage* image() const { return image_.get(); }
-  Slider* slider() const { return slider_.get(); }
-  Button* button() const { return button_.get(); }
-  Animator* animator() const { return animator_.get(); }
-  AudioSource* audio() const { return audio_.get(); }
-  const Collider* collider() const { return collider_.get(); }
-  const UiRect* uiRect() const { return uiRect_.get(); }
-  UiRect* uiRect() { return uiRect_.get(); }
+  Sprite* sprite() const { return cold_->sprite_.get(); }
+  TextLabel* label() const { return cold_->label_.get(); }
+  UiImage* image() const { return cold_->image_.get(); }
+  Slider* slider() const { return cold_->slider_.get(); }
+  Button* button() const { return cold_->button_.get(); }
+  Animator* animator() const { return cold_->animator_.get(); }
+  AudioSource* audio() const { return cold_->audio_.get(); }
+  const Collider* collider() const { return cold_->collider_.get(); }
+  const UiRect* uiRect() const { return cold_->uiRect_.get(); }
+  UiRect* uiRect() { return cold_->uiRect_.get(); }
 
  private:
   friend class Scene;
@@ -150,39 +159,52 @@ class alignas(64) GameObject {
   bool parentChainActive() const;
   void attach(std::unique_ptr<Behaviour> b);
 
-  // What every frame reads, in the object's first cache line: the transform,
-  // the scene, the two flags of the update walk and the physics body.
-  Transform transform_;
+  // What is read when the object comes and goes, is looked up or drawn. Made
+  // with the object, from the slabs, so these too lie in the order objects are made.
+  struct Cold {
+    Cold(ObjectId id, std::uint32_t handle, std::string name);
+    ~Cold();
+    static void* operator new(std::size_t size) { return detail::slabTake(size, alignof(Cold)); }
+    static void operator delete(void* p, std::size_t size) {
+      detail::slabGive(p, size, alignof(Cold));
+    }
+    ObjectId id_;
+    std::uint32_t handle_;  // see detail::handleGenerations
+    bool spawned_ = false;
+    bool listedCollider_ = false;  // in the scene's list of colliders
+    bool listedAudio_ = false;     // in the scene's list of audio players
+    std::string name_;
+    std::string tag_ = "Untagged";
+    std::vector<GameObject*> children_;  // the transform's
+    const Prefab* prefab_ = nullptr;
+    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    std::unique_ptr<Sprite> sprite_;
+    std::unique_ptr<TextLabel> label_;
+    std::unique_ptr<UiImage> image_;
+    std::unique_ptr<Slider> slider_;
+    std::unique_ptr<Button> button_;
+    std::unique_ptr<Animator> animator_;
+    std::unique_ptr<AudioSource> audio_;
+    std::unique_ptr<Collider> collider_;
+    std::unique_ptr<UiRect> uiRect_;
+  };
+
+  // The transform is the base, at the start of the line; then:
   Scene& scene_;
+  std::unique_ptr<Cold> cold_;
   bool activeInHierarchy_ = false;  // becomes true when the scene first activates it
   bool destroyed_ = false;
-  int physicsBody_ = -1;  // slot in the scene's physics world
   bool activeSelf_ = true;
-  bool built_ = false;  // its onCreate hooks have run
-  bool spawned_ = false;
-  bool listedCollider_ = false;  // in the scene's list of colliders
-  bool listedAudio_ = false;     // in the scene's list of audio players
-  // The rest, read when objects come and go.
-  ObjectId id_;
-  std::uint32_t handle_;  // see detail::handleGenerations
-  std::string name_;
-  std::string tag_ = "Untagged";
-  std::vector<GameObject*> children_;  // the transform's
-  const Prefab* prefab_ = nullptr;
-  std::vector<std::unique_ptr<Behaviour>> behaviours_;
-  std::unique_ptr<Sprite> sprite_;
-  std::unique_ptr<TextLabel> label_;
-  std::unique_ptr<UiImage> image_;
-  std::unique_ptr<Slider> slider_;
-  std::unique_ptr<Button> button_;
-  std::unique_ptr<Animator> animator_;
-  std::unique_ptr<AudioSource> audio_;
-  std::unique_ptr<Collider> collider_;
-  std::unique_ptr<UiRect> uiRect_;
+  bool built_ = false;    // its onCreate hooks have run
+  int physicsBody_ = -1;  // slot in the scene's physics world
 };
 
+inline GameObject& Transform::gameObject() const {
+  return const_cast<GameObject&>(static_cast<const GameObject&>(*this));
+}
+
 inline const std::vector<GameObject*>& Transform::children() const {
-  return owner_.children_;
+  return gameObject().cold_->children_;
 }
 
 template <class T, class... Args>
@@ -195,7 +217,7 @@ T& GameObject::addBehaviour(Args&&... args) {
 
 template <class T>
 T* GameObject::getBehaviour() const {
-  for (auto& b : behaviours_)
+  for (auto& b : cold_->behaviours_)
     if (auto* t = dynamic_cast<T*>(b.get())) return t;
   return nullptr;
 }

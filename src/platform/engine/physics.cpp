@@ -9,6 +9,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/engine/components.h"
 
@@ -28,13 +34,13 @@ constexpr std::size_t kBruteForce = 16;  // below this many on one side, test ev
 struct Body {
   bool used = false;
   bool enabled = false;
+  bool isCircle = true;  // first, with the circle near: a circle's test reads one line or two
   std::uint32_t generation = 0;
   ObjectId owner;
   int layer = 0;
   int layerSlot = -1;  // index in its layer's list while enabled
   b2CircleShape circle;
   b2PolygonShape polygon;
-  bool isCircle = true;
 
   const b2Shape& shape() const {
     return isCircle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon);
@@ -55,14 +61,54 @@ std::uint64_t pairKey(int a, int b) {
   return (static_cast<std::uint64_t>(lo) << 32) | hi;
 }
 
+void prefetch(const void* p) {
+  __builtin_prefetch(p);
+  // Seen by the compiler as a use of the address: without it GCC drops some
+  // of these hints.
+  asm volatile("" : : "r"(p));
+}
+void prefetchLines(const void* p, std::size_t bytes) {
+  const auto* at = static_cast<const char*>(p);
+  for (std::size_t k = 0; k < bytes; k += 64) prefetch(at + k);
+  prefetch(at + bytes - 1);
+}
+
 template <class Box>
 bool boxesOverlap(const Box& a, const Box& b) {
   return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
-// The same, all four compares made: no branch to mispredict in a long walk.
+
+// Four floats side by side, compared lane by lane at once.
+using Lanes = float __attribute__((vector_size(16)));
+using LaneMask = std::int32_t __attribute__((vector_size(16)));
+// A box as its least corner and its greatest corner negated, and as its
+// greatest corner and its least negated: low(a) <= high(b) in every lane says
+// that a's least corner is not past b's greatest nor b's least past a's
+// greatest, the four compares of boxesOverlap (negating is exact and turns <=
+// round, so each lane decides as its compare does).
 template <class Box>
-bool boxesMeet(const Box& a, const Box& b) {
-  return (a.minX <= b.maxX) & (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
+Lanes lowLanes(const Box& b) {
+  static_assert(sizeof(Box) == sizeof(Lanes));
+  LaneMask bits;
+  std::memcpy(&bits, &b, sizeof bits);
+  // The sign bits of the greatest corner flipped: the same as negating it.
+  constexpr std::int32_t kSign = std::numeric_limits<std::int32_t>::min();
+  bits ^= LaneMask{0, 0, kSign, kSign};
+  Lanes low;
+  std::memcpy(&low, &bits, sizeof low);
+  return low;
+}
+template <class Box>
+Lanes highLanes(const Box& b) {
+  return Lanes{b.maxX, b.maxY, -b.minX, -b.minY};
+}
+bool boxesMeet(const Lanes& low, const Lanes& high) {
+#if defined(__SSE__)
+  return _mm_movemask_ps(_mm_cmple_ps(low, high)) == 0xF;
+#else
+  const LaneMask m = low <= high;
+  return (m[0] & m[1] & m[2] & m[3]) != 0;
+#endif
 }
 }  // namespace
 
@@ -180,34 +226,58 @@ struct Physics::Impl {
   // A body of a small layer that a large layer is tested against, with the
   // side the large layer's body takes in the test.
   struct Few {
-    Box box;
+    Lanes high;  // its box, as highLanes gives it
     int body;
     bool bigFirst;
   };
   std::vector<Few> few;
 
+  // How far ahead the shapes of the bodies whose boxes met are asked for.
+  static constexpr std::size_t kAhead = 8;
+  void prefetchBody(int i) {
+    const auto at = static_cast<std::size_t>(i);
+    prefetchLines(&bodies[at], sizeof(Body));
+    prefetch(&turns[at]);
+    prefetch(&places[at]);
+  }
+
+  // A body of the big layer whose box meets the box of one of `few`.
+  struct Meet {
+    int body;
+    int few;
+  };
+  std::vector<Meet> meets;
+
   // Every body of layer `big` against each of `few`, the big layer in body
-  // order, in one pass for all its small partners.
+  // order, in one pass for all its small partners. The boxes that meet are
+  // noted first and their shapes tested after, in the same order: in a crowd
+  // those bodies lie far apart, and are asked for a few tests ahead.
   void testAgainstFew(int big) {
     const std::uint8_t layer = static_cast<std::uint8_t>(big);
     const std::uint8_t* on = layerOf.data();
     const Box* all = boxes.data();
     const Few* f = few.data();
     const std::size_t n = layerOf.size(), k = few.size();
+    meets.clear();
     for (std::size_t i = 0; i < n; ++i) {
       if (on[i] != layer) continue;
-      const Box bx = all[i];
+      const Lanes low = lowLanes(all[i]);
       // Mostly nothing meets: one branch for all of them.
       bool any = false;
-      for (std::size_t j = 0; j < k; ++j) any |= boxesMeet(bx, f[j].box);
+      for (std::size_t j = 0; j < k; ++j) any |= boxesMeet(low, f[j].high);
       if (!any) continue;
-      for (std::size_t j = 0; j < k; ++j) {
-        if (!boxesOverlap(bx, f[j].box)) continue;
-        if (f[j].bigFirst)
-          testShapes(static_cast<int>(i), f[j].body);
-        else
-          testShapes(f[j].body, static_cast<int>(i));
-      }
+      for (std::size_t j = 0; j < k; ++j)
+        if (boxesMeet(low, f[j].high)) meets.push_back({static_cast<int>(i), static_cast<int>(j)});
+    }
+    const std::size_t m = meets.size();
+    for (std::size_t c = 0; c < m; ++c) {
+      if (c + kAhead < m) prefetchBody(meets[c + kAhead].body);
+      const Meet& meet = meets[c];
+      const Few& with = f[meet.few];
+      if (with.bigFirst)
+        testShapes(meet.body, with.body);
+      else
+        testShapes(with.body, meet.body);
     }
   }
 
@@ -421,7 +491,7 @@ void Physics::step(float dt, std::vector<std::pair<ObjectId, ObjectId>>& out) {
       const int other = std::countr_zero(partners);
       if (!m.walked(big, other)) continue;
       for (int body : m.layers[static_cast<std::size_t>(other)])
-        m.few.push_back({m.box(body), body, big < other});
+        m.few.push_back({highLanes(m.box(body)), body, big < other});
     }
     if (!m.few.empty()) m.testAgainstFew(big);
   }

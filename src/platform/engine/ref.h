@@ -13,7 +13,9 @@ class ObjectRef {
  public:
   ObjectRef() = default;
   ObjectRef(GameObject* o)
-      : object_(o), handle_(o ? o->handle_ : 0), generation_(o ? detail::handleGeneration(handle_) : 0) {}
+      : object_(o),
+        handle_(o ? o->cold_->handle_ : 0),
+        generation_(o ? detail::handleGeneration(handle_) : 0) {}
   ObjectRef(GameObject& o) : ObjectRef(&o) {}
   GameObject* get() const {
     return object_ && detail::handleGeneration(handle_) == generation_ ? object_ : nullptr;

@@ -100,8 +100,8 @@ void Scene::finishBuild() {
     batch.swap(pendingBuild_);
     for (GameObject* o : batch) {
       o->built_ = true;
-      for (std::size_t i = 0; i < o->behaviours_.size(); ++i) {
-        Behaviour& b = *o->behaviours_[i];
+      for (std::size_t i = 0; i < o->cold_->behaviours_.size(); ++i) {
+        Behaviour& b = *o->cold_->behaviours_[i];
         if (b.created_) continue;
         b.created_ = true;
         b.onCreate();
@@ -115,17 +115,17 @@ void Scene::finishBuild() {
 void Scene::attachCollider(GameObject& o) {
   if (o.physicsBody_ >= 0) physics_.destroyBody(o.physicsBody_);
   const Vec3 p = o.transform().position();
-  o.physicsBody_ = physics_.createBody(o.id(), *o.collider_, p, o.transform().rotation().angleZ(),
-                                       o.activeInHierarchy_);
-  if (!o.listedCollider_) {
-    o.listedCollider_ = true;
+  o.physicsBody_ = physics_.createBody(o.id(), *o.cold_->collider_, p,
+                                       o.transform().rotation().angleZ(), o.activeInHierarchy_);
+  if (!o.cold_->listedCollider_) {
+    o.cold_->listedCollider_ = true;
     colliders_.push_back(&o);
   }
 }
 
 void Scene::attachAudio(GameObject& o) {
-  if (!o.listedAudio_) {
-    o.listedAudio_ = true;
+  if (!o.cold_->listedAudio_) {
+    o.cold_->listedAudio_ = true;
     audioSources_.push_back(&o);
   }
 }
@@ -133,7 +133,7 @@ void Scene::attachAudio(GameObject& o) {
 void Scene::runAudio() {
   const double now = engine_.time().unscaledTime;
   for (GameObject* o : audioSources_) {
-    AudioSource& a = *o->audio_;
+    AudioSource& a = *o->cold_->audio_;
     if (a.plays != a.seenPlays) {
       a.seenPlays = a.plays;
       a.startedAt = now;
@@ -158,9 +158,9 @@ void Scene::onActivated(GameObject& o) {
     physics_.setPose(o.physicsBody_, o.transform().position(), o.transform().rotation());
     physics_.setEnabled(o.physicsBody_, true);
   }
-  if (o.audio_ && o.audio_->playOnAwake) o.audio_->play();
-  for (std::size_t i = 0; i < o.behaviours_.size(); ++i) {
-    Behaviour& b = *o.behaviours_[i];
+  if (o.cold_->audio_ && o.cold_->audio_->playOnAwake) o.cold_->audio_->play();
+  for (std::size_t i = 0; i < o.cold_->behaviours_.size(); ++i) {
+    Behaviour& b = *o.cold_->behaviours_[i];
     // One added by an earlier hook of this pass has been told already.
     if (!b.created_ || b.activated_) continue;
     b.activated_ = true;
@@ -172,8 +172,8 @@ void Scene::onActivated(GameObject& o) {
 
 void Scene::onDeactivated(GameObject& o) {
   if (o.physicsBody_ >= 0) physics_.setEnabled(o.physicsBody_, false);
-  for (std::size_t i = 0; i < o.behaviours_.size(); ++i) {
-    Behaviour& b = *o.behaviours_[i];
+  for (std::size_t i = 0; i < o.cold_->behaviours_.size(); ++i) {
+    Behaviour& b = *o.cold_->behaviours_[i];
     if (!b.created_) continue;
     // Every routine stops; only what was told of the activation hears of its end.
     routines_.stopAll(&b);
@@ -205,7 +205,7 @@ GameObject& Scene::spawn(const Prefab* prefab, Vec3 position, Quat rotation, Gam
   if (!o) {
     ++buildDepth_;
     o = &createObject(prefab->name);
-    o->prefab_ = prefab;
+    o->cold_->prefab_ = prefab;
     prefab->build(*o);
     o->activeSelf_ = false;  // placed first, activated below
     --buildDepth_;
@@ -219,22 +219,22 @@ GameObject& Scene::spawn(const Prefab* prefab, Vec3 position, Quat rotation, Gam
     o->transform().setPosition(position);
     o->transform().setRotation(rotation);
   }
-  o->spawned_ = true;
+  o->cold_->spawned_ = true;
   ++spawnedCount_[prefab];
   o->setActive(true);
   return *o;
 }
 
 void Scene::recycle(GameObject& o) {
-  if (!o.spawned_ || o.destroyed_ || !o.prefab_) {
+  if (!o.cold_->spawned_ || o.destroyed_ || !o.cold_->prefab_) {
     destroy(o);
     return;
   }
-  o.spawned_ = false;
-  --spawnedCount_[o.prefab_];
+  o.cold_->spawned_ = false;
+  --spawnedCount_[o.cold_->prefab_];
   o.setActive(false);
   if (o.transform().parent()) o.transform().setParent(nullptr, true);
-  idle_[o.prefab_].push_back(&o);
+  idle_[o.cold_->prefab_].push_back(&o);
 }
 
 std::size_t Scene::idleCount(const Prefab* prefab) const {
@@ -291,7 +291,7 @@ void Scene::destroyNow(GameObject& o) {
     o.activeInHierarchy_ = false;
     onDeactivated(o);
   }
-  for (auto& b : o.behaviours_) {
+  for (auto& b : o.cold_->behaviours_) {
     if (b->created_) b->onDestroy();
     b->dropSubscriptions();
     routines_.stopAll(b.get());
@@ -307,20 +307,20 @@ void Scene::destroyNow(GameObject& o) {
       std::replace(pendingStarts_.begin(), pendingStarts_.end(), b.get(),
                    static_cast<Behaviour*>(nullptr));
   }
-  if (o.prefab_ && !o.spawned_) {
-    auto& idle = idle_[o.prefab_];
+  if (o.cold_->prefab_ && !o.cold_->spawned_) {
+    auto& idle = idle_[o.cold_->prefab_];
     std::erase(idle, &o);
-  } else if (o.prefab_ && o.spawned_) {
-    --spawnedCount_[o.prefab_];
+  } else if (o.cold_->prefab_ && o.cold_->spawned_) {
+    --spawnedCount_[o.cold_->prefab_];
   }
   if (o.physicsBody_ >= 0) {
     physics_.destroyBody(o.physicsBody_);
     o.physicsBody_ = -1;
     std::erase(colliders_, &o);
   }
-  if (o.audio_) std::erase(audioSources_, &o);
-  if (GameObject* p = o.transform().parent()) std::erase(p->children_, &o);
-  for (GameObject* c : o.children_) c->transform_.parent_ = nullptr;
+  if (o.cold_->audio_) std::erase(audioSources_, &o);
+  if (GameObject* p = o.transform().parent()) std::erase(p->cold_->children_, &o);
+  for (GameObject* c : o.cold_->children_) c->transform().parent_ = nullptr;
   Slot& slot = slots_[o.id().index];
   ++slot.generation;
   freeSlots_.push_back(o.id().index);
@@ -352,8 +352,8 @@ void Scene::unload() {
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     GameObject* o = slots_[i].object.get();
     if (!o) continue;
-    for (std::size_t k = 0; k < o->behaviours_.size(); ++k) {
-      Behaviour* b = o->behaviours_[k].get();
+    for (std::size_t k = 0; k < o->cold_->behaviours_.size(); ++k) {
+      Behaviour* b = o->cold_->behaviours_[k].get();
       if (b->created_) b->onDestroy();
       b->dropSubscriptions();
       routines_.stopAll(b);
@@ -369,8 +369,8 @@ void Scene::unload() {
   // Break parent links so objects can go in any order.
   for (auto& s : slots_)
     if (s.object) {
-      s.object->transform_.parent_ = nullptr;
-      s.object->children_.clear();
+      s.object->transform().parent_ = nullptr;
+      s.object->cold_->children_.clear();
     }
   slots_.clear();
   live_ = 0;
@@ -397,12 +397,25 @@ namespace {
 // How far ahead the walks below ask for what they will read: a crowd of
 // objects is larger than the caches, and each step of a walk reads an object
 // that the list only points to.
-constexpr std::size_t kAhead = 16;
+constexpr std::size_t kAhead = 64;
 constexpr std::size_t kCrowd = 64;  // a walk longer than this asks ahead
 
 inline void prefetch(const void* p) {
   __builtin_prefetch(p);
+  // Seen by the compiler as a use of the address: without it GCC drops some
+  // of these hints.
+  asm volatile("" : : "r"(p));
 }
+void prefetchLines(const void* p, std::size_t bytes) {
+  const auto* at = static_cast<const char*>(p);
+  for (std::size_t k = 0; k < bytes; k += 64) prefetch(at + k);
+  prefetch(at + bytes - 1);
+}
+
+// Contacts: how far ahead the callbacks' objects are asked for, and how many
+// make a crowd of them.
+constexpr std::size_t kContactAhead = 32;
+constexpr std::size_t kFewContacts = 16;
 }  // namespace
 
 void Scene::runUpdates() {
@@ -442,7 +455,7 @@ void Scene::syncPhysics() {
     if (ahead && i + kAhead < n) prefetch(colliders_[i + kAhead]);
     const GameObject* o = colliders_[i];
     if (!o->activeInHierarchy_) continue;
-    const Transform& t = o->transform_;
+    const Transform& t = o->transform();
     // An object at the root is where its own fields say: read in place, not copied out.
     if (!t.parent_)
       physics_.setPose(o->physicsBody_, t.local_, t.localRotation_);
@@ -451,20 +464,53 @@ void Scene::syncPhysics() {
   }
 }
 
+void Scene::prefetchContacts(std::size_t i) const {
+  const std::size_t n = contacts_.size();
+  auto both = [&](std::size_t k, auto&& ask) {
+    if (k >= n) return;
+    ask(contacts_[k].first);
+    ask(contacts_[k].second);
+  };
+  both(i + kContactAhead, [&](ObjectId id) {
+    if (id.index < slots_.size()) prefetch(&slots_[id.index]);
+  });
+  both(i + kContactAhead * 3 / 4, [&](ObjectId id) {
+    if (const GameObject* o = resolve(id)) prefetch(o);
+  });
+  both(i + kContactAhead / 2, [&](ObjectId id) {
+    if (const GameObject* o = resolve(id)) prefetchLines(o->cold_.get(), sizeof(GameObject::Cold));
+  });
+  both(i + kContactAhead / 4, [&](ObjectId id) {
+    if (const GameObject* o = resolve(id)) prefetch(o->cold_->behaviours_.data());
+  });
+  both(i + kContactAhead / 8, [&](ObjectId id) {
+    if (const GameObject* o = resolve(id))
+      for (const auto& b : o->cold_->behaviours_) prefetch(b.get());
+  });
+}
+
 void Scene::runPhysics(float dt) {
   syncPhysics();
   contacts_.clear();
   physics_.step(dt, contacts_);
+  // A crowd's contacts are with objects that lie far apart: what the callbacks
+  // will read of each is asked for a few contacts ahead, a level at a time
+  // (its slot, the object, the part kept apart, the list of its behaviours,
+  // the behaviours), each level
+  // from what the one before brought. Nothing is destroyed before the frame's
+  // end, so what is looked up ahead is what the contact finds.
+  const bool ahead = contacts_.size() > kFewContacts;
   for (std::size_t i = 0; i < contacts_.size(); ++i) {
+    if (ahead) prefetchContacts(i);
     GameObject* a = resolve(contacts_[i].first);
     GameObject* b = resolve(contacts_[i].second);
     if (!a || !b) continue;
     auto tell = [](GameObject* self, GameObject* other) {
-      for (std::size_t k = 0; k < self->behaviours_.size(); ++k) {
+      for (std::size_t k = 0; k < self->cold_->behaviours_.size(); ++k) {
         if (!self->activeInHierarchy_ || !other->activeInHierarchy_ || self->destroyed_ ||
             other->destroyed_)
           return;
-        Behaviour& h = *self->behaviours_[k];
+        Behaviour& h = *self->cold_->behaviours_[k];
         if (h.created_) h.onContact(*other);
       }
     };

@@ -127,6 +127,7 @@ class Scene {
   template <bool Ahead>
   void walkUpdates();
   void syncPhysics();
+  void prefetchContacts(std::size_t i) const;
   void attachCollider(GameObject& o);
   void attachAudio(GameObject& o);
 

@@ -7,6 +7,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace vortiga::detail {
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -21,6 +25,10 @@ namespace {
 constexpr std::size_t kGrain = 16;        // sizes are rounded up to this
 constexpr std::size_t kLargest = 1024;    // larger blocks come from the heap
 constexpr std::size_t kChunk = 64 * 1024;  // bytes carved at a time
+// A pool that has carved this much is holding a crowd: it carves in chunks of
+// this size from then on, each asked to be backed by one large page, so a walk
+// over the crowd's objects does not miss the address cache every few of them.
+constexpr std::size_t kLargeChunk = 2 * 1024 * 1024;
 
 // One size of block. Blocks given back are handed out again lowest address
 // first, so the objects of a scene built after another went still lie in the
@@ -35,10 +43,16 @@ class Pool {
       return b;
     }
     if (static_cast<std::size_t>(end_ - next_) < size) {
-      const std::size_t bytes = std::max(kChunk, size);
-      chunks_.push_back(::operator new(bytes, std::align_val_t{64}));
+      const bool large = carved_ >= kLargeChunk;
+      const std::size_t bytes = large ? kLargeChunk : std::max(kChunk, size);
+      const std::size_t align = large ? kLargeChunk : 64;
+      chunks_.push_back(::operator new (bytes, std::align_val_t{align}));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+      if (large) madvise(chunks_.back(), bytes, MADV_HUGEPAGE);  // a hint: refused is fine
+#endif
       next_ = static_cast<std::byte*>(chunks_.back());
       end_ = next_ + bytes;
+      carved_ += bytes;
     }
     void* b = next_;
     next_ += size;
@@ -53,6 +67,7 @@ class Pool {
   std::vector<void*> chunks_;  // kept, never freed: the pools live as long as the process
   std::byte* next_ = nullptr;
   std::byte* end_ = nullptr;
+  std::size_t carved_ = 0;        // bytes of all chunks
   std::vector<std::byte*> free_;  // a heap, lowest address on top
 };
 

@@ -614,6 +614,41 @@ TEST_F(PhysicsTest, ACrowdOnOneLayerMeetsItsFewPartnersOnEitherSide) {
   EXPECT_EQ(bar->contacts, (Strings{"c69", "c70", "c71", "c19", "c20", "c21"}));
 }
 
+TEST_F(PhysicsTest, ACrowdMeetsAPartnerThatJustTouchesItAsTwoFewDo) {
+  // Circles whose boxes share an edge touch at a point: a crowd's walk must
+  // find that contact on every side, with the partner's layer below the
+  // crowd's or above it, as the test of two small layers does.
+  struct Case {
+    Vec3 side;
+    int partnerLayer;
+  };
+  const Case cases[] = {{{1, 0, 0}, 1},   {{-1, 0, 0}, 1}, {{0, 1, 0}, 1}, {{0, -1, 0}, 1},
+                        {{1, 0, 0}, 3},   {{-1, 0, 0}, 3}, {{0, 1, 0}, 3}, {{0, -1, 0}, 3},
+                        {{0, 0.5f, 0}, 1}};  // half-way in: plainly overlapping
+  for (const Case& c : cases) {
+    test::Harness local;
+    Recorder *member = nullptr, *partner = nullptr, *lone = nullptr, *pair = nullptr;
+    local.registry.add(90, "T", [&](Scene& s) {
+      std::vector<Recorder*> crowd;
+      for (int i = 0; i < 100; ++i)
+        crowd.push_back(
+            &body(s, "c" + std::to_string(i), {10.0f * static_cast<float>(i), 0, 0}, 2));
+      member = crowd[40];
+      const Vec3 at = member->transform().position() + c.side;
+      partner = &body(s, "partner", at, c.partnerLayer);
+      // The same two circles far above, on two layers of one body each.
+      lone = &body(s, "lone", {400, 1000, 0}, 5);
+      pair = &body(s, "pair", Vec3{400, 1000, 0} + c.side, 6);
+    });
+    local.start(90);
+    local.step();
+    EXPECT_EQ(pair->contacts, (Strings{"lone"})) << c.side.x << "," << c.side.y;
+    EXPECT_EQ(partner->contacts, (Strings{"c40"}))
+        << c.side.x << "," << c.side.y << " layer " << c.partnerLayer;
+    EXPECT_EQ(member->contacts, (Strings{"partner"}));
+  }
+}
+
 TEST_F(PhysicsTest, WhatChangesBetweenStillStepsIsSeen) {
   // Nothing moves between these steps; each change alone must reach the next one.
   Recorder *a = nullptr, *b = nullptr;
