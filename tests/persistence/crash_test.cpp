@@ -5,9 +5,12 @@
 // was set aside or logged. Four targets: the preferences store, the secure
 // store, the backup record in it, and the device id's first creation.
 //
-// The kill moments are spread over the time the child takes to open its store
-// and make its first writes, measured once per target, so a slower build (the
-// sanitizers) still kills amid writes. The normal build makes 1,050 kills in
+// Half the kill moments are spread over the time the child takes to open its
+// store and make its first writes; the other half wait for its first write to
+// return and are spread over the time its next writes take. Both spans are
+// measured once per target, so a slower build (the sanitizers) still kills amid
+// writes, and a busy machine's slow opening cannot put nearly all kills before
+// the first write. The normal build makes 1,050 kills in
 // all; the sanitizer build a tenth of that. VORTIGA_CRASH_KILLS=N sets each
 // target's count (for a long run).
 #include <gtest/gtest.h>
@@ -357,7 +360,8 @@ TEST_P(Crash, EveryReturnedWriteSurvivesSigkill) {
   // fall in that span. The longest of a few trials (the first makes the store, the
   // others open it again, as most runs below do), so that one quick moment of a
   // busy machine does not put most kills before the first write.
-  Clock::duration span{};
+  // And how long the writes after the first take.
+  Clock::duration span{}, after{};
   {
     test::TempDir trial;
     for (int t = 0; t < 3; ++t) {
@@ -367,28 +371,37 @@ TEST_P(Crash, EveryReturnedWriteSurvivesSigkill) {
       ASSERT_GE(pid, 0);
       std::string pending;
       std::vector<Report> done;
+      readReports(fd, pending, done, begun + std::chrono::seconds(20), false, 1);
+      const auto first = Clock::now();
       readReports(fd, pending, done, begun + std::chrono::seconds(20), false, kTrialWrites);
       span = std::max(span, Clock::now() - begun);
+      after = std::max(after, Clock::now() - first);
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
       ::close(fd);
       ASSERT_GE(done.size(), kTrialWrites) << "the child made too few writes to measure";
     }
   }
-  const auto spanUs = std::chrono::duration_cast<std::chrono::microseconds>(span).count();
-  std::printf("[ crash    ] %s: opening and %zu writes take %lld us\n", target.name, kTrialWrites,
-              static_cast<long long>(spanUs));
+  auto us = [](Clock::duration d) {
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
+  };
+  const long long spanUs = us(span), afterUs = us(after);
+  std::printf("[ crash    ] %s: opening and %zu writes take %lld us, the writes after the first %lld us\n",
+              target.name, kTrialWrites, spanUs, afterUs);
 
   std::mt19937 rng(20240601);
-  int kills = 0, writes = 0;
+  int kills = 0, writes = 0, amid = 0;  // amid: kills after a write had returned
   for (int run = 0; run < target.kills; ++run) {
     int fd = -1;
     const pid_t pid = spawn(target, dir.path(), run, fd);
     ASSERT_GE(pid, 0);
+    // Even runs: from the start; odd runs: once the first write has returned.
+    const bool amidWrites = run % 2 == 1;
     const auto delay = std::chrono::microseconds(
-        std::uniform_int_distribution<long long>(0, static_cast<long long>(spanUs))(rng));
+        std::uniform_int_distribution<long long>(0, amidWrites ? afterUs : spanUs)(rng));
     std::string pending;
     std::vector<Report> done;
+    if (amidWrites) readReports(fd, pending, done, Clock::now() + std::chrono::seconds(20), false, 1);
     readReports(fd, pending, done, Clock::now() + delay, false);
     ::kill(pid, SIGKILL);
     int status = 0;
@@ -397,15 +410,17 @@ TEST_P(Crash, EveryReturnedWriteSurvivesSigkill) {
     ::close(fd);
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ++kills;
     writes += static_cast<int>(done.size());
+    if (!done.empty()) ++amid;
     const std::string wrong = target.check(dir.path(), run, done);
     ASSERT_EQ(wrong, "") << "after kill " << run;
   }
   EXPECT_EQ(setAside(dir.path()), std::vector<std::string>{});
   EXPECT_EQ(kills, target.kills);
-  EXPECT_GT(writes, target.kills);  // the kills did land among the writes
+  EXPECT_GE(amid, target.kills / 2);  // the kills did land among the writes
   std::printf(
-      "[ crash    ] %s: %d kills, %d writes that had returned, all present, none set aside\n",
-      target.name, kills, writes);
+      "[ crash    ] %s: %d kills (%d after a write had returned), %d writes that had returned, all "
+      "present, none set aside\n",
+      target.name, kills, amid, writes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Persistence, Crash, ::testing::Range(0, 4), [](const auto& info) {
