@@ -386,8 +386,9 @@ TEST_P(Crash, EveryReturnedWriteSurvivesSigkill) {
     return static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
   };
   const long long spanUs = us(span), afterUs = us(after);
-  std::printf("[ crash    ] %s: opening and %zu writes take %lld us, the writes after the first %lld us\n",
-              target.name, kTrialWrites, spanUs, afterUs);
+  std::printf(
+      "[ crash    ] %s: opening and %zu writes take %lld us, the writes after the first %lld us\n",
+      target.name, kTrialWrites, spanUs, afterUs);
 
   std::mt19937 rng(20240601);
   int kills = 0, writes = 0, amid = 0;  // amid: kills after a write had returned
@@ -401,7 +402,8 @@ TEST_P(Crash, EveryReturnedWriteSurvivesSigkill) {
         std::uniform_int_distribution<long long>(0, amidWrites ? afterUs : spanUs)(rng));
     std::string pending;
     std::vector<Report> done;
-    if (amidWrites) readReports(fd, pending, done, Clock::now() + std::chrono::seconds(20), false, 1);
+    if (amidWrites)
+      readReports(fd, pending, done, Clock::now() + std::chrono::seconds(20), false, 1);
     readReports(fd, pending, done, Clock::now() + delay, false);
     ::kill(pid, SIGKILL);
     int status = 0;
