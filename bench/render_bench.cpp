@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -46,10 +47,11 @@ namespace vortiga {
 namespace {
 using bench::Game;
 
-double cpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+// Wall time: the painter paints bands of the picture on worker threads too, so
+// this thread's CPU time would leave their part out. The bare loop is timed
+// on the same clock.
+double wallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // The figures are of a steady scene, the same in every run: the field played
@@ -63,10 +65,9 @@ double cpuSeconds() {
 // run, not the picture's.
 constexpr int kWarmFrames = 600, kTimedFrames = 1200;
 
-// Each iteration runs a frame of the game, then times (in CPU time of this
-// thread) the scene's picture and a bare clear-and-present on the same renderer.
-// range(0) hazards are kept on the field besides what the spawners release
-// (a boss fight with allies and volleys is about 100 objects).
+// Each iteration runs a frame of the game, then times (in wall time) the scene's picture and a bare
+// clear-and-present on the same renderer. range(0) hazards are kept on the field besides what the
+// spawners release (a boss fight with allies and volleys is about 100 objects).
 void pictureBesideBareLoop(benchmark::State& state, bool inWindow) {
   Game game;
   OffscreenView view(1280, 720, inWindow);
@@ -91,11 +92,11 @@ void pictureBesideBareLoop(benchmark::State& state, bool inWindow) {
     crowd.topUp();
     view.observe(*game.engine);
     const std::size_t rasters = view.artRasters();
-    const double t0 = cpuSeconds();
+    const double t0 = wallSeconds();
     view.draw(*game.engine);
-    const double t1 = cpuSeconds();
+    const double t1 = wallSeconds();
     view.drawBare();
-    const double t2 = cpuSeconds();
+    const double t2 = wallSeconds();
     if (view.artRasters() != rasters) {
       ++leftOut;
       continue;

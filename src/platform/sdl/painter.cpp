@@ -33,6 +33,9 @@ constexpr long long kSolidSearchPixels = 200000;
 constexpr long long kPrewarmPixels = 4000;
 // Untinted pictures of at least this many pixels are not kept once baked (see baked()).
 constexpr long long kDropBasePixels = 200000;
+// Pictures that paint at least this many pixels are painted on the band
+// workers too; fewer, on this thread alone.
+constexpr long long kShareOut = 40000;
 
 bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -260,7 +263,8 @@ Painter::Painter(SDL_Renderer* renderer, std::filesystem::path artDir,
       artDir_(std::move(artDir)),
       fontFile_(std::move(fontFile)),
       cache_(std::move(cache)),
-      target_(target) {
+      target_(target),
+      bands_(kBandWorkers) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0)
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -288,6 +292,9 @@ Painter::~Painter() {
 
 void Painter::begin() {
   ++frame_;
+  // A picture like the last one is coming: workers that paint it wake now, so
+  // they are awake when it is painted.
+  if (blit_ && painted_ >= kShareOut) bands_.wakeAhead();
   textSpent_ = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0 || outW_ <= 0 || outH_ <= 0) {
     outW_ = kWidth;
@@ -813,47 +820,62 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
     for (int b = box.y / bandRows; b <= (box.y + box.h - 1) / bandRows; ++b)
       bandItems_[b].push_back(static_cast<std::uint32_t>(i));
   }
-  long long painted = 0;
-  for (int band = 0; band < bands; ++band) {
+  // Each band writes only its own rows and reads only what is settled by now,
+  // so bands may be painted at once (when SDL draws, it is one band).
+  if (bandPainted_.size() < static_cast<std::size_t>(bands)) bandPainted_.resize(bands);
+  const auto paintBand = [&](int band) {
+    long long painted = 0;
     SDL_Rect rows{viewport_.x, band * bandRows, viewport_.w, bandRows};
-    if (!meet(rows, viewport_, rows)) continue;
-    for (int ty = rows.y / kTile; ty <= (rows.y + rows.h - 1) / kTile; ++ty)
-      for (int cx = 0; cx < tilesX_; cx += 64) {
-        for (std::uint64_t rest = dirtyBits(ty, cx, std::min(64, tilesX_ - cx)); rest;) {
-          const int a = std::countr_zero(rest);
-          const int b = a + std::countr_one(rest >> a);
-          rest = b >= 64 ? 0 : rest & (~0ULL << b);
-          const SDL_Rect tiles{(cx + a) * kTile, ty * kTile, (b - a) * kTile, kTile};
-          SDL_Rect r;
-          if (!meet(tiles, rows, r)) continue;
-          painted += static_cast<long long>(r.w) * r.h;
-          const int bx = r.x - backgroundShift_.x - backgroundAt_.x,
-                    by = r.y - backgroundShift_.y - backgroundAt_.y;
-          if (backgroundItems_ > 0) {
-            const blit::Plane bg = planeOf(*background_);
-            for (int y = 0; y < r.h; ++y)
-              blit::copyRow(bg.row(by + y) + bx, out.row(r.y + y) + r.x, r.w);
-          } else {
-            fill(out, r, black);
+    if (meet(rows, viewport_, rows)) {
+      for (int ty = rows.y / kTile; ty <= (rows.y + rows.h - 1) / kTile; ++ty)
+        for (int cx = 0; cx < tilesX_; cx += 64) {
+          for (std::uint64_t rest = dirtyBits(ty, cx, std::min(64, tilesX_ - cx)); rest;) {
+            const int a = std::countr_zero(rest);
+            const int b = a + std::countr_one(rest >> a);
+            rest = b >= 64 ? 0 : rest & (~0ULL << b);
+            const SDL_Rect tiles{(cx + a) * kTile, ty * kTile, (b - a) * kTile, kTile};
+            SDL_Rect r;
+            if (!meet(tiles, rows, r)) continue;
+            painted += static_cast<long long>(r.w) * r.h;
+            const int bx = r.x - backgroundShift_.x - backgroundAt_.x,
+                      by = r.y - backgroundShift_.y - backgroundAt_.y;
+            if (backgroundItems_ > 0) {
+              const blit::Plane bg = planeOf(*background_);
+              for (int y = 0; y < r.h; ++y)
+                blit::copyRow(bg.row(by + y) + bx, out.row(r.y + y) + r.x, r.w);
+            } else {
+              fill(out, r, black);
+            }
           }
         }
+      for (const std::uint32_t i : bandItems_[band]) {
+        const Item& it = items_[i];
+        if (it.angle == 0) {
+          drawOnChanged(it, out, rows);
+          continue;
+        }
+        SDL_Rect clip;
+        if (!meet(it.bounds, viewport_, clip)) continue;
+        SDL_Texture* texture = textureOf(*it.picture);
+        if (!texture) continue;
+        const SDL_Rect* src = it.src.w > 0 ? &it.src : nullptr;
+        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_RenderCopyEx(renderer_, texture, src, &it.dst, -it.angle, nullptr, SDL_FLIP_NONE);
+        SDL_RenderFlush(renderer_);
       }
-    for (const std::uint32_t i : bandItems_[band]) {
-      const Item& it = items_[i];
-      if (it.angle == 0) {
-        drawOnChanged(it, out, rows);
-        continue;
-      }
-      SDL_Rect clip;
-      if (!meet(it.bounds, viewport_, clip)) continue;
-      SDL_Texture* texture = textureOf(*it.picture);
-      if (!texture) continue;
-      const SDL_Rect* src = it.src.w > 0 ? &it.src : nullptr;
-      SDL_RenderSetClipRect(renderer_, &clip);
-      SDL_RenderCopyEx(renderer_, texture, src, &it.dst, -it.angle, nullptr, SDL_FLIP_NONE);
-      SDL_RenderFlush(renderer_);
     }
+    bandPainted_[static_cast<std::size_t>(band)] = painted;
+  };
+  // A few changed tiles are painted here: waking workers would cost more.
+  long long dirtyTiles = 0;
+  for (const std::uint64_t w : dirty_) dirtyTiles += std::popcount(w);
+  if (sdlDraws || dirtyTiles * kTile * kTile < kShareOut) {
+    for (int b = 0; b < bands; ++b) paintBand(b);
+  } else {
+    bands_.run(bands, paintBand);
   }
+  long long painted = 0;
+  for (int b = 0; b < bands; ++b) painted += bandPainted_[static_cast<std::size_t>(b)];
   SDL_RenderSetClipRect(renderer_, nullptr);
   painted_ = all ? static_cast<long long>(outW_) * outH_ : painted;
 }
