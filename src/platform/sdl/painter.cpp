@@ -37,6 +37,16 @@ constexpr long long kDropBasePixels = 200000;
 // workers too; fewer, on this thread alone.
 constexpr long long kShareOut = 40000;
 
+// std::lround of a float, inline: a picture rounds a few boxes for each of its
+// copies. The same to the bit: v less its whole part is exact in a float.
+inline long roundNear(float v) {
+  if (!(std::fabs(v) < 1e9f)) return std::lround(v);
+  const long whole = static_cast<long>(v);
+  const float frac = v - static_cast<float>(whole);
+  return whole + (frac >= 0.5f) - (frac <= -0.5f);
+}
+long roundNear(double) = delete;  // only floats round here as they do in std::lround
+
 bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -48,7 +58,7 @@ SDL_Rect united(const SDL_Rect& a, const SDL_Rect& b) {
 }
 
 std::uint8_t byte(float v) {
-  return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f));
+  return static_cast<std::uint8_t>(roundNear(clamp01(v) * 255.0f));
 }
 
 std::uint32_t packColor(Color c) {
@@ -301,8 +311,8 @@ void Painter::begin() {
     outH_ = kHeight;
   }
   scale_ = std::min(static_cast<float>(outW_) / kWidth, static_cast<float>(outH_) / kHeight);
-  const int w = std::max(1, static_cast<int>(std::lround(kWidth * scale_)));
-  const int h = std::max(1, static_cast<int>(std::lround(kHeight * scale_)));
+  const int w = std::max(1, static_cast<int>(roundNear(kWidth * scale_)));
+  const int h = std::max(1, static_cast<int>(roundNear(kHeight * scale_)));
   viewport_ = {(outW_ - w) / 2, (outH_ - h) / 2, w, h};
   SDL_RenderSetViewport(renderer_, nullptr);
   items_.clear();
@@ -363,6 +373,7 @@ void Painter::end() {
   for (auto it = baked_.begin(); it != baked_.end();) {
     if (it->second.lastUsed < old) {
       if (it->first.angle != 0) --turnsOf_[it->first.art];
+      forgetRecent();
       it = baked_.erase(it);
     } else {
       ++it;
@@ -387,6 +398,7 @@ void Painter::forget() {
   dropBackground();
   labels_.clear();
   glyphs_.clear();
+  forgetRecent();
   baked_.clear();
   turnsOf_.clear();
   paintAll_ = true;
@@ -1067,8 +1079,8 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
 
 bool Painter::prewarm(const std::string& art, const Box& box) {
   if (!makeAhead_) return false;
-  const int w = static_cast<int>(std::lround(box.w * scale_));
-  const int h = static_cast<int>(std::lround(box.h * scale_));
+  const int w = static_cast<int>(roundNear(box.w * scale_));
+  const int h = static_cast<int>(roundNear(box.h * scale_));
   if (w <= 0 || h <= 0 || static_cast<long long>(w) * h < kPrewarmPixels) return false;
   const ArtKey key{art, w, h, 0, 0, false};
   if (auto it = bases_.find(key); it != bases_.end()) {
@@ -1114,6 +1126,7 @@ void Painter::dropOldVariants(const ArtKey& key) {
     const ArtKey& k = it->first;
     if (k.art == key.art && k.w == key.w && k.h == key.h && k.angle == 0 &&
         it->second.lastUsed < frame_) {
+      forgetRecent();
       it = baked_.erase(it);
     } else {
       ++it;
@@ -1228,8 +1241,8 @@ Painter::Baked* Painter::baked(const ArtKey& key) {
 }
 
 void Painter::image(const std::string& art, const Box& box, const ImageStyle& style) {
-  const int w = static_cast<int>(std::lround(box.w * scale_));
-  const int h = static_cast<int>(std::lround(box.h * scale_));
+  const int w = static_cast<int>(roundNear(box.w * scale_));
+  const int h = static_cast<int>(roundNear(box.h * scale_));
   const std::uint32_t rgba = packColor(style.color);
   const bool gradient = style.gradientTop.has_value();
   const std::uint32_t rgbaTop = gradient ? packColor(*style.gradientTop) : 0;
@@ -1237,23 +1250,44 @@ void Painter::image(const std::string& art, const Box& box, const ImageStyle& st
   if ((rgba & 0xff) == 0 && (!gradient || (rgbaTop & 0xff) == 0)) return;
   const float cx = static_cast<float>(viewport_.x) + (box.x + box.w / 2) * scale_;
   const float cy = static_cast<float>(viewport_.y) + (box.y + box.h / 2) * scale_;
-  int angle = static_cast<int>(std::lround(style.angleDegrees)) % 360;
+  int angle = static_cast<int>(roundNear(style.angleDegrees)) % 360;
   if (angle < 0) angle += 360;
   // The software renderer turns pictures slowly, so turned ones are baked, up
   // to a number per art; a GPU turns them at no cost.
   const bool turnNow =
       angle != 0 && (!software_ || turnsOf_[art] >= kMaxTurnsPerArt) &&
       baked_.find(ArtKey{art, w, h, rgba, angle, style.flipX, rgbaTop, gradient}) == baked_.end();
-  Baked* b = baked(ArtKey{art, w, h, rgba, turnNow ? 0 : angle, style.flipX, rgbaTop, gradient});
-  if (!b) return;
-  SDL_Rect dst{static_cast<int>(std::lround(cx - b->w / 2.0f)),
-               static_cast<int>(std::lround(cy - b->h / 2.0f)), b->w, b->h};
+  Baked* b = nullptr;
+  Recent* recent = nullptr;
+  if (angle == 0) {
+    // Most copies are of a picture drawn many times at one size and colour
+    // (a field of drops): found here without hashing its name.
+    const std::uint32_t slot =
+        (static_cast<std::uint32_t>(w) * 0x9e3779b1u ^ static_cast<std::uint32_t>(h) * 0x85ebca6bu ^
+         rgba ^ (rgba >> 15) ^ rgbaTop ^ static_cast<std::uint32_t>(art.size()) ^
+         (style.flipX ? 0x5bd1e995u : 0u)) >>
+        (32 - kRecentBits);
+    recent = &recent_[slot];
+    const ArtKey& k = recent->key;
+    if (recent->baked && k.w == w && k.h == h && k.rgba == rgba && k.flip == style.flipX &&
+        k.gradient == gradient && k.rgbaTop == rgbaTop && k.angle == 0 && k.art == art) {
+      b = recent->baked;
+      b->lastUsed = frame_;
+    }
+  }
+  if (!b) {
+    b = baked(ArtKey{art, w, h, rgba, turnNow ? 0 : angle, style.flipX, rgbaTop, gradient});
+    if (!b) return;
+    if (recent) *recent = Recent{ArtKey{art, w, h, rgba, 0, style.flipX, rgbaTop, gradient}, b};
+  }
+  SDL_Rect dst{static_cast<int>(roundNear(cx - b->w / 2.0f)),
+               static_cast<int>(roundNear(cy - b->h / 2.0f)), b->w, b->h};
   if (turnNow) {
     queue(b->id, b->picture, nullptr, dst, false, angle);
     return;
   }
   if (style.fill < 1 && angle == 0) {
-    const int shown = static_cast<int>(std::lround(static_cast<float>(b->w) * style.fill));
+    const int shown = static_cast<int>(roundNear(static_cast<float>(b->w) * style.fill));
     if (shown <= 0) return;
     const SDL_Rect src{0, 0, shown, b->h};
     dst.w = shown;
@@ -1354,8 +1388,8 @@ void Painter::glyphRun(const std::string& text, int size, Color color, TextAlign
   float x = bx + (bw - static_cast<float>(width)) / 2;
   if (align == TextAlign::Left) x = bx;
   if (align == TextAlign::Right) x = bx + bw - static_cast<float>(width);
-  int at = static_cast<int>(std::lround(x));
-  const int y = static_cast<int>(std::lround(by + (bh - static_cast<float>(height)) / 2));
+  int at = static_cast<int>(roundNear(x));
+  const int y = static_cast<int>(roundNear(by + (bh - static_cast<float>(height)) / 2));
   for (Label* g : run) {
     queue(g->id, g->picture, nullptr, SDL_Rect{at, y, g->w, g->h}, false);
     at += g->size;
@@ -1364,7 +1398,7 @@ void Painter::glyphRun(const std::string& text, int size, Color color, TextAlign
 
 void Painter::text(std::uint64_t key, const std::string& text, float fontSize, Color color,
                    TextAlign align, const Box& box) {
-  const int size = std::max(1, static_cast<int>(std::lround(fontSize * scale_)));
+  const int size = std::max(1, static_cast<int>(roundNear(fontSize * scale_)));
   const std::uint32_t rgba = packColor(color);
   if (text.empty() || (rgba & 0xff) == 0) return;
   if (isNumber(text)) {
@@ -1420,8 +1454,8 @@ void Painter::text(std::uint64_t key, const std::string& text, float fontSize, C
   float x = bx + (bw - static_cast<float>(l.w)) / 2;
   if (align == TextAlign::Left) x = bx;
   if (align == TextAlign::Right) x = bx + bw - static_cast<float>(l.w);
-  const SDL_Rect dst{static_cast<int>(std::lround(x)),
-                     static_cast<int>(std::lround(by + (bh - static_cast<float>(l.h)) / 2)), l.w,
+  const SDL_Rect dst{static_cast<int>(roundNear(x)),
+                     static_cast<int>(roundNear(by + (bh - static_cast<float>(l.h)) / 2)), l.w,
                      l.h};
   queue(l.id, l.picture, nullptr, dst, false);
 }

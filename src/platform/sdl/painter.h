@@ -298,6 +298,17 @@ class Painter {
   std::unordered_map<ArtKey, std::future<Ahead>, ArtKeyHash> warming_;
   bool makeAhead_ = true;
   std::unordered_map<ArtKey, Baked, ArtKeyHash> baked_;
+  // The pictures image() found last, by a few bits of what picks them; any
+  // picture leaving baked_ clears them all.
+  struct Recent {
+    ArtKey key;
+    Baked* baked = nullptr;
+  };
+  static constexpr int kRecentBits = 5;
+  std::vector<Recent> recent_ = std::vector<Recent>(1u << kRecentBits);
+  void forgetRecent() {
+    for (Recent& r : recent_) r.baked = nullptr;
+  }
   std::unordered_map<std::string, int> turnsOf_;  // baked turned variants per art
   std::unordered_map<std::uint64_t, Label> labels_;
   std::unordered_map<GlyphKey, Label, GlyphKeyHash> glyphs_;
