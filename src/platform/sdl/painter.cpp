@@ -429,6 +429,11 @@ void Painter::changedBounds(std::vector<SDL_Rect>& out) const {
     } else if (inB) {
       for (std::size_t k = 0; k < inB; ++k) out.push_back(b[j + k].bounds);  // new
       j += inB;
+    } else if (a[i].id == b[j].id && a[i].bounds.y == b[j].bounds.y &&
+               a[i].bounds.h == b[j].bounds.h && overlaps(a[i].bounds, b[j].bounds)) {
+      // The same picture moved across, its old and new boxes overlapping: one
+      // box holds both, and no more.
+      out.push_back(united(a[i++].bounds, b[j++].bounds));
     } else {
       out.push_back(a[i++].bounds);
       out.push_back(b[j++].bounds);
@@ -760,11 +765,18 @@ void Painter::composeBackground(std::size_t n, SDL_Surface& target) {
   backgroundShift_ = {0, 0};
   if (!background_) return;
   const blit::Plane bg = planeOf(*background_);
-  fill(bg, SDL_Rect{0, 0, area.w, area.h}, SDL_MapRGBA(target.format, 0, 0, 0, 255));
-  for (std::size_t i = 0; i < n; ++i) {
-    SDL_Rect r;
-    if (meet(items_[i].dst, area, r)) drawPart(items_[i], r, bg, SDL_Point{area.x, area.y});
-  }
+  const std::uint32_t black = SDL_MapRGBA(target.format, 0, 0, 0, 255);
+  // In bands of rows, on the workers too: it is most of the screen, some times over.
+  constexpr int kRows = 64;
+  bands_.run((area.h + kRows - 1) / kRows, [&](int band) {
+    const SDL_Rect rows{area.x, area.y + band * kRows, area.w,
+                        std::min(kRows, area.h - band * kRows)};
+    fill(bg, SDL_Rect{0, band * kRows, area.w, rows.h}, black);
+    for (std::size_t i = 0; i < n; ++i) {
+      SDL_Rect r;
+      if (meet(items_[i].dst, rows, r)) drawPart(items_[i], r, bg, SDL_Point{area.x, area.y});
+    }
+  });
   backgroundList_.assign(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(n));
   backgroundAt_ = {area.x, area.y};
   backgroundItems_ = n;

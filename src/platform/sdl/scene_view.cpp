@@ -154,7 +154,9 @@ void SceneView::drawSprite(Engine& engine, const GameObject& o, double now) {
   } else if (sp.material.hasProperty("_Color")) {
     st.color = times(st.color, sp.material.getColor("_Color"));
   }
-  st.angleDegrees = o.transform().rotation().angleZ() * 57.2957795f;
+  // Most sprites are not turned: their angle is 0 without a trigonometric call.
+  const Quat q = o.transform().rotation();
+  st.angleDegrees = q.z == 0 && q.w > 0 ? 0.0f : q.angleZ() * 57.2957795f;
   st.flipX = sp.flipX;
   painter_.image(sp.art, box, st);
   if (fx.sparkle >= 0) drawSparkles(box, fx.sparkle);
