@@ -302,9 +302,6 @@ Painter::~Painter() {
 
 void Painter::begin() {
   ++frame_;
-  // A picture like the last one is coming: workers that paint it wake now, so
-  // they are awake when it is painted.
-  if (blit_ && painted_ >= kShareOut) bands_.wakeAhead();
   textSpent_ = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0 || outW_ <= 0 || outH_ <= 0) {
     outW_ = kWidth;
@@ -794,6 +791,9 @@ void Painter::dropBackground() {
 // touches them, in order. Copies SDL must draw (turned at paint time) are
 // drawn whole, clipped to the screen, with every tile they touch painted.
 void Painter::paintBlit(SDL_Surface& target, bool all) {
+  // A picture like the last one is to be painted: the workers that paint it
+  // wake now, while the changes are found, so they are awake for it.
+  if (painted_ >= kShareOut) bands_.wakeAhead();
   SDL_RenderFlush(renderer_);
   if (outW_ != lastOutW_ || outH_ != lastOutH_) dropBackground();
   tilesX_ = (outW_ + kTile - 1) / kTile;
