@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <pthread.h>
+#endif
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -82,6 +85,9 @@ void BandWorkers::claim() {
 }
 
 void BandWorkers::work() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  pthread_setname_np(pthread_self(), "vortiga-bands");  // as profilers and debuggers show it
+#endif
   std::uint64_t woken = 0, seen = jobs_.load(std::memory_order_acquire);
   for (;;) {
     {
