@@ -64,11 +64,14 @@ double wallSeconds() {
 // counted in `frames_left_out`: its cost is that picture's first sight, once a
 // run, not the picture's.
 constexpr int kWarmFrames = 600, kTimedFrames = 1200;
+// The boss fight, timed the same way from the boss's arrival (a minute and a
+// few seconds in) on: its large pictures over most of the screen.
+constexpr int kBossWarmFrames = 3900;
 
 // Each iteration runs a frame of the game, then times (in wall time) the scene's picture and a bare
 // clear-and-present on the same renderer. range(0) hazards are kept on the field besides what the
 // spawners release (a boss fight with allies and volleys is about 100 objects).
-void pictureBesideBareLoop(benchmark::State& state, bool inWindow) {
+void pictureBesideBareLoop(benchmark::State& state, bool inWindow, int warmFrames = kWarmFrames) {
   Game game;
   OffscreenView view(1280, 720, inWindow);
   if (!view.ok()) {
@@ -78,7 +81,7 @@ void pictureBesideBareLoop(benchmark::State& state, bool inWindow) {
   game.engine->onSceneLoaded = [&view](Scene&) { view.sceneLoaded(); };
   game.start();
   bench::Crowd crowd(game, static_cast<std::size_t>(state.range(0)));
-  for (int i = 0; i < kWarmFrames; ++i) {
+  for (int i = 0; i < warmFrames; ++i) {
     game.frame();
     crowd.topUp();
     view.observe(*game.engine);
@@ -117,7 +120,7 @@ void pictureBesideBareLoop(benchmark::State& state, bool inWindow) {
   // 1: the painter's own blitter drew (it matched SDL's blend at start), 0: SDL did.
   state.counters["blits"] = view.blits() ? 1 : 0;
   state.counters["text_renders_per_frame"] = static_cast<double>(view.textRenders()) /
-                                             static_cast<double>(state.iterations() + kWarmFrames);
+                                             static_cast<double>(state.iterations() + warmFrames);
 }
 
 void BM_PlayFieldPictureInMemory(benchmark::State& state) {
@@ -137,6 +140,22 @@ BENCHMARK(BM_PlayFieldPictureInWindow)
     ->Arg(0)
     ->Arg(100)
     ->Arg(1000)
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_BossFightPictureInMemory(benchmark::State& state) {
+  pictureBesideBareLoop(state, false, kBossWarmFrames);
+}
+BENCHMARK(BM_BossFightPictureInMemory)
+    ->Arg(0)
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_BossFightPictureInWindow(benchmark::State& state) {
+  pictureBesideBareLoop(state, true, kBossWarmFrames);
+}
+BENCHMARK(BM_BossFightPictureInWindow)
+    ->Arg(0)
     ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMicrosecond);
 
