@@ -273,8 +273,7 @@ Painter::Painter(SDL_Renderer* renderer, std::filesystem::path artDir,
       artDir_(std::move(artDir)),
       fontFile_(std::move(fontFile)),
       cache_(std::move(cache)),
-      target_(target),
-      bands_(kBandWorkers) {
+      target_(target) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0)
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -285,6 +284,8 @@ Painter::Painter(SDL_Renderer* renderer, std::filesystem::path artDir,
   if (software_ && blitMatchesRenderer()) {
     blit_ = true;
     nativeFormat_ = blitFormat_;
+    // Only the painter's own blitting paints in bands.
+    bands_ = std::make_unique<BandWorkers>(kBandWorkers);
   }
   if (TTF_Init() != 0) std::fprintf(stderr, "vortiga: no text: %s\n", TTF_GetError());
 }
@@ -765,7 +766,7 @@ void Painter::composeBackground(std::size_t n, SDL_Surface& target) {
   const std::uint32_t black = SDL_MapRGBA(target.format, 0, 0, 0, 255);
   // In bands of rows, on the workers too: it is most of the screen, some times over.
   constexpr int kRows = 64;
-  bands_.run((area.h + kRows - 1) / kRows, [&](int band) {
+  bands_->run((area.h + kRows - 1) / kRows, [&](int band) {
     const SDL_Rect rows{area.x, area.y + band * kRows, area.w,
                         std::min(kRows, area.h - band * kRows)};
     fill(bg, SDL_Rect{0, band * kRows, area.w, rows.h}, black);
@@ -793,7 +794,7 @@ void Painter::dropBackground() {
 void Painter::paintBlit(SDL_Surface& target, bool all) {
   // A picture like the last one is to be painted: the workers that paint it
   // wake now, while the changes are found, so they are awake for it.
-  if (painted_ >= kShareOut) bands_.wakeAhead();
+  if (painted_ >= kShareOut) bands_->wakeAhead();
   SDL_RenderFlush(renderer_);
   if (outW_ != lastOutW_ || outH_ != lastOutH_) dropBackground();
   tilesX_ = (outW_ + kTile - 1) / kTile;
@@ -896,7 +897,7 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
   if (sdlDraws || dirtyTiles * kTile * kTile < kShareOut) {
     for (int b = 0; b < bands; ++b) paintBand(b);
   } else {
-    bands_.run(bands, paintBand);
+    bands_->run(bands, paintBand);
   }
   long long painted = 0;
   for (int b = 0; b < bands; ++b) painted += bandPainted_[static_cast<std::size_t>(b)];

@@ -329,7 +329,7 @@ class Painter {
   std::vector<long long> bandPainted_;                 // pixels each band painted
   // Bands are painted on a few threads besides this one (none in a page).
   static constexpr int kBandWorkers = 5;
-  BandWorkers bands_;
+  std::unique_ptr<BandWorkers> bands_;  // where the painter blits
   // The steady bottom of the list composited, over the screen and a margin
   // around it: the copies that went into it, where they were then, and the
   // output pixel of its top-left corner.
