@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -22,8 +23,8 @@
 #include <vector>
 
 #include "bench_game.h"
-#include "game_process.h"
 #include "core/event_manager.h"
+#include "game_process.h"
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/offscreen.h"
@@ -46,17 +47,31 @@ namespace vortiga {
 namespace {
 using bench::Game;
 
-double cpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+// Wall time: the painter paints bands of the picture on worker threads too, so
+// this thread's CPU time would leave their part out. The bare loop is timed
+// on the same clock.
+double wallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Each iteration runs a frame of the game, then times (in CPU time of this
-// thread) the scene's picture and a bare clear-and-present on the same renderer.
-// range(0) hazards are kept on the field besides what the spawners release
-// (a boss fight with allies and volleys is about 100 objects).
-void pictureBesideBareLoop(benchmark::State& state, bool inWindow) {
+// The figures are of a steady scene, the same in every run: the field played
+// for ten seconds (the spawners have filled it by then), then the next twenty
+// seconds timed, however many iterations the library would have chosen. (A
+// longer run reaches the boss, at about a minute, whose large pictures are
+// rasterised and then painted over most of the screen every frame: another
+// scene, not this one's steady state.) A frame that rasterised a picture seen
+// for the first time (a pickup, a friend) is left out of the figures and
+// counted in `frames_left_out`: its cost is that picture's first sight, once a
+// run, not the picture's.
+constexpr int kWarmFrames = 600, kTimedFrames = 1200;
+// The boss fight, timed the same way from the boss's arrival (a minute and a
+// few seconds in) on: its large pictures over most of the screen.
+constexpr int kBossWarmFrames = 3900;
+
+// Each iteration runs a frame of the game, then times (in wall time) the scene's picture and a bare
+// clear-and-present on the same renderer. range(0) hazards are kept on the field besides what the
+// spawners release (a boss fight with allies and volleys is about 100 objects).
+void pictureBesideBareLoop(benchmark::State& state, bool inWindow, int warmFrames = kWarmFrames) {
   Game game;
   OffscreenView view(1280, 720, inWindow);
   if (!view.ok()) {
@@ -66,48 +81,83 @@ void pictureBesideBareLoop(benchmark::State& state, bool inWindow) {
   game.engine->onSceneLoaded = [&view](Scene&) { view.sceneLoaded(); };
   game.start();
   bench::Crowd crowd(game, static_cast<std::size_t>(state.range(0)));
-  // Ten seconds of play: the spawners have filled the field by then.
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < warmFrames; ++i) {
     game.frame();
     crowd.topUp();
     view.observe(*game.engine);
     view.draw(*game.engine);
   }
+  const std::size_t rastersBefore = view.artRasters();
   double picture = 0, bare = 0, painted = 0;
+  int leftOut = 0;
   for (auto _ : state) {
     game.frame();
     crowd.topUp();
     view.observe(*game.engine);
-    const double t0 = cpuSeconds();
+    const std::size_t rasters = view.artRasters();
+    const double t0 = wallSeconds();
     view.draw(*game.engine);
-    const double t1 = cpuSeconds();
+    const double t1 = wallSeconds();
     view.drawBare();
-    const double t2 = cpuSeconds();
+    const double t2 = wallSeconds();
+    if (view.artRasters() != rasters) {
+      ++leftOut;
+      continue;
+    }
     picture += t1 - t0;
     bare += t2 - t1;
     painted += static_cast<double>(view.paintedPixels());
   }
-  const double n = static_cast<double>(state.iterations());
+  const double n = static_cast<double>(std::max<std::int64_t>(1, state.iterations() - leftOut));
   state.counters["picture_us"] = picture / n * 1e6;
   state.counters["bare_us"] = bare / n * 1e6;
   state.counters["ratio"] = bare > 0 ? picture / bare : 0;
   state.counters["painted_share"] = painted / n / (1280.0 * 720.0);
   state.counters["objects"] = static_cast<double>(game.engine->scene()->objectCount());
   state.counters["svg_rasters"] = static_cast<double>(view.artRasters());
+  state.counters["rasters_timed"] = static_cast<double>(view.artRasters() - rastersBefore);
+  state.counters["frames_left_out"] = leftOut;
   // 1: the painter's own blitter drew (it matched SDL's blend at start), 0: SDL did.
   state.counters["blits"] = view.blits() ? 1 : 0;
-  state.counters["text_renders_per_frame"] = static_cast<double>(view.textRenders()) / (n + 600);
+  state.counters["text_renders_per_frame"] = static_cast<double>(view.textRenders()) /
+                                             static_cast<double>(state.iterations() + warmFrames);
 }
 
 void BM_PlayFieldPictureInMemory(benchmark::State& state) {
   pictureBesideBareLoop(state, false);
 }
-BENCHMARK(BM_PlayFieldPictureInMemory)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFieldPictureInMemory)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PlayFieldPictureInWindow(benchmark::State& state) {
   pictureBesideBareLoop(state, true);
 }
-BENCHMARK(BM_PlayFieldPictureInWindow)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFieldPictureInWindow)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_BossFightPictureInMemory(benchmark::State& state) {
+  pictureBesideBareLoop(state, false, kBossWarmFrames);
+}
+BENCHMARK(BM_BossFightPictureInMemory)
+    ->Arg(0)
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_BossFightPictureInWindow(benchmark::State& state) {
+  pictureBesideBareLoop(state, true, kBossWarmFrames);
+}
+BENCHMARK(BM_BossFightPictureInWindow)
+    ->Arg(0)
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 // --- the real binary -------------------------------------------------------------
 

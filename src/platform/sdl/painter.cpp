@@ -33,6 +33,19 @@ constexpr long long kSolidSearchPixels = 200000;
 constexpr long long kPrewarmPixels = 4000;
 // Untinted pictures of at least this many pixels are not kept once baked (see baked()).
 constexpr long long kDropBasePixels = 200000;
+// Pictures that paint at least this many pixels are painted on the band
+// workers too; fewer, on this thread alone.
+constexpr long long kShareOut = 40000;
+
+// std::lround of a float, inline: a picture rounds a few boxes for each of its
+// copies. The same to the bit: v less its whole part is exact in a float.
+inline long roundNear(float v) {
+  if (!(std::fabs(v) < 1e9f)) return std::lround(v);
+  const long whole = static_cast<long>(v);
+  const float frac = v - static_cast<float>(whole);
+  return whole + (frac >= 0.5f) - (frac <= -0.5f);
+}
+long roundNear(double) = delete;  // only floats round here as they do in std::lround
 
 bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -45,7 +58,7 @@ SDL_Rect united(const SDL_Rect& a, const SDL_Rect& b) {
 }
 
 std::uint8_t byte(float v) {
-  return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f));
+  return static_cast<std::uint8_t>(roundNear(clamp01(v) * 255.0f));
 }
 
 std::uint32_t packColor(Color c) {
@@ -271,6 +284,8 @@ Painter::Painter(SDL_Renderer* renderer, std::filesystem::path artDir,
   if (software_ && blitMatchesRenderer()) {
     blit_ = true;
     nativeFormat_ = blitFormat_;
+    // Only the painter's own blitting paints in bands.
+    bands_ = std::make_unique<BandWorkers>(kBandWorkers);
   }
   if (TTF_Init() != 0) std::fprintf(stderr, "vortiga: no text: %s\n", TTF_GetError());
 }
@@ -294,8 +309,8 @@ void Painter::begin() {
     outH_ = kHeight;
   }
   scale_ = std::min(static_cast<float>(outW_) / kWidth, static_cast<float>(outH_) / kHeight);
-  const int w = std::max(1, static_cast<int>(std::lround(kWidth * scale_)));
-  const int h = std::max(1, static_cast<int>(std::lround(kHeight * scale_)));
+  const int w = std::max(1, static_cast<int>(roundNear(kWidth * scale_)));
+  const int h = std::max(1, static_cast<int>(roundNear(kHeight * scale_)));
   viewport_ = {(outW_ - w) / 2, (outH_ - h) / 2, w, h};
   SDL_RenderSetViewport(renderer_, nullptr);
   items_.clear();
@@ -356,6 +371,7 @@ void Painter::end() {
   for (auto it = baked_.begin(); it != baked_.end();) {
     if (it->second.lastUsed < old) {
       if (it->first.angle != 0) --turnsOf_[it->first.art];
+      forgetRecent();
       it = baked_.erase(it);
     } else {
       ++it;
@@ -380,6 +396,7 @@ void Painter::forget() {
   dropBackground();
   labels_.clear();
   glyphs_.clear();
+  forgetRecent();
   baked_.clear();
   turnsOf_.clear();
   paintAll_ = true;
@@ -410,6 +427,11 @@ void Painter::changedBounds(std::vector<SDL_Rect>& out) const {
     } else if (inB) {
       for (std::size_t k = 0; k < inB; ++k) out.push_back(b[j + k].bounds);  // new
       j += inB;
+    } else if (a[i].id == b[j].id && a[i].bounds.y == b[j].bounds.y &&
+               a[i].bounds.h == b[j].bounds.h && overlaps(a[i].bounds, b[j].bounds)) {
+      // The same picture moved across, its old and new boxes overlapping: one
+      // box holds both, and no more.
+      out.push_back(united(a[i++].bounds, b[j++].bounds));
     } else {
       out.push_back(a[i++].bounds);
       out.push_back(b[j++].bounds);
@@ -741,11 +763,18 @@ void Painter::composeBackground(std::size_t n, SDL_Surface& target) {
   backgroundShift_ = {0, 0};
   if (!background_) return;
   const blit::Plane bg = planeOf(*background_);
-  fill(bg, SDL_Rect{0, 0, area.w, area.h}, SDL_MapRGBA(target.format, 0, 0, 0, 255));
-  for (std::size_t i = 0; i < n; ++i) {
-    SDL_Rect r;
-    if (meet(items_[i].dst, area, r)) drawPart(items_[i], r, bg, SDL_Point{area.x, area.y});
-  }
+  const std::uint32_t black = SDL_MapRGBA(target.format, 0, 0, 0, 255);
+  // In bands of rows, on the workers too: it is most of the screen, some times over.
+  constexpr int kRows = 64;
+  bands_->run((area.h + kRows - 1) / kRows, [&](int band) {
+    const SDL_Rect rows{area.x, area.y + band * kRows, area.w,
+                        std::min(kRows, area.h - band * kRows)};
+    fill(bg, SDL_Rect{0, band * kRows, area.w, rows.h}, black);
+    for (std::size_t i = 0; i < n; ++i) {
+      SDL_Rect r;
+      if (meet(items_[i].dst, rows, r)) drawPart(items_[i], r, bg, SDL_Point{area.x, area.y});
+    }
+  });
   backgroundList_.assign(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(n));
   backgroundAt_ = {area.x, area.y};
   backgroundItems_ = n;
@@ -763,6 +792,9 @@ void Painter::dropBackground() {
 // touches them, in order. Copies SDL must draw (turned at paint time) are
 // drawn whole, clipped to the screen, with every tile they touch painted.
 void Painter::paintBlit(SDL_Surface& target, bool all) {
+  // A picture like the last one is to be painted: the workers that paint it
+  // wake now, while the changes are found, so they are awake for it.
+  if (painted_ >= kShareOut) bands_->wakeAhead();
   SDL_RenderFlush(renderer_);
   if (outW_ != lastOutW_ || outH_ != lastOutH_) dropBackground();
   tilesX_ = (outW_ + kTile - 1) / kTile;
@@ -813,47 +845,62 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
     for (int b = box.y / bandRows; b <= (box.y + box.h - 1) / bandRows; ++b)
       bandItems_[b].push_back(static_cast<std::uint32_t>(i));
   }
-  long long painted = 0;
-  for (int band = 0; band < bands; ++band) {
+  // Each band writes only its own rows and reads only what is settled by now,
+  // so bands may be painted at once (when SDL draws, it is one band).
+  if (bandPainted_.size() < static_cast<std::size_t>(bands)) bandPainted_.resize(bands);
+  const auto paintBand = [&](int band) {
+    long long painted = 0;
     SDL_Rect rows{viewport_.x, band * bandRows, viewport_.w, bandRows};
-    if (!meet(rows, viewport_, rows)) continue;
-    for (int ty = rows.y / kTile; ty <= (rows.y + rows.h - 1) / kTile; ++ty)
-      for (int cx = 0; cx < tilesX_; cx += 64) {
-        for (std::uint64_t rest = dirtyBits(ty, cx, std::min(64, tilesX_ - cx)); rest;) {
-          const int a = std::countr_zero(rest);
-          const int b = a + std::countr_one(rest >> a);
-          rest = b >= 64 ? 0 : rest & (~0ULL << b);
-          const SDL_Rect tiles{(cx + a) * kTile, ty * kTile, (b - a) * kTile, kTile};
-          SDL_Rect r;
-          if (!meet(tiles, rows, r)) continue;
-          painted += static_cast<long long>(r.w) * r.h;
-          const int bx = r.x - backgroundShift_.x - backgroundAt_.x,
-                    by = r.y - backgroundShift_.y - backgroundAt_.y;
-          if (backgroundItems_ > 0) {
-            const blit::Plane bg = planeOf(*background_);
-            for (int y = 0; y < r.h; ++y)
-              blit::copyRow(bg.row(by + y) + bx, out.row(r.y + y) + r.x, r.w);
-          } else {
-            fill(out, r, black);
+    if (meet(rows, viewport_, rows)) {
+      for (int ty = rows.y / kTile; ty <= (rows.y + rows.h - 1) / kTile; ++ty)
+        for (int cx = 0; cx < tilesX_; cx += 64) {
+          for (std::uint64_t rest = dirtyBits(ty, cx, std::min(64, tilesX_ - cx)); rest;) {
+            const int a = std::countr_zero(rest);
+            const int b = a + std::countr_one(rest >> a);
+            rest = b >= 64 ? 0 : rest & (~0ULL << b);
+            const SDL_Rect tiles{(cx + a) * kTile, ty * kTile, (b - a) * kTile, kTile};
+            SDL_Rect r;
+            if (!meet(tiles, rows, r)) continue;
+            painted += static_cast<long long>(r.w) * r.h;
+            const int bx = r.x - backgroundShift_.x - backgroundAt_.x,
+                      by = r.y - backgroundShift_.y - backgroundAt_.y;
+            if (backgroundItems_ > 0) {
+              const blit::Plane bg = planeOf(*background_);
+              for (int y = 0; y < r.h; ++y)
+                blit::copyRow(bg.row(by + y) + bx, out.row(r.y + y) + r.x, r.w);
+            } else {
+              fill(out, r, black);
+            }
           }
         }
+      for (const std::uint32_t i : bandItems_[band]) {
+        const Item& it = items_[i];
+        if (it.angle == 0) {
+          drawOnChanged(it, out, rows);
+          continue;
+        }
+        SDL_Rect clip;
+        if (!meet(it.bounds, viewport_, clip)) continue;
+        SDL_Texture* texture = textureOf(*it.picture);
+        if (!texture) continue;
+        const SDL_Rect* src = it.src.w > 0 ? &it.src : nullptr;
+        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_RenderCopyEx(renderer_, texture, src, &it.dst, -it.angle, nullptr, SDL_FLIP_NONE);
+        SDL_RenderFlush(renderer_);
       }
-    for (const std::uint32_t i : bandItems_[band]) {
-      const Item& it = items_[i];
-      if (it.angle == 0) {
-        drawOnChanged(it, out, rows);
-        continue;
-      }
-      SDL_Rect clip;
-      if (!meet(it.bounds, viewport_, clip)) continue;
-      SDL_Texture* texture = textureOf(*it.picture);
-      if (!texture) continue;
-      const SDL_Rect* src = it.src.w > 0 ? &it.src : nullptr;
-      SDL_RenderSetClipRect(renderer_, &clip);
-      SDL_RenderCopyEx(renderer_, texture, src, &it.dst, -it.angle, nullptr, SDL_FLIP_NONE);
-      SDL_RenderFlush(renderer_);
     }
+    bandPainted_[static_cast<std::size_t>(band)] = painted;
+  };
+  // A few changed tiles are painted here: waking workers would cost more.
+  long long dirtyTiles = 0;
+  for (const std::uint64_t w : dirty_) dirtyTiles += std::popcount(w);
+  if (sdlDraws || dirtyTiles * kTile * kTile < kShareOut) {
+    for (int b = 0; b < bands; ++b) paintBand(b);
+  } else {
+    bands_->run(bands, paintBand);
   }
+  long long painted = 0;
+  for (int b = 0; b < bands; ++b) painted += bandPainted_[static_cast<std::size_t>(b)];
   SDL_RenderSetClipRect(renderer_, nullptr);
   painted_ = all ? static_cast<long long>(outW_) * outH_ : painted;
 }
@@ -1046,8 +1093,8 @@ Painter::Base& Painter::base(const std::string& art, int w, int h) {
 
 bool Painter::prewarm(const std::string& art, const Box& box) {
   if (!makeAhead_) return false;
-  const int w = static_cast<int>(std::lround(box.w * scale_));
-  const int h = static_cast<int>(std::lround(box.h * scale_));
+  const int w = static_cast<int>(roundNear(box.w * scale_));
+  const int h = static_cast<int>(roundNear(box.h * scale_));
   if (w <= 0 || h <= 0 || static_cast<long long>(w) * h < kPrewarmPixels) return false;
   const ArtKey key{art, w, h, 0, 0, false};
   if (auto it = bases_.find(key); it != bases_.end()) {
@@ -1093,6 +1140,7 @@ void Painter::dropOldVariants(const ArtKey& key) {
     const ArtKey& k = it->first;
     if (k.art == key.art && k.w == key.w && k.h == key.h && k.angle == 0 &&
         it->second.lastUsed < frame_) {
+      forgetRecent();
       it = baked_.erase(it);
     } else {
       ++it;
@@ -1207,8 +1255,8 @@ Painter::Baked* Painter::baked(const ArtKey& key) {
 }
 
 void Painter::image(const std::string& art, const Box& box, const ImageStyle& style) {
-  const int w = static_cast<int>(std::lround(box.w * scale_));
-  const int h = static_cast<int>(std::lround(box.h * scale_));
+  const int w = static_cast<int>(roundNear(box.w * scale_));
+  const int h = static_cast<int>(roundNear(box.h * scale_));
   const std::uint32_t rgba = packColor(style.color);
   const bool gradient = style.gradientTop.has_value();
   const std::uint32_t rgbaTop = gradient ? packColor(*style.gradientTop) : 0;
@@ -1216,23 +1264,44 @@ void Painter::image(const std::string& art, const Box& box, const ImageStyle& st
   if ((rgba & 0xff) == 0 && (!gradient || (rgbaTop & 0xff) == 0)) return;
   const float cx = static_cast<float>(viewport_.x) + (box.x + box.w / 2) * scale_;
   const float cy = static_cast<float>(viewport_.y) + (box.y + box.h / 2) * scale_;
-  int angle = static_cast<int>(std::lround(style.angleDegrees)) % 360;
+  int angle = static_cast<int>(roundNear(style.angleDegrees)) % 360;
   if (angle < 0) angle += 360;
   // The software renderer turns pictures slowly, so turned ones are baked, up
   // to a number per art; a GPU turns them at no cost.
   const bool turnNow =
       angle != 0 && (!software_ || turnsOf_[art] >= kMaxTurnsPerArt) &&
       baked_.find(ArtKey{art, w, h, rgba, angle, style.flipX, rgbaTop, gradient}) == baked_.end();
-  Baked* b = baked(ArtKey{art, w, h, rgba, turnNow ? 0 : angle, style.flipX, rgbaTop, gradient});
-  if (!b) return;
-  SDL_Rect dst{static_cast<int>(std::lround(cx - b->w / 2.0f)),
-               static_cast<int>(std::lround(cy - b->h / 2.0f)), b->w, b->h};
+  Baked* b = nullptr;
+  Recent* recent = nullptr;
+  if (angle == 0) {
+    // Most copies are of a picture drawn many times at one size and colour
+    // (a field of drops): found here without hashing its name.
+    const std::uint32_t slot =
+        (static_cast<std::uint32_t>(w) * 0x9e3779b1u ^ static_cast<std::uint32_t>(h) * 0x85ebca6bu ^
+         rgba ^ (rgba >> 15) ^ rgbaTop ^ static_cast<std::uint32_t>(art.size()) ^
+         (style.flipX ? 0x5bd1e995u : 0u)) >>
+        (32 - kRecentBits);
+    recent = &recent_[slot];
+    const ArtKey& k = recent->key;
+    if (recent->baked && k.w == w && k.h == h && k.rgba == rgba && k.flip == style.flipX &&
+        k.gradient == gradient && k.rgbaTop == rgbaTop && k.angle == 0 && k.art == art) {
+      b = recent->baked;
+      b->lastUsed = frame_;
+    }
+  }
+  if (!b) {
+    b = baked(ArtKey{art, w, h, rgba, turnNow ? 0 : angle, style.flipX, rgbaTop, gradient});
+    if (!b) return;
+    if (recent) *recent = Recent{ArtKey{art, w, h, rgba, 0, style.flipX, rgbaTop, gradient}, b};
+  }
+  SDL_Rect dst{static_cast<int>(roundNear(cx - b->w / 2.0f)),
+               static_cast<int>(roundNear(cy - b->h / 2.0f)), b->w, b->h};
   if (turnNow) {
     queue(b->id, b->picture, nullptr, dst, false, angle);
     return;
   }
   if (style.fill < 1 && angle == 0) {
-    const int shown = static_cast<int>(std::lround(static_cast<float>(b->w) * style.fill));
+    const int shown = static_cast<int>(roundNear(static_cast<float>(b->w) * style.fill));
     if (shown <= 0) return;
     const SDL_Rect src{0, 0, shown, b->h};
     dst.w = shown;
@@ -1333,8 +1402,8 @@ void Painter::glyphRun(const std::string& text, int size, Color color, TextAlign
   float x = bx + (bw - static_cast<float>(width)) / 2;
   if (align == TextAlign::Left) x = bx;
   if (align == TextAlign::Right) x = bx + bw - static_cast<float>(width);
-  int at = static_cast<int>(std::lround(x));
-  const int y = static_cast<int>(std::lround(by + (bh - static_cast<float>(height)) / 2));
+  int at = static_cast<int>(roundNear(x));
+  const int y = static_cast<int>(roundNear(by + (bh - static_cast<float>(height)) / 2));
   for (Label* g : run) {
     queue(g->id, g->picture, nullptr, SDL_Rect{at, y, g->w, g->h}, false);
     at += g->size;
@@ -1343,7 +1412,7 @@ void Painter::glyphRun(const std::string& text, int size, Color color, TextAlign
 
 void Painter::text(std::uint64_t key, const std::string& text, float fontSize, Color color,
                    TextAlign align, const Box& box) {
-  const int size = std::max(1, static_cast<int>(std::lround(fontSize * scale_)));
+  const int size = std::max(1, static_cast<int>(roundNear(fontSize * scale_)));
   const std::uint32_t rgba = packColor(color);
   if (text.empty() || (rgba & 0xff) == 0) return;
   if (isNumber(text)) {
@@ -1399,8 +1468,8 @@ void Painter::text(std::uint64_t key, const std::string& text, float fontSize, C
   float x = bx + (bw - static_cast<float>(l.w)) / 2;
   if (align == TextAlign::Left) x = bx;
   if (align == TextAlign::Right) x = bx + bw - static_cast<float>(l.w);
-  const SDL_Rect dst{static_cast<int>(std::lround(x)),
-                     static_cast<int>(std::lround(by + (bh - static_cast<float>(l.h)) / 2)), l.w,
+  const SDL_Rect dst{static_cast<int>(roundNear(x)),
+                     static_cast<int>(roundNear(by + (bh - static_cast<float>(l.h)) / 2)), l.w,
                      l.h};
   queue(l.id, l.picture, nullptr, dst, false);
 }

@@ -20,7 +20,10 @@
 // pictures cut into runs): the screen is tracked in small tiles, the steady
 // layers at the bottom of the list (the sky and the hills behind the play
 // field) are composited once into a background that changed tiles start from,
-// and only copies turned at paint time go through SDL.
+// and only copies turned at paint time go through SDL. A picture that changes
+// much of the screen (a field full of hazards) is painted in bands of rows on
+// a few worker threads beside this one (band_workers.h); in a page, on one
+// core, or for a few changed tiles, on this thread alone.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -36,6 +39,7 @@
 #include "platform/engine/components.h"
 #include "platform/engine/math.h"
 #include "platform/sdl/art_cache.h"
+#include "platform/sdl/band_workers.h"
 #include "platform/sdl/blitter.h"
 
 namespace vortiga {
@@ -294,6 +298,17 @@ class Painter {
   std::unordered_map<ArtKey, std::future<Ahead>, ArtKeyHash> warming_;
   bool makeAhead_ = true;
   std::unordered_map<ArtKey, Baked, ArtKeyHash> baked_;
+  // The pictures image() found last, by a few bits of what picks them; any
+  // picture leaving baked_ clears them all.
+  struct Recent {
+    ArtKey key;
+    Baked* baked = nullptr;
+  };
+  static constexpr int kRecentBits = 5;
+  std::vector<Recent> recent_ = std::vector<Recent>(1u << kRecentBits);
+  void forgetRecent() {
+    for (Recent& r : recent_) r.baked = nullptr;
+  }
   std::unordered_map<std::string, int> turnsOf_;  // baked turned variants per art
   std::unordered_map<std::uint64_t, Label> labels_;
   std::unordered_map<GlyphKey, Label, GlyphKeyHash> glyphs_;
@@ -311,6 +326,10 @@ class Painter {
   int tilesX_ = 0, tilesY_ = 0, tileWords_ = 0;
   std::vector<SDL_Rect> changed_;
   std::vector<std::vector<std::uint32_t>> bandItems_;  // the copies to draw in each band
+  std::vector<long long> bandPainted_;                 // pixels each band painted
+  // Bands are painted on a few threads besides this one (none in a page).
+  static constexpr int kBandWorkers = 5;
+  std::unique_ptr<BandWorkers> bands_;  // where the painter blits
   // The steady bottom of the list composited, over the screen and a margin
   // around it: the copies that went into it, where they were then, and the
   // output pixel of its top-left corner.

@@ -154,7 +154,9 @@ void SceneView::drawSprite(Engine& engine, const GameObject& o, double now) {
   } else if (sp.material.hasProperty("_Color")) {
     st.color = times(st.color, sp.material.getColor("_Color"));
   }
-  st.angleDegrees = o.transform().rotation().angleZ() * 57.2957795f;
+  // Most sprites are not turned: their angle is 0 without a trigonometric call.
+  const Quat q = o.transform().rotation();
+  st.angleDegrees = q.z == 0 && q.w > 0 ? 0.0f : q.angleZ() * 57.2957795f;
   st.flipX = sp.flipX;
   painter_.image(sp.art, box, st);
   if (fx.sparkle >= 0) drawSparkles(box, fx.sparkle);
@@ -312,7 +314,8 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer, const GameObje
     const double now = engine.time().unscaledTime;
     std::vector<const GameObject*>& world = world_;
     world.clear();
-    std::unordered_map<const GameObject*, std::vector<const GameObject*>> hosted;
+    auto& hosted = hosted_;
+    for (auto& [host, pieces] : hosted) pieces.clear();
     for (const GameObject* o : scene->objects()) {
       if (!o->activeInHierarchy() || o->uiRect() || !(o->sprite() || o->label())) continue;
       if (const GameObject* host = uiHost(*o))
@@ -321,14 +324,31 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer, const GameObje
         world.push_back(o);
     }
     // In sprite order, and in the scene's order among equals (a stable sort that
-    // keeps its buffer from frame to frame).
+    // keeps its buffers from frame to frame): counted out, as the orders are a
+    // few small numbers, or sorted where they spread wide.
     sorting_.clear();
-    for (std::size_t i = 0; i < world.size(); ++i)
-      sorting_.push_back({spriteOrder(world[i]), static_cast<std::uint32_t>(i), world[i]});
-    std::sort(sorting_.begin(), sorting_.end(), [](const Sorted& a, const Sorted& b) {
-      return a.order != b.order ? a.order < b.order : a.seq < b.seq;
-    });
-    for (std::size_t i = 0; i < world.size(); ++i) world[i] = sorting_[i].object;
+    int lowest = 0, highest = 0;
+    for (std::size_t i = 0; i < world.size(); ++i) {
+      const int order = spriteOrder(world[i]);
+      lowest = i == 0 ? order : std::min(lowest, order);
+      highest = i == 0 ? order : std::max(highest, order);
+      sorting_.push_back({order, static_cast<std::uint32_t>(i), world[i]});
+    }
+    constexpr long long kCountedOrders = 1024;
+    if (static_cast<long long>(highest) - lowest < kCountedOrders) {
+      orderStarts_.assign(static_cast<std::size_t>(highest - lowest) + 2, 0);
+      for (const Sorted& e : sorting_)
+        ++orderStarts_[static_cast<std::size_t>(e.order - lowest) + 1];
+      for (std::size_t k = 1; k < orderStarts_.size(); ++k) orderStarts_[k] += orderStarts_[k - 1];
+      for (const Sorted& e : sorting_)
+        world[orderStarts_[static_cast<std::size_t>(e.order - lowest)]++] = e.object;
+    } else {
+      std::sort(sorting_.begin(), sorting_.end(), [](const Sorted& a, const Sorted& b) {
+        return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+      });
+      for (std::size_t i = 0; i < world.size(); ++i) world[i] = sorting_[i].object;
+    }
+    std::erase_if(hosted, [](const auto& e) { return e.second.empty(); });
     for (auto& [host, pieces] : hosted) sortBySpriteOrder(pieces);
     auto drawUiWithPieces = [&](const GameObject& o) {
       drawUi(engine, o, pointer, now);

@@ -73,6 +73,9 @@ class SceneView {
   };
   std::vector<const GameObject*> world_;
   std::vector<Sorted> sorting_;
+  std::vector<std::size_t> orderStarts_;  // where each sprite order's objects start
+  // The world objects drawn with each UI element (a panel's pieces).
+  std::unordered_map<const GameObject*, std::vector<const GameObject*>> hosted_;
 };
 
 }  // namespace vortiga

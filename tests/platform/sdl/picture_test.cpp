@@ -1,6 +1,7 @@
 // What the window draws, read back from the software renderer's picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -261,6 +262,64 @@ TEST_F(Picture, ThePaintersOwnBlittingDrawsWhatSdlDraws) {
     ++compared;
   }
   EXPECT_EQ(compared, 7);
+}
+
+// A field full of drifting hazards changes most of the screen every frame, so
+// the painter paints its bands on its workers too (where the machine has more
+// than one core): still, pixel for pixel, what SDL's renderer draws, over a
+// sky and a shade that tremble now and then, some hazards mirrored, some
+// faded, some leaving and coming back.
+TEST_F(Picture, AFullFieldPaintedInBandsDrawsWhatSdlDraws) {
+  std::vector<GameObject*> hazards;
+  GameObject* sky = nullptr;
+  GameObject* shade = nullptr;
+  build = [&](Scene& s) {
+    sky = &s.createObject("Sky");
+    sky->addSprite(Sprite{"sky", {1, 1, 1, 1}, {20, 12}, -5});
+    shade = &s.createObject("Shade");
+    shade->addSprite(Sprite{"shade", {1, 1, 1, 0.5f}, {20, 5}, -4});
+    const char* arts[] = {"rain_drop", "snow_flake", "toxic_drop", "lightning"};
+    for (int i = 0; i < 400; ++i) {
+      GameObject& d = s.createObject("Hazard" + std::to_string(i));
+      d.addSprite(Sprite{arts[i % 4], {1, 1, 1, i % 7 ? 1.0f : 0.6f}, {0.5f, 0.7f}, i % 3});
+      d.sprite()->flipX = i % 5 == 1;
+      hazards.push_back(&d);
+    }
+  };
+  OffscreenView ours(1280, 720), sdls(1280, 720);
+  ASSERT_TRUE(ours.ok() && sdls.ok());
+  ASSERT_TRUE(ours.blits());
+  sdls.drawWithSdl();
+  h.registry.add(kTestScene, "Picture", [this](Scene& s) { build(s); });
+  h.engine->onSceneLoaded = [&](Scene&) {
+    ours.sceneLoaded();
+    sdls.sceneLoaded();
+  };
+  h.start(kTestScene);
+  long long leastPainted = 1280 * 720;
+  for (int i = 0; i < 12; ++i) {
+    for (std::size_t k = 0; k < hazards.size(); ++k) {
+      // Drifting left at one speed, wrapping round, in rows down the screen.
+      const float x = std::fmod(9.5f + static_cast<float>(k % 40) * 0.5f - 0.13f * i, 19.0f) - 9.5f;
+      hazards[k]->transform().setPosition({x, -4.5f + static_cast<float>(k / 40) * 0.9f, 0});
+      hazards[k]->setActive((k + static_cast<std::size_t>(i)) % 11 != 0);
+    }
+    const float tremble = i % 6 < 3 ? 0.0f : 0.05f * static_cast<float>(i % 3 - 1);
+    sky->transform().setPosition({tremble, -tremble, 0});
+    shade->transform().setPosition({tremble, -tremble - 3, 0});
+    h.step();
+    for (OffscreenView* v : {&ours, &sdls}) {
+      v->observe(*h.engine);
+      v->draw(*h.engine);
+    }
+    if (i > 0) leastPainted = std::min(leastPainted, ours.paintedPixels());
+    int differ = 0;
+    for (int y = 0; y < 720; ++y)
+      for (int x = 0; x < 1280; ++x) differ += ours.pixel(x, y) != sdls.pixel(x, y);
+    EXPECT_EQ(differ, 0) << "frame " << i;
+  }
+  // Most of the screen changed every frame: not the few tiles painted alone.
+  EXPECT_GT(leastPainted, 1280 * 720 / 3);
 }
 
 TEST_F(Picture, ADyingCloudFadesAway) {
