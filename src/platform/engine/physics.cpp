@@ -17,6 +17,7 @@
 #endif
 
 #include "platform/engine/components.h"
+#include "platform/engine/prefetch.h"
 
 namespace vortiga {
 
@@ -59,18 +60,6 @@ std::uint64_t pairKey(int a, int b) {
   const auto lo = static_cast<std::uint32_t>(std::min(a, b));
   const auto hi = static_cast<std::uint32_t>(std::max(a, b));
   return (static_cast<std::uint64_t>(lo) << 32) | hi;
-}
-
-void prefetch(const void* p) {
-  __builtin_prefetch(p);
-  // Seen by the compiler as a use of the address: without it GCC drops some
-  // of these hints.
-  asm volatile("" : : "r"(p));
-}
-void prefetchLines(const void* p, std::size_t bytes) {
-  const auto* at = static_cast<const char*>(p);
-  for (std::size_t k = 0; k < bytes; k += 64) prefetch(at + k);
-  prefetch(at + bytes - 1);
 }
 
 template <class Box>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/prefetch.h"
 #include "platform/engine/ref.h"
 #include "platform/services/log.h"
 
@@ -399,18 +400,6 @@ namespace {
 // that the list only points to.
 constexpr std::size_t kAhead = 64;
 constexpr std::size_t kCrowd = 64;  // a walk longer than this asks ahead
-
-inline void prefetch(const void* p) {
-  __builtin_prefetch(p);
-  // Seen by the compiler as a use of the address: without it GCC drops some
-  // of these hints.
-  asm volatile("" : : "r"(p));
-}
-void prefetchLines(const void* p, std::size_t bytes) {
-  const auto* at = static_cast<const char*>(p);
-  for (std::size_t k = 0; k < bytes; k += 64) prefetch(at + k);
-  prefetch(at + bytes - 1);
-}
 
 // Contacts: how far ahead the callbacks' objects are asked for, and how many
 // make a crowd of them.
