@@ -113,7 +113,8 @@ void slabGive(void* block, std::size_t size, std::size_t align) noexcept {
     return;
   }
 #endif
-  ::operator delete(block, bytes, std::align_val_t{std::max(align, kGrain)});
+  // Unsized: not every compiler has the sized aligned form by default.
+  ::operator delete(block, std::align_val_t{std::max(align, kGrain)});
 }
 
 }  // namespace vortiga::detail
