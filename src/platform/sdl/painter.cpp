@@ -314,6 +314,7 @@ void Painter::begin() {
   viewport_ = {(outW_ - w) / 2, (outH_ - h) / 2, w, h};
   SDL_RenderSetViewport(renderer_, nullptr);
   items_.clear();
+  keys_.clear();
   backdropArt_.clear();
 }
 
@@ -360,7 +361,9 @@ void Painter::end() {
   lastOutW_ = outW_;
   lastOutH_ = outH_;
   std::swap(last_, items_);
+  std::swap(lastKeys_, keys_);
   items_.clear();
+  keys_.clear();
   if (stopBlitting) forget();
   // The first picture of a new scene: what it did not draw belongs to the old
   // scene and goes now, not seconds later while the new one's pictures come in.
@@ -393,6 +396,8 @@ void Painter::sceneLoaded() {
 void Painter::forget() {
   items_.clear();
   last_.clear();
+  keys_.clear();
+  lastKeys_.clear();
   dropBackground();
   labels_.clear();
   glyphs_.clear();
@@ -409,18 +414,22 @@ void Painter::changedBounds(std::vector<SDL_Rect>& out) const {
   constexpr std::size_t kLookAhead = 12;
   const auto& a = last_;
   const auto& b = items_;
+  // Copies are told apart by their keys first, which a look ahead reads in a row.
+  const std::uint64_t* ka = lastKeys_.data();
+  const std::uint64_t* kb = keys_.data();
+  const auto same = [&](std::size_t x, std::size_t y) { return ka[x] == kb[y] && a[x] == b[y]; };
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
-    if (a[i] == b[j]) {
+    if (same(i, j)) {
       ++i;
       ++j;
       continue;
     }
     std::size_t inA = 0, inB = 0;  // how far ahead the other side's copy turns up
     for (std::size_t k = 1; k <= kLookAhead && !inA && i + k < a.size(); ++k)
-      if (a[i + k] == b[j]) inA = k;
+      if (same(i + k, j)) inA = k;
     for (std::size_t k = 1; k <= kLookAhead && !inB && j + k < b.size(); ++k)
-      if (b[j + k] == a[i]) inB = k;
+      if (same(i, j + k)) inB = k;
     if (inA && (!inB || inA <= inB)) {
       for (std::size_t k = 0; k < inA; ++k) out.push_back(a[i + k].bounds);  // gone
       i += inA;
@@ -557,6 +566,7 @@ void Painter::paint(const SDL_Rect* area) {
 namespace {
 constexpr int kTile = 8;       // output pixels a side of a tile the changes are kept in
 constexpr int kBandRows = 32;  // rows painted together (a multiple of kTile)
+constexpr std::size_t kFetchAhead = 8;  // copies a band asks for ahead of the one it draws
 // A copy at the bottom of the list goes into the background once it has stayed
 // as it is for this many pictures, if it covers at least this share of the
 // screen: small ones cost little to draw each time and come and go more often.
@@ -873,8 +883,16 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
             }
           }
         }
-      for (const std::uint32_t i : bandItems_[band]) {
-        const Item& it = items_[i];
+      const std::vector<std::uint32_t>& mine = bandItems_[band];
+      for (std::size_t k = 0; k < mine.size(); ++k) {
+        // The copies were just written on the asking thread: asked for a few
+        // ahead, they come from its cache while this one draws.
+        if (k + kFetchAhead < mine.size()) {
+          const char* ahead = reinterpret_cast<const char*>(&items_[mine[k + kFetchAhead]]);
+          __builtin_prefetch(ahead);
+          __builtin_prefetch(ahead + sizeof(Item) - 1);
+        }
+        const Item& it = items_[mine[k]];
         if (it.angle == 0) {
           drawOnChanged(it, out, rows);
           continue;
@@ -925,6 +943,7 @@ void Painter::queue(std::uint64_t id, Picture& p, const SDL_Rect* src, const SDL
     it.bounds = {dst.x + dst.w / 2 - bw / 2, dst.y + dst.h / 2 - bh / 2, bw, bh};
   }
   items_.push_back(it);
+  keys_.push_back(keyOf(it));
 }
 
 Painter::Picture Painter::upload(SurfacePtr s, bool opaque) {
