@@ -4,6 +4,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#include <cpuid.h>
+#define VORTIGA_PREFETCHW_CHECKED 1
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -567,6 +571,27 @@ namespace {
 constexpr int kTile = 8;       // output pixels a side of a tile the changes are kept in
 constexpr int kBandRows = 32;  // rows painted together (a multiple of kTile)
 constexpr std::size_t kFetchAhead = 8;  // copies a band asks for ahead of the one it draws
+constexpr std::size_t kWriteAhead = 8;  // copies the list asks for ahead of the one it adds
+
+// A cache line asked for ahead, to be written: the processor fetches it, and
+// takes it from other cores' caches, while this thread goes on. On x86 that is
+// PREFETCHW, used where the processor says it has it (the compiler's own
+// prefetch for writing is PREFETCHW only in a build for such processors).
+#ifdef VORTIGA_PREFETCHW_CHECKED
+bool hasPrefetchW() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & (1u << 8)) != 0;
+}
+const bool kPrefetchW = hasPrefetchW();
+inline void prefetchForWrite(const void* p) {
+  if (kPrefetchW) asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+}
+#else
+inline void prefetchForWrite(const void* p) {
+  __builtin_prefetch(p, 1);
+}
+#endif
+
 // A copy at the bottom of the list goes into the background once it has stayed
 // as it is for this many pictures, if it covers at least this share of the
 // screen: small ones cost little to draw each time and come and go more often.
@@ -941,6 +966,14 @@ void Painter::queue(std::uint64_t id, Picture& p, const SDL_Rect* src, const SDL
     const double h = std::fabs(dst.w * std::sin(a)) + std::fabs(dst.h * std::cos(a));
     const int bw = static_cast<int>(std::ceil(w)) + 2, bh = static_cast<int>(std::ceil(h)) + 2;
     it.bounds = {dst.x + dst.w / 2 - bw / 2, dst.y + dst.h / 2 - bh / 2, bw, bh};
+  }
+  // The list's memory was read by the band workers when it last held a
+  // picture: the writes a few copies ahead are asked for now, so they do not
+  // hold this thread up each in turn.
+  if (const std::size_t ahead = items_.size() + kWriteAhead; ahead < items_.capacity()) {
+    const char* line = reinterpret_cast<const char*>(items_.data() + ahead);
+    prefetchForWrite(line);
+    prefetchForWrite(line + sizeof(Item) - 1);
   }
   items_.push_back(it);
   keys_.push_back(keyOf(it));
