@@ -940,7 +940,15 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
   if (sdlDraws || dirtyTiles * kTile * kTile < kShareOut) {
     for (int b = 0; b < bands; ++b) paintBand(b);
   } else {
-    bands_->run(bands, paintBand);
+    // The bands with the most copies first, so the last ones handed out are
+    // short and the threads finish together.
+    bandOrder_.resize(static_cast<std::size_t>(bands));
+    for (int b = 0; b < bands; ++b) bandOrder_[static_cast<std::size_t>(b)] = b;
+    std::stable_sort(bandOrder_.begin(), bandOrder_.end(), [&](int x, int y) {
+      return bandItems_[static_cast<std::size_t>(x)].size() >
+             bandItems_[static_cast<std::size_t>(y)].size();
+    });
+    bands_->run(bands, [&](int k) { paintBand(bandOrder_[static_cast<std::size_t>(k)]); });
   }
   long long painted = 0;
   for (int b = 0; b < bands; ++b) painted += bandPainted_[static_cast<std::size_t>(b)];

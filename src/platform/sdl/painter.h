@@ -341,6 +341,7 @@ class Painter {
   std::vector<SDL_Rect> changed_;
   std::vector<std::vector<std::uint32_t>> bandItems_;  // the copies to draw in each band
   std::vector<long long> bandPainted_;                 // pixels each band painted
+  std::vector<int> bandOrder_;                         // the order bands are handed out in
   // Bands are painted on a few threads besides this one (none in a page).
   static constexpr int kBandWorkers = 5;
   std::unique_ptr<BandWorkers> bands_;  // where the painter blits
