@@ -872,7 +872,15 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
   const int bandRows = sdlDraws ? outH_ : kBandRows;
   const int bands = (outH_ + bandRows - 1) / bandRows;
   if (bandItems_.size() < static_cast<std::size_t>(bands)) bandItems_.resize(bands);
-  for (int b = 0; b < bands; ++b) bandItems_[b].clear();
+  for (int b = 0; b < bands; ++b) {
+    // Read on the workers last time: asked for now, to be written below.
+    std::vector<std::uint32_t>& mine = bandItems_[static_cast<std::size_t>(b)];
+    mine.clear();
+    const char* at = reinterpret_cast<const char*>(mine.data());
+    for (std::size_t off = 0;
+         off < std::min<std::size_t>(mine.capacity() * sizeof(std::uint32_t), 512); off += 64)
+      prefetchForWrite(at + off);
+  }
   for (std::size_t i = backgroundItems_; i < items_.size(); ++i) {
     SDL_Rect box;
     const Item& it = items_[i];
