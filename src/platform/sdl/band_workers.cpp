@@ -49,7 +49,9 @@ void BandWorkers::wake() {
     if (sleeping_ == 0) return;  // all awake already
     ++wakes_;
   }
-  wake_.notify_all();
+  // One worker, which wakes the others: waking each costs the waker a few
+  // microseconds, spent off the asking thread this way.
+  wake_.notify_one();
 }
 
 void BandWorkers::wakeAhead() {
@@ -90,6 +92,7 @@ void BandWorkers::work() {
 #endif
   std::uint64_t woken = 0, seen = jobs_.load(std::memory_order_acquire);
   for (;;) {
+    bool others = false;
     {
       std::unique_lock lock(mutex_);
       ++sleeping_;
@@ -97,7 +100,9 @@ void BandWorkers::work() {
       --sleeping_;
       if (stop_) return;
       woken = wakes_;
+      others = sleeping_ > 0;
     }
+    if (others) wake_.notify_all();
     // Awake for a job that has come or is about to.
     const auto until = std::chrono::steady_clock::now() + kAwake;
     for (int spins = 0;; ++spins) {

@@ -24,8 +24,8 @@ class BandWorkers {
 
   int workers() const { return static_cast<int>(threads_.size()); }
   // Wakes the workers ahead of a run() that is about to come (a thread takes
-  // a while to wake): they wait for it awake, for a millisecond at most, then
-  // sleep again.
+  // a while to wake; the first one woken wakes the others): they wait for it
+  // awake, for a millisecond at most, then sleep again.
   void wakeAhead();
   // Calls paint(band) once for every band in [0, bands), on this thread and
   // the workers, and returns when every call has returned. Calls for different

@@ -4,6 +4,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#include <cpuid.h>
+#define VORTIGA_PREFETCHW_CHECKED 1
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -314,6 +318,7 @@ void Painter::begin() {
   viewport_ = {(outW_ - w) / 2, (outH_ - h) / 2, w, h};
   SDL_RenderSetViewport(renderer_, nullptr);
   items_.clear();
+  keys_.clear();
   backdropArt_.clear();
 }
 
@@ -360,7 +365,9 @@ void Painter::end() {
   lastOutW_ = outW_;
   lastOutH_ = outH_;
   std::swap(last_, items_);
+  std::swap(lastKeys_, keys_);
   items_.clear();
+  keys_.clear();
   if (stopBlitting) forget();
   // The first picture of a new scene: what it did not draw belongs to the old
   // scene and goes now, not seconds later while the new one's pictures come in.
@@ -393,6 +400,8 @@ void Painter::sceneLoaded() {
 void Painter::forget() {
   items_.clear();
   last_.clear();
+  keys_.clear();
+  lastKeys_.clear();
   dropBackground();
   labels_.clear();
   glyphs_.clear();
@@ -409,18 +418,22 @@ void Painter::changedBounds(std::vector<SDL_Rect>& out) const {
   constexpr std::size_t kLookAhead = 12;
   const auto& a = last_;
   const auto& b = items_;
+  // Copies are told apart by their keys first, which a look ahead reads in a row.
+  const std::uint64_t* ka = lastKeys_.data();
+  const std::uint64_t* kb = keys_.data();
+  const auto same = [&](std::size_t x, std::size_t y) { return ka[x] == kb[y] && a[x] == b[y]; };
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
-    if (a[i] == b[j]) {
+    if (same(i, j)) {
       ++i;
       ++j;
       continue;
     }
     std::size_t inA = 0, inB = 0;  // how far ahead the other side's copy turns up
     for (std::size_t k = 1; k <= kLookAhead && !inA && i + k < a.size(); ++k)
-      if (a[i + k] == b[j]) inA = k;
+      if (same(i + k, j)) inA = k;
     for (std::size_t k = 1; k <= kLookAhead && !inB && j + k < b.size(); ++k)
-      if (b[j + k] == a[i]) inB = k;
+      if (same(i, j + k)) inB = k;
     if (inA && (!inB || inA <= inB)) {
       for (std::size_t k = 0; k < inA; ++k) out.push_back(a[i + k].bounds);  // gone
       i += inA;
@@ -557,6 +570,28 @@ void Painter::paint(const SDL_Rect* area) {
 namespace {
 constexpr int kTile = 8;       // output pixels a side of a tile the changes are kept in
 constexpr int kBandRows = 32;  // rows painted together (a multiple of kTile)
+constexpr std::size_t kFetchAhead = 8;  // copies a band asks for ahead of the one it draws
+constexpr std::size_t kWriteAhead = 8;  // copies the list asks for ahead of the one it adds
+
+// A cache line asked for ahead, to be written: the processor fetches it, and
+// takes it from other cores' caches, while this thread goes on. On x86 that is
+// PREFETCHW, used where the processor says it has it (the compiler's own
+// prefetch for writing is PREFETCHW only in a build for such processors).
+#ifdef VORTIGA_PREFETCHW_CHECKED
+bool hasPrefetchW() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & (1u << 8)) != 0;
+}
+const bool kPrefetchW = hasPrefetchW();
+inline void prefetchForWrite(const void* p) {
+  if (kPrefetchW) asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+}
+#else
+inline void prefetchForWrite(const void* p) {
+  __builtin_prefetch(p, 1);
+}
+#endif
+
 // A copy at the bottom of the list goes into the background once it has stayed
 // as it is for this many pictures, if it covers at least this share of the
 // screen: small ones cost little to draw each time and come and go more often.
@@ -837,7 +872,15 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
   const int bandRows = sdlDraws ? outH_ : kBandRows;
   const int bands = (outH_ + bandRows - 1) / bandRows;
   if (bandItems_.size() < static_cast<std::size_t>(bands)) bandItems_.resize(bands);
-  for (int b = 0; b < bands; ++b) bandItems_[b].clear();
+  for (int b = 0; b < bands; ++b) {
+    // Read on the workers last time: asked for now, to be written below.
+    std::vector<std::uint32_t>& mine = bandItems_[static_cast<std::size_t>(b)];
+    mine.clear();
+    const char* at = reinterpret_cast<const char*>(mine.data());
+    for (std::size_t off = 0;
+         off < std::min<std::size_t>(mine.capacity() * sizeof(std::uint32_t), 512); off += 64)
+      prefetchForWrite(at + off);
+  }
   for (std::size_t i = backgroundItems_; i < items_.size(); ++i) {
     SDL_Rect box;
     const Item& it = items_[i];
@@ -873,8 +916,16 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
             }
           }
         }
-      for (const std::uint32_t i : bandItems_[band]) {
-        const Item& it = items_[i];
+      const std::vector<std::uint32_t>& mine = bandItems_[band];
+      for (std::size_t k = 0; k < mine.size(); ++k) {
+        // The copies were just written on the asking thread: asked for a few
+        // ahead, they come from its cache while this one draws.
+        if (k + kFetchAhead < mine.size()) {
+          const char* ahead = reinterpret_cast<const char*>(&items_[mine[k + kFetchAhead]]);
+          __builtin_prefetch(ahead);
+          __builtin_prefetch(ahead + sizeof(Item) - 1);
+        }
+        const Item& it = items_[mine[k]];
         if (it.angle == 0) {
           drawOnChanged(it, out, rows);
           continue;
@@ -897,7 +948,15 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
   if (sdlDraws || dirtyTiles * kTile * kTile < kShareOut) {
     for (int b = 0; b < bands; ++b) paintBand(b);
   } else {
-    bands_->run(bands, paintBand);
+    // The bands with the most copies first, so the last ones handed out are
+    // short and the threads finish together.
+    bandOrder_.resize(static_cast<std::size_t>(bands));
+    for (int b = 0; b < bands; ++b) bandOrder_[static_cast<std::size_t>(b)] = b;
+    std::stable_sort(bandOrder_.begin(), bandOrder_.end(), [&](int x, int y) {
+      return bandItems_[static_cast<std::size_t>(x)].size() >
+             bandItems_[static_cast<std::size_t>(y)].size();
+    });
+    bands_->run(bands, [&](int k) { paintBand(bandOrder_[static_cast<std::size_t>(k)]); });
   }
   long long painted = 0;
   for (int b = 0; b < bands; ++b) painted += bandPainted_[static_cast<std::size_t>(b)];
@@ -924,7 +983,16 @@ void Painter::queue(std::uint64_t id, Picture& p, const SDL_Rect* src, const SDL
     const int bw = static_cast<int>(std::ceil(w)) + 2, bh = static_cast<int>(std::ceil(h)) + 2;
     it.bounds = {dst.x + dst.w / 2 - bw / 2, dst.y + dst.h / 2 - bh / 2, bw, bh};
   }
+  // The list's memory was read by the band workers when it last held a
+  // picture: the writes a few copies ahead are asked for now, so they do not
+  // hold this thread up each in turn.
+  if (const std::size_t ahead = items_.size() + kWriteAhead; ahead < items_.capacity()) {
+    const char* line = reinterpret_cast<const char*>(items_.data() + ahead);
+    prefetchForWrite(line);
+    prefetchForWrite(line + sizeof(Item) - 1);
+  }
   items_.push_back(it);
+  keys_.push_back(keyOf(it));
 }
 
 Painter::Picture Painter::upload(SurfacePtr s, bool opaque) {

@@ -207,6 +207,19 @@ class Painter {
              SDL_RectEquals(&dst, &o.dst);
     }
   };
+  // A hash of what operator== compares: copies alike have the same key.
+  static std::uint64_t keyOf(const Item& it) {
+    std::uint64_t h = it.id * 0x9e3779b97f4a7c15ULL;
+    const auto mix = [&h](std::int64_t v) {
+      h = (h ^ static_cast<std::uint64_t>(v)) * 0xff51afd7ed558ccdULL;
+    };
+    mix(static_cast<std::int64_t>(it.dst.x) << 32 ^ static_cast<std::uint32_t>(it.dst.y));
+    mix(static_cast<std::int64_t>(it.dst.w) << 32 ^ static_cast<std::uint32_t>(it.dst.h));
+    mix(static_cast<std::int64_t>(it.src.x) << 32 ^ static_cast<std::uint32_t>(it.src.y));
+    mix(static_cast<std::int64_t>(it.src.w) << 32 ^ static_cast<std::uint32_t>(it.src.h));
+    mix(it.angle);
+    return h ^ h >> 29;
+  }
 
   struct GlyphKey {
     char c;
@@ -278,6 +291,7 @@ class Painter {
   int outW_ = kWidth, outH_ = kHeight;
   long long frame_ = 0;
   std::vector<Item> items_, last_;
+  std::vector<std::uint64_t> keys_, lastKeys_;  // keyOf() each of items_ and last_
   std::string backdropArt_;
   std::uint32_t backdropRgba_ = 0;
   bool paintAll_ = true;
@@ -327,6 +341,7 @@ class Painter {
   std::vector<SDL_Rect> changed_;
   std::vector<std::vector<std::uint32_t>> bandItems_;  // the copies to draw in each band
   std::vector<long long> bandPainted_;                 // pixels each band painted
+  std::vector<int> bandOrder_;                         // the order bands are handed out in
   // Bands are painted on a few threads besides this one (none in a page).
   static constexpr int kBandWorkers = 5;
   std::unique_ptr<BandWorkers> bands_;  // where the painter blits
