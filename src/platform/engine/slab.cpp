@@ -104,14 +104,15 @@ void* slabTake(std::size_t size, std::size_t align) {
 
 void slabGive(void* block, std::size_t size, std::size_t align) noexcept {
   if (!block) return;
-  const std::size_t bytes = blockSize(size, align);
 #ifndef VORTIGA_SLAB_HEAP
-  if (bytes <= kLargest) {
+  if (const std::size_t bytes = blockSize(size, align); bytes <= kLargest) {
     Pools& p = pools();
     std::lock_guard lock(p.m);
     p.bySize[bytes / kGrain - 1].give(block);
     return;
   }
+#else
+  (void)size;  // every block is the heap's
 #endif
   // Unsized: not every compiler has the sized aligned form by default.
   ::operator delete(block, std::align_val_t{std::max(align, kGrain)});
