@@ -485,9 +485,9 @@ void Scene::runPhysics(float dt) {
   // A crowd's contacts are with objects that lie far apart: what the callbacks
   // will read of each is asked for a few contacts ahead, a level at a time
   // (its slot, the object, the part kept apart, the list of its behaviours,
-  // the behaviours), each level
-  // from what the one before brought. Nothing is destroyed before the frame's
-  // end, so what is looked up ahead is what the contact finds.
+  // the behaviours), each level from what the one before brought. Nothing is
+  // destroyed before the frame's end, so what is looked up ahead is what the
+  // contact finds.
   const bool ahead = contacts_.size() > kFewContacts;
   for (std::size_t i = 0; i < contacts_.size(); ++i) {
     if (ahead) prefetchContacts(i);

@@ -62,20 +62,21 @@ struct SdlAudio::Impl {
   // a stream made a thousand frames at a time, and the effects' channels over
   // it. The lock guards what both sides touch; the stream and the channels are
   // only touched under it.
-  std::mutex musicLock;
+  std::mutex deviceLock;
   std::array<Channel, kChannels> channels;
   std::unique_ptr<synth::Stream> music;
   std::uint64_t musicTurn = 0;  // which play holds the stream
   bool musicLoop = false;
   bool musicEnded = false;
   int musicVolume = kMaxVolume;
-  std::vector<std::int16_t> stereo, mono;  // the pull's buffers
+  // The pull's buffers: the music as made, and in the device's channels.
+  std::vector<std::int16_t> stereo, deviceFrames;
   std::uint64_t nextTurn = 1;
 
   static void pull(void* self, Uint8* out, int bytes) {
     auto& m = *static_cast<Impl*>(self);
     std::memset(out, 0, static_cast<std::size_t>(bytes));  // silence, for signed samples
-    std::lock_guard lock(m.musicLock);
+    std::lock_guard lock(m.deviceLock);
     m.pullMusic(out, bytes);
     m.pullEffects(out, bytes);
   }
@@ -123,18 +124,19 @@ struct SdlAudio::Impl {
     }
     const Uint8* pcm = reinterpret_cast<const Uint8*>(stereo.data());
     if (deviceChannels != 2) {
-      mono.assign(static_cast<std::size_t>(at) * static_cast<std::size_t>(deviceChannels), 0);
+      deviceFrames.assign(static_cast<std::size_t>(at) * static_cast<std::size_t>(deviceChannels),
+                          0);
       for (long long i = 0; i < at; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const auto c = static_cast<std::size_t>(deviceChannels);
         if (deviceChannels == 1) {
-          mono[k] = static_cast<std::int16_t>((stereo[2 * k] + stereo[2 * k + 1]) / 2);
+          deviceFrames[k] = static_cast<std::int16_t>((stereo[2 * k] + stereo[2 * k + 1]) / 2);
         } else {
-          mono[k * c] = stereo[2 * k];
-          mono[k * c + 1] = stereo[2 * k + 1];
+          deviceFrames[k * c] = stereo[2 * k];
+          deviceFrames[k * c + 1] = stereo[2 * k + 1];
         }
       }
-      pcm = reinterpret_cast<const Uint8*>(mono.data());
+      pcm = reinterpret_cast<const Uint8*>(deviceFrames.data());
     }
     SDL_MixAudioFormat(out, pcm, AUDIO_S16SYS, static_cast<Uint32>(at * frameBytes), musicVolume);
   }
@@ -167,7 +169,7 @@ struct SdlAudio::Impl {
 
   // The first free channel plays the clip; -1 if every one is busy.
   int playOn(const Clip* clip, bool loop) {
-    std::lock_guard lock(musicLock);
+    std::lock_guard lock(deviceLock);
     for (int i = 0; i < kChannels; ++i) {
       Channel& c = channels[static_cast<std::size_t>(i)];
       if (c.clip) continue;
@@ -181,7 +183,7 @@ struct SdlAudio::Impl {
 
   // Whether the channel still plays `clip` (it may have ended, or moved on to another).
   bool playing(int channel, const Clip* clip) {
-    std::lock_guard lock(musicLock);
+    std::lock_guard lock(deviceLock);
     return channel >= 0 && channels[static_cast<std::size_t>(channel)].clip == clip;
   }
 
@@ -189,7 +191,7 @@ struct SdlAudio::Impl {
   void stopMusic(std::uint64_t turn) {
     std::unique_ptr<synth::Stream> old;
     {
-      std::lock_guard lock(musicLock);
+      std::lock_guard lock(deviceLock);
       if (turn == 0 || musicTurn != turn) return;
       old = std::move(music);
       musicTurn = 0;
@@ -198,7 +200,7 @@ struct SdlAudio::Impl {
 
   void halt(Player& p) {
     if (p.channel >= 0) {
-      std::lock_guard lock(musicLock);
+      std::lock_guard lock(deviceLock);
       Channel& c = channels[static_cast<std::size_t>(p.channel)];
       if (c.clip == p.chunk) c.clip = nullptr;
     }
@@ -212,7 +214,7 @@ struct SdlAudio::Impl {
 
   bool sounding(const Player& p) {
     if (p.music != 0) {
-      std::lock_guard lock(musicLock);
+      std::lock_guard lock(deviceLock);
       return musicTurn == p.music && !musicEnded;
     }
     return playing(p.channel, p.chunk);
@@ -220,7 +222,7 @@ struct SdlAudio::Impl {
 
   void setVolume(const Player& p, float volume) {
     const int v = static_cast<int>(std::lround(clamp01(volume) * kMaxVolume));
-    std::lock_guard lock(musicLock);
+    std::lock_guard lock(deviceLock);
     if (p.music != 0) {
       if (musicTurn == p.music) musicVolume = v;
     } else if (p.channel >= 0) {
@@ -250,7 +252,7 @@ struct SdlAudio::Impl {
     const std::uint64_t turn = nextTurn++;
     std::unique_ptr<synth::Stream> old;
     {
-      std::lock_guard lock(musicLock);
+      std::lock_guard lock(deviceLock);
       old = std::move(music);
       music = std::move(stream);
       musicTurn = turn;

@@ -190,6 +190,10 @@ Runs::Runs(const Plane& p, bool copyAll) {
     int x, n, kind;
   };
   std::vector<Stretch> stretches;
+  const auto kindOf = [](std::uint32_t pixel) {
+    const std::uint32_t a = alphaOf(pixel);
+    return a == 0 ? 0 : a == 255 ? 2 : 1;
+  };
   for (int y = 0; y < p.h; ++y) {
     rowStart_.push_back(static_cast<std::uint32_t>(runs_.size()));
     if (copyAll) {
@@ -199,14 +203,9 @@ Runs::Runs(const Plane& p, bool copyAll) {
     const std::uint32_t* px = p.row(y);
     stretches.clear();
     for (int x = 0; x < p.w;) {
-      const std::uint32_t a = alphaOf(px[x]);
-      const int kind = a == 0 ? 0 : a == 255 ? 2 : 1;
+      const int kind = kindOf(px[x]);
       int end = x + 1;
-      while (end < p.w) {
-        const std::uint32_t b = alphaOf(px[end]);
-        if ((b == 0 ? 0 : b == 255 ? 2 : 1) != kind) break;
-        ++end;
-      }
+      while (end < p.w && kindOf(px[end]) == kind) ++end;
       stretches.push_back({x, end - x, kind});
       x = end;
     }
@@ -228,6 +227,7 @@ Runs::Runs(const Plane& p, bool copyAll) {
     }
     for (std::size_t i = first; i < runs_.size(); ++i) {
       Run& run = runs_[i];
+      run.whole = run.n;
       if (run.copy) continue;
       const int end = run.x + run.n;
       // Up to the next run (a copy, or past a transparent gap) or the row's end.
@@ -235,11 +235,7 @@ Runs::Runs(const Plane& p, bool copyAll) {
                            ? runs_[i + 1].x + (runs_[i + 1].copy ? runs_[i + 1].n : 0) - end
                            : p.w - end;
       run.slack = static_cast<std::uint8_t>(std::clamp(room, 0, 3));
-    }
-    for (std::size_t i = first; i < runs_.size(); ++i) {
-      Run& run = runs_[i];
-      const int add = -run.n & 3;
-      run.whole = !run.copy && add <= run.slack ? run.n + add : run.n;
+      if (const int add = -run.n & 3; add <= run.slack) run.whole += add;
     }
   }
   rowStart_.push_back(static_cast<std::uint32_t>(runs_.size()));

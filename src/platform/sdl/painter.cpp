@@ -4,10 +4,6 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
-#include <cpuid.h>
-#define VORTIGA_PREFETCHW_CHECKED 1
-#endif
 
 #include <algorithm>
 #include <bit>
@@ -18,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "platform/engine/prefetch.h"
 
 namespace vortiga {
 
@@ -573,25 +571,6 @@ constexpr int kBandRows = 32;  // rows painted together (a multiple of kTile)
 constexpr std::size_t kFetchAhead = 8;  // copies a band asks for ahead of the one it draws
 constexpr std::size_t kWriteAhead = 8;  // copies the list asks for ahead of the one it adds
 
-// A cache line asked for ahead, to be written: the processor fetches it, and
-// takes it from other cores' caches, while this thread goes on. On x86 that is
-// PREFETCHW, used where the processor says it has it (the compiler's own
-// prefetch for writing is PREFETCHW only in a build for such processors).
-#ifdef VORTIGA_PREFETCHW_CHECKED
-bool hasPrefetchW() {
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & (1u << 8)) != 0;
-}
-const bool kPrefetchW = hasPrefetchW();
-inline void prefetchForWrite(const void* p) {
-  if (kPrefetchW) asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
-}
-#else
-inline void prefetchForWrite(const void* p) {
-  __builtin_prefetch(p, 1);
-}
-#endif
-
 // A copy at the bottom of the list goes into the background once it has stayed
 // as it is for this many pictures, if it covers at least this share of the
 // screen: small ones cost little to draw each time and come and go more often.
@@ -876,10 +855,9 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
     // Read on the workers last time: asked for now, to be written below.
     std::vector<std::uint32_t>& mine = bandItems_[static_cast<std::size_t>(b)];
     mine.clear();
-    const char* at = reinterpret_cast<const char*>(mine.data());
-    for (std::size_t off = 0;
-         off < std::min<std::size_t>(mine.capacity() * sizeof(std::uint32_t), 512); off += 64)
-      prefetchForWrite(at + off);
+    if (const std::size_t bytes =
+            std::min<std::size_t>(mine.capacity() * sizeof(std::uint32_t), 512))
+      prefetchLinesForWrite(mine.data(), bytes);
   }
   for (std::size_t i = backgroundItems_; i < items_.size(); ++i) {
     SDL_Rect box;
@@ -921,9 +899,7 @@ void Painter::paintBlit(SDL_Surface& target, bool all) {
         // The copies were just written on the asking thread: asked for a few
         // ahead, they come from its cache while this one draws.
         if (k + kFetchAhead < mine.size()) {
-          const char* ahead = reinterpret_cast<const char*>(&items_[mine[k + kFetchAhead]]);
-          __builtin_prefetch(ahead);
-          __builtin_prefetch(ahead + sizeof(Item) - 1);
+          prefetchLines(&items_[mine[k + kFetchAhead]], sizeof(Item));
         }
         const Item& it = items_[mine[k]];
         if (it.angle == 0) {
@@ -986,11 +962,8 @@ void Painter::queue(std::uint64_t id, Picture& p, const SDL_Rect* src, const SDL
   // The list's memory was read by the band workers when it last held a
   // picture: the writes a few copies ahead are asked for now, so they do not
   // hold this thread up each in turn.
-  if (const std::size_t ahead = items_.size() + kWriteAhead; ahead < items_.capacity()) {
-    const char* line = reinterpret_cast<const char*>(items_.data() + ahead);
-    prefetchForWrite(line);
-    prefetchForWrite(line + sizeof(Item) - 1);
-  }
+  if (const std::size_t ahead = items_.size() + kWriteAhead; ahead < items_.capacity())
+    prefetchLinesForWrite(items_.data() + ahead, sizeof(Item));
   items_.push_back(it);
   keys_.push_back(keyOf(it));
 }
@@ -1278,15 +1251,14 @@ Painter::Baked* Painter::baked(const ArtKey& key) {
   const ArtKey baseKey{key.art, key.w, key.h, 0, 0, false};
   Base& b = base(key.art, key.w, key.h);
   if (!b.surface) return nullptr;
-  Baked out;
-  out.opaque = b.opaque && (key.rgba & 0xff) == 0xff && key.angle == 0 &&
-               (!key.gradient || (key.rgbaTop & 0xff) == 0xff);
   const SDL_Surface* src = b.surface.get();
   const long long pixels = static_cast<long long>(src->w) * src->h;
   // A tinted pixel is opaque only where the picture is and the tint is: the
   // opaque middle of a large picture is the untinted one's, or none.
   const bool tintOpaque = (key.rgba & 0xff) == 0xff && (!key.gradient || (key.rgbaTop & 0xff) == 0xff);
   const bool tintClear = (key.rgba & 0xff) != 0xff && (!key.gradient || (key.rgbaTop & 0xff) != 0xff);
+  Baked out;
+  out.opaque = b.opaque && tintOpaque && key.angle == 0;
   // Room first: the colours of this picture that are no longer drawn go
   // before the new one is made.
   if (pixels >= kDropBasePixels && key.angle == 0) dropOldVariants(key);

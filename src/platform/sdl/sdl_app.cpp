@@ -48,13 +48,17 @@ namespace vortiga {
 namespace {
 
 #ifndef __EMSCRIPTEN__
-void traceStartup(const char* what) {
+bool tracingStartup() {
   static const bool on = std::getenv("VORTIGA_TRACE_STARTUP") != nullptr;
-  if (!on) return;
+  return on;
+}
+long long monotonicNs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  std::fprintf(stderr, "startup %s clock-ns %lld\n", what,
-               static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+void traceStartup(const char* what) {
+  if (tracingStartup()) std::fprintf(stderr, "startup %s clock-ns %lld\n", what, monotonicNs());
 }
 #endif
 
@@ -641,12 +645,7 @@ bool Window::step() {
 #else
     // For the start-up benchmark: when the first picture was shown, on the
     // clock every process shares.
-    if (std::getenv("VORTIGA_TRACE_STARTUP")) {
-      timespec ts{};
-      clock_gettime(CLOCK_MONOTONIC, &ts);
-      std::fprintf(stderr, "first-frame-clock-ns %lld\n",
-                   static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
-    }
+    if (tracingStartup()) std::fprintf(stderr, "first-frame-clock-ns %lld\n", monotonicNs());
 #endif
     openLater();
   }

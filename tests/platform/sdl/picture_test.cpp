@@ -55,6 +55,43 @@ struct Picture : ::testing::Test {
     o.addImage(i);
     return o;
   }
+
+  // The steady bottom of the list: a sky, and a see-through shade over it.
+  GameObject* sky = nullptr;
+  GameObject* shade = nullptr;
+  void skyAndShade(Scene& s) {
+    sky = &s.createObject("Sky");
+    sky->addSprite(Sprite{"sky", {1, 1, 1, 1}, {20, 12}, -5});
+    shade = &s.createObject("Shade");
+    shade->addSprite(Sprite{"shade", {1, 1, 1, 0.5f}, {20, 5}, -4});
+  }
+  // The two moved together by `by` (the world trembling).
+  void tremble(float by) {
+    sky->transform().setPosition({by, -by, 0});
+    shade->transform().setPosition({by, -by - 3, 0});
+  }
+  // The scene drawn twice at once: by the painter's own blitting and by SDL.
+  void startBoth(OffscreenView& ours, OffscreenView& sdls) {
+    h.registry.add(kTestScene, "Picture", [this](Scene& s) { build(s); });
+    h.engine->onSceneLoaded = [&](Scene&) {
+      ours.sceneLoaded();
+      sdls.sceneLoaded();
+    };
+    h.start(kTestScene);
+  }
+  void frameBoth(OffscreenView& ours, OffscreenView& sdls) {
+    h.step();
+    for (OffscreenView* v : {&ours, &sdls}) {
+      v->observe(*h.engine);
+      v->draw(*h.engine);
+    }
+  }
+  static int differing(const OffscreenView& a, const OffscreenView& b, int w, int ht) {
+    int differ = 0;
+    for (int y = 0; y < ht; ++y)
+      for (int x = 0; x < w; ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+    return differ;
+  }
 };
 
 TEST_F(Picture, WorldSpritesSitWhereTheCameraPutsThemWithYUp) {
@@ -202,13 +239,8 @@ TEST_F(Picture, ThePaintersOwnBlittingDrawsWhatSdlDraws) {
   GameObject* bolt = nullptr;
   GameObject* score = nullptr;
   GameObject* bar = nullptr;
-  GameObject* sky = nullptr;
-  GameObject* shade = nullptr;
   build = [&](Scene& s) {
-    sky = &s.createObject("Sky");
-    sky->addSprite(Sprite{"sky", {1, 1, 1, 1}, {20, 12}, -5});
-    shade = &s.createObject("Shade");
-    shade->addSprite(Sprite{"shade", {1, 1, 1, 0.5f}, {20, 5}, -4});
+    skyAndShade(s);
     const char* arts[] = {"rain_drop", "snow_flake", "toxic_drop", "friend_cloud"};
     for (int i = 0; i < 12; ++i) {
       GameObject& d = s.createObject("Drop" + std::to_string(i));
@@ -230,12 +262,7 @@ TEST_F(Picture, ThePaintersOwnBlittingDrawsWhatSdlDraws) {
   ASSERT_TRUE(ours.blits());  // the painter found its blend the same as the renderer's
   sdls.drawWithSdl();
   ASSERT_FALSE(sdls.blits());
-  h.registry.add(kTestScene, "Picture", [this](Scene& s) { build(s); });
-  h.engine->onSceneLoaded = [&](Scene&) {
-    ours.sceneLoaded();
-    sdls.sceneLoaded();
-  };
-  h.start(kTestScene);
+  startBoth(ours, sdls);
   int compared = 0;
   for (int i = 0; i < 50; ++i) {
     for (std::size_t k = 0; k < drops.size(); ++k) {
@@ -244,21 +271,12 @@ TEST_F(Picture, ThePaintersOwnBlittingDrawsWhatSdlDraws) {
     }
     bolt->transform().setRotation(Quat::fromAngleZ(0.03f * static_cast<float>(i)));
     // Still for a few frames, then trembling a few pixels, the two as one.
-    const float tremble = i % 12 < 5 ? 0.0f : 0.05f * static_cast<float>(i % 3 - 1);
-    sky->transform().setPosition({tremble, -tremble, 0});
-    shade->transform().setPosition({tremble, -tremble - 3, 0});
+    tremble(i % 12 < 5 ? 0.0f : 0.05f * static_cast<float>(i % 3 - 1));
     bar->image()->setFillAmount(static_cast<float>(i % 10) / 10.0f);
     score->label()->setText(std::to_string(i * 13));
-    h.step();
-    for (OffscreenView* v : {&ours, &sdls}) {
-      v->observe(*h.engine);
-      v->draw(*h.engine);
-    }
+    frameBoth(ours, sdls);
     if (i % 7 != 6) continue;
-    int differ = 0;
-    for (int y = 0; y < 700; ++y)
-      for (int x = 0; x < 1000; ++x) differ += ours.pixel(x, y) != sdls.pixel(x, y);
-    EXPECT_EQ(differ, 0) << "frame " << i;
+    EXPECT_EQ(differing(ours, sdls, 1000, 700), 0) << "frame " << i;
     ++compared;
   }
   EXPECT_EQ(compared, 7);
@@ -271,13 +289,8 @@ TEST_F(Picture, ThePaintersOwnBlittingDrawsWhatSdlDraws) {
 // faded, some leaving and coming back.
 TEST_F(Picture, AFullFieldPaintedInBandsDrawsWhatSdlDraws) {
   std::vector<GameObject*> hazards;
-  GameObject* sky = nullptr;
-  GameObject* shade = nullptr;
   build = [&](Scene& s) {
-    sky = &s.createObject("Sky");
-    sky->addSprite(Sprite{"sky", {1, 1, 1, 1}, {20, 12}, -5});
-    shade = &s.createObject("Shade");
-    shade->addSprite(Sprite{"shade", {1, 1, 1, 0.5f}, {20, 5}, -4});
+    skyAndShade(s);
     const char* arts[] = {"rain_drop", "snow_flake", "toxic_drop", "lightning"};
     for (int i = 0; i < 400; ++i) {
       GameObject& d = s.createObject("Hazard" + std::to_string(i));
@@ -290,12 +303,7 @@ TEST_F(Picture, AFullFieldPaintedInBandsDrawsWhatSdlDraws) {
   ASSERT_TRUE(ours.ok() && sdls.ok());
   ASSERT_TRUE(ours.blits());
   sdls.drawWithSdl();
-  h.registry.add(kTestScene, "Picture", [this](Scene& s) { build(s); });
-  h.engine->onSceneLoaded = [&](Scene&) {
-    ours.sceneLoaded();
-    sdls.sceneLoaded();
-  };
-  h.start(kTestScene);
+  startBoth(ours, sdls);
   long long leastPainted = 1280 * 720;
   for (int i = 0; i < 12; ++i) {
     for (std::size_t k = 0; k < hazards.size(); ++k) {
@@ -304,19 +312,10 @@ TEST_F(Picture, AFullFieldPaintedInBandsDrawsWhatSdlDraws) {
       hazards[k]->transform().setPosition({x, -4.5f + static_cast<float>(k / 40) * 0.9f, 0});
       hazards[k]->setActive((k + static_cast<std::size_t>(i)) % 11 != 0);
     }
-    const float tremble = i % 6 < 3 ? 0.0f : 0.05f * static_cast<float>(i % 3 - 1);
-    sky->transform().setPosition({tremble, -tremble, 0});
-    shade->transform().setPosition({tremble, -tremble - 3, 0});
-    h.step();
-    for (OffscreenView* v : {&ours, &sdls}) {
-      v->observe(*h.engine);
-      v->draw(*h.engine);
-    }
+    tremble(i % 6 < 3 ? 0.0f : 0.05f * static_cast<float>(i % 3 - 1));
+    frameBoth(ours, sdls);
     if (i > 0) leastPainted = std::min(leastPainted, ours.paintedPixels());
-    int differ = 0;
-    for (int y = 0; y < 720; ++y)
-      for (int x = 0; x < 1280; ++x) differ += ours.pixel(x, y) != sdls.pixel(x, y);
-    EXPECT_EQ(differ, 0) << "frame " << i;
+    EXPECT_EQ(differing(ours, sdls, 1280, 720), 0) << "frame " << i;
   }
   // Most of the screen changed every frame: not the few tiles painted alone.
   EXPECT_GT(leastPainted, 1280 * 720 / 3);
