@@ -29,7 +29,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/services.h"
-#include "platform/engine/time.h"
+#include "platform/engine/game_time.h"
 
 namespace vortiga {
 

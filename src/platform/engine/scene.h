@@ -17,7 +17,7 @@
 #include "platform/engine/pool.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
-#include "platform/engine/time.h"
+#include "platform/engine/game_time.h"
 
 namespace vortiga {
 

@@ -19,16 +19,16 @@ struct Menu {
 };
 
 // In the order buildMenu runs them.
-void buildMenuSound(Menu& menu);     // sound.cpp: the music, as on the field
+void buildMenuSound(Menu& menu);     // menu_music.cpp: the music, as on the field
 void buildMainButtons(Menu& menu);   // main_buttons.cpp: Play and Quit
 void buildShopPanel(Menu& menu);     // shop_panel.cpp: the coin shop (slot 0)
 void buildGalleryPanel(Menu& menu);  // gallery_panel.cpp: characters and hats (slot 1)
-// settings_panel.cpp: control type, language, volumes, less motion, the
+// settings_controls.cpp: control type, language, volumes, less motion, the
 // progress backup and its restore (slot 3)
 void buildSettingsPanel(Menu& menu);
-void buildAchievementsPanel(Menu& menu);  // achievements_panel.cpp: the badges (slot 4)
-void buildSocialPanel(Menu& menu);        // social_panel.cpp: share links and pages (slot 5)
+void buildAchievementsPanel(Menu& menu);  // achievements_badges.cpp: the badges (slot 4)
+void buildSocialPanel(Menu& menu);        // social_links.cpp: share links and pages (slot 5)
 void buildWheelPanel(Menu& menu);    // wheel_panel.cpp: the prize wheel (slot 2) and its advertisement
-void buildMenuAds(Menu& menu);       // ads.cpp: the menu's interstitial
+void buildMenuAds(Menu& menu);       // menu_interstitial.cpp: the menu's interstitial
 
 }  // namespace vortiga

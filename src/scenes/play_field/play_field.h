@@ -67,7 +67,7 @@ bool debugControlsEnabled(const Settings& settings);
 
 // In the order buildPlayField runs them.
 void buildBackdrop(PlayField& field);      // backdrop.cpp: the sky, its pictures and shadow
-void buildSound(PlayField& field);         // sound.cpp: the effect players and the music
+void buildSound(PlayField& field);         // sound_players.cpp: the effect players and the music
 void buildHud(PlayField& field);           // hud.cpp: level, skill bar, boss bar
 void buildProgress(PlayField& field);      // progress.cpp: experience, run coins, level-up notice
 void buildCloud(PlayField& field);         // cloud.cpp: the player's cloud and its ice
@@ -78,13 +78,13 @@ void buildTutorial(PlayField& field);      // tutorial.cpp: the hand and its hel
 void buildHazards(PlayField& field);       // hazards.cpp: who touches whom, the templates
 void buildSpawners(PlayField& field);      // spawners.cpp
 void buildBorders(PlayField& field);       // borders.cpp
-void buildScore(PlayField& field);         // score.cpp
-void buildPauseMenu(PlayField& field);     // pause_menu.cpp
-void buildDeathScreen(PlayField& field);   // death_screen.cpp: the dim cover and the scores
+void buildScore(PlayField& field);         // score_label.cpp
+void buildPauseMenu(PlayField& field);     // pause_panel.cpp
+void buildDeathScreen(PlayField& field);   // death_cover.cpp: the dim cover and the scores
 void buildSkills(PlayField& field);        // skills.cpp: characters, skill buttons, effects, allies
 void buildFastStart(PlayField& field);     // fast_start.cpp: the fast-start button and count
 void buildBoss(PlayField& field);          // boss.cpp: both forms, bolts, warning, camera
-void buildAds(PlayField& field);           // ads.cpp: the interstitial at every third death
+void buildAds(PlayField& field);           // death_interstitial.cpp: every third death
 // Binds the death buttons once everything they call exists (death_buttons.cpp).
 void bindDeathButtons(PlayField& field);
 // Binds the skill, fast-start and diagnostic controls (skills.cpp).
