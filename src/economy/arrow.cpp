@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <numbers>
 
+#include "economy/wheel_wedges.h"
 #include "persistence/stored_keys.h"
 #include "platform/engine/scene.h"
 
@@ -30,37 +32,23 @@ std::optional<int> arrow::prizeOf(std::string_view name) {
   return v;
 }
 
-const GameObject* arrow::segmentByAngle() const {
+std::optional<int> arrow::wedgeUnder() const {
   const GameObject* w = wheel.get();
-  if (!w) return nullptr;
-  const Vec3 centre = w->transform().position();
-  const Vec3 pointer = transform().position() - centre;
-  const float pointerAngle = std::atan2(pointer.y, pointer.x);
-  const GameObject* best = nullptr;
-  float bestGap = 10;
-  for (const GameObject* s : w->transform().children()) {
-    if (!s->collider()) continue;
-    const Vec3 d = s->transform().position() - centre;
-    float gap = std::fabs(std::remainder(std::atan2(d.y, d.x) - pointerAngle, 6.2831853f));
-    if (gap < bestGap) {
-      bestGap = gap;
-      best = s;
-    }
-  }
-  return best;
-}
-
-std::optional<int> arrow::prize() const {
-  if (nameObject)
-    if (auto p = prizeOf(*nameObject)) return p;
-  if (const GameObject* s = segmentByAngle()) return prizeOf(s->name());
-  return std::nullopt;
+  if (!w) return std::nullopt;
+  constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
+  const Vec3 pointer = transform().position() - w->transform().position();
+  return wheel_wedges::under(std::atan2(pointer.y, pointer.x) * kDegrees,
+                             w->transform().rotation().angleZ() * kDegrees);
 }
 
 int arrow::GiveCoins() {
   // The prize goes onto the balance as stored now, whatever was loaded before.
   coins = SafeInt(SPlayerPrefs::GetInt(stored_keys::coins, 0));
-  const auto p = prize();
+  // The wheel's angle decides, whatever contact came last: a stop in a
+  // wedge's edge, or one the last frame's contact has not reported yet, pays
+  // the wedge drawn under the pointer.
+  if (const auto w = wedgeUnder()) nameObject = std::to_string(wheel_wedges::kPrizes[*w]);
+  const auto p = nameObject ? prizeOf(*nameObject) : std::nullopt;
   if (!p) {
     show();
     return 0;

@@ -1,6 +1,7 @@
 #pragma once
-// The wheel's fixed pointer: it learns the segment under it from its contacts
-// and pays that segment's prize in coins.
+// The wheel's fixed pointer: it hears the segments go by from its contacts, and
+// pays the prize of the wedge under it when the wheel stops, worked out from
+// the wheel's angle and the table of wedges the wheel's picture is drawn from.
 #include <optional>
 #include <string>
 
@@ -27,19 +28,17 @@ class arrow : public Behaviour {
   void onContact(GameObject& other) override;
   void fields(FieldSink& sink) const override;
 
-  // Pays the prize of the segment under the pointer into the stored coins.
-  // Returns the prize paid (0 when none was or the limit refused it).
+  // Pays the prize of the wedge under the pointer into the stored coins, and
+  // names that wedge in nameObject. Returns the prize paid (0 when none was or
+  // the limit refused it).
   int GiveCoins();
   // Adds under the coin limit; the whole prize is refused when it would pass
   // it. Does not store.
   bool AddCoin(int count);
 
-  // The prize of the segment under the pointer: the one touched last when its
-  // name is a prize, else the one the wheel's angle puts there. Nothing when
-  // neither names a prize.
-  std::optional<int> prize() const;
-  // The segment whose centre lies nearest the pointer's direction from the wheel.
-  const GameObject* segmentByAngle() const;
+  // The wedge under the pointer as the wheel stands now (an index of
+  // wheel_wedges), or nothing without a wheel.
+  std::optional<int> wedgeUnder() const;
   // A segment name as a prize: a non-negative decimal whole number.
   static std::optional<int> prizeOf(std::string_view name);
 

@@ -2,11 +2,19 @@
 // payout of the segment under the pointer, and spins that survive the panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
 #include "economy/arrow.h"
 #include "economy/roulette.h"
 #include "economy/time.h"
 #include "persistence/safe.h"
 #include "persistence/stored_keys.h"
+#include "platform/services/settings.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -65,14 +73,94 @@ TEST_F(Wheel, ASpinTurnsSlowsStopsAndPaysTheSegmentUnderThePointer) {
   EXPECT_EQ(wheel().speed, 0);
   EXPECT_FALSE(wheel().isAvaliable);
 
-  // The pointer heard the segments go by, and the last one is the one under it.
+  // The pointer names the segment it paid.
   ASSERT_TRUE(pointer().nameObject);
-  const GameObject* under = pointer().segmentByAngle();
-  ASSERT_NE(under, nullptr);
-  EXPECT_EQ(*pointer().nameObject, under->name());
-  const int prize = *arrow::prizeOf(under->name());
-  EXPECT_EQ(stored(), 10 + prize);
-  EXPECT_EQ(h.find("WheelCoins")->label()->text, std::to_string(10 + prize));
+  const auto prize = arrow::prizeOf(*pointer().nameObject);
+  ASSERT_TRUE(prize);
+  EXPECT_EQ(stored(), 10 + *prize);
+  EXPECT_EQ(h.find("WheelCoins")->label()->text, std::to_string(10 + *prize));
+}
+
+// The label drawn under the pointer, read from the picture's geometry alone:
+// the wedge edges of the face's art turned with the wheel, and the prize labels
+// where the wheel carries them.
+class DrawnWheel {
+ public:
+  DrawnWheel() {
+    std::ifstream in(Settings::assetDir() / "art" / "wheel.svg");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string svg = text.str();
+    // Each wedge is "M100,100 L<x>,<y> A...": the L point is the wedge's edge.
+    for (std::size_t at = svg.find(" L"); at != std::string::npos; at = svg.find(" L", at + 1)) {
+      float x = 0, y = 0;
+      if (std::sscanf(svg.c_str() + at, " L%f,%f", &x, &y) == 2)
+        edges_.push_back(wrap(std::atan2(100.0f - y, x - 100.0f)));  // art y runs down
+    }
+    std::sort(edges_.begin(), edges_.end());
+  }
+  std::size_t wedges() const { return edges_.size(); }
+  // The text of the label inside the wedge under the pointer, or "" if none.
+  std::string underPointer(test::Harness& h) const {
+    const GameObject& wheel = *h.find("Roulette");
+    const Vec3 centre = wheel.transform().position();
+    const float turn = wheel.transform().rotation().angleZ();
+    const Vec3 tip = h.find("Arrow")->transform().position() - centre;
+    const float pointer = std::atan2(tip.y, tip.x);
+    for (std::size_t i = 0; i < edges_.size(); ++i) {
+      // A wedge runs counter-clockwise from one edge to the next.
+      const float from = edges_[i] + turn;
+      const float width = wrap(edges_[(i + 1) % edges_.size()] - edges_[i]);
+      if (wrap(pointer - from) >= width) continue;
+      for (const GameObject* s : wheel.transform().children()) {
+        const Vec3 d = s->transform().position() - centre;
+        if (wrap(std::atan2(d.y, d.x) - from) < width && s->label()) return s->label()->text;
+      }
+    }
+    return "";
+  }
+
+ private:
+  static float wrap(float a) {
+    constexpr float kTurn = 2 * std::numbers::pi_v<float>;
+    a = std::fmod(a, kTurn);
+    return a < 0 ? a + kTurn : a;
+  }
+  std::vector<float> edges_;
+};
+
+TEST_F(Wheel, EverySpinPaysTheLabelDrawnUnderThePointer) {
+  const DrawnWheel drawn;
+  ASSERT_EQ(drawn.wedges(), 8u);
+  for (std::uint64_t seed = 1; seed <= 210; ++seed) {
+    h.random.setSeed(seed);
+    SPlayerPrefs::SetInt(stored_keys::coins, 0);
+    wheel().TurnOnAvailable();
+    wheel().Roll();
+    ASSERT_TRUE(h.stepUntil([&] { return !wheel().isRoll; })) << seed;
+    const std::string label = drawn.underPointer(h);
+    EXPECT_EQ(std::to_string(stored()), label) << "seed " << seed;
+    EXPECT_EQ(pointer().nameObject.value_or(""), label) << "seed " << seed;
+  }
+}
+
+TEST_F(Wheel, AStopOnAWedgeEdgePaysTheWedgeThePointerEnteredLast) {
+  // The wheel turns counter-clockwise: from the start, the pointer leaves the
+  // top wedge ("25") for the one clockwise of it ("50") at a turn of 22.5°.
+  struct Case {
+    float degrees;
+    const char* paid;
+  } cases[] = {{0, "25"},      {22.4f, "25"},  {22.5f, "50"},  {22.6f, "50"},
+               {67.5f, "100"}, {337.5f, "25"}, {337.4f, "75"}, {-22.5f, "25"}};
+  for (const auto& c : cases) {
+    wheel().transform().setLocalRotation(
+        Quat::fromAngleZ(c.degrees * std::numbers::pi_v<float> / 180.0f));
+    SPlayerPrefs::SetInt(stored_keys::coins, 0);
+    pointer().nameObject = "250";  // a contact that came last says otherwise
+    pointer().GiveCoins();
+    EXPECT_EQ(std::to_string(stored()), c.paid) << c.degrees;
+    EXPECT_EQ(pointer().nameObject.value_or(""), c.paid) << c.degrees;
+  }
 }
 
 TEST_F(Wheel, ThePrizeGoesOntoTheBalanceAsStoredNow) {
@@ -81,35 +169,20 @@ TEST_F(Wheel, ThePrizeGoesOntoTheBalanceAsStoredNow) {
     std::optional<std::string> segment;
     int expected;
   } cases[] = {
-      {10, "100", 110},  // the loaded balance does not count, the stored one does
-      {0, "75", 75},     // any decimal name is a prize
-      {999999950, "50", 1000000000},
-      {999999951, "50", 999999951},  // past the limit: refused whole
+      {10, "25", 35},  // the loaded balance does not count, the stored one does
+      {999999975, "25", 1000000000},
+      {999999976, "25", 999999976},  // past the limit: refused whole
   };
   for (const auto& c : cases) {
     SPlayerPrefs::SetInt(stored_keys::coins, 1234);
     h.find("WheelPanel")->setActive(false);
     h.find("WheelPanel")->setActive(true);  // the pointer loads 1234
     SPlayerPrefs::SetInt(stored_keys::coins, c.balance);
-    pointer().nameObject = c.segment;
+    pointer().nameObject = c.segment;  // the wheel stands at its start: "25" is under the pointer
     pointer().GiveCoins();
     EXPECT_EQ(stored(), c.expected) << *c.segment;
     EXPECT_EQ(h.find("WheelCoins")->label()->text, std::to_string(c.expected));
   }
-}
-
-TEST_F(Wheel, ANameThatIsNoPrizeFallsBackToTheAngle) {
-  SPlayerPrefs::SetInt(stored_keys::coins, 0);
-  for (const char* bad : {"x", "-5", "", "99999999999", "12a"}) {
-    pointer().nameObject = bad;
-    const int before = stored();
-    const int paid = pointer().GiveCoins();
-    // The wheel stands at its start: the top segment, "25", is under the pointer.
-    EXPECT_EQ(paid, 25) << bad;
-    EXPECT_EQ(stored(), before + 25) << bad;
-  }
-  pointer().nameObject.reset();
-  EXPECT_EQ(pointer().GiveCoins(), 25) << "nothing touched yet";
 }
 
 TEST_F(Wheel, ClosingThePanelMidSpinPaysAtOnce) {

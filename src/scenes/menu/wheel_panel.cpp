@@ -9,6 +9,7 @@
 #include "economy/arrow.h"
 #include "economy/roulette.h"
 #include "economy/time.h"
+#include "economy/wheel_wedges.h"
 #include "scenes/menu/menu.h"
 #include "scenes/menu/panels.h"
 #include "scenes/ui.h"
@@ -16,9 +17,6 @@
 namespace vortiga {
 
 namespace {
-// Prizes clockwise from the top; each segment is named by its prize.
-constexpr int kPrizes[] = {25, 50, 100, 25, 250, 50, 100, 75};
-constexpr int kSegments = static_cast<int>(std::size(kPrizes));
 constexpr Vec3 kWheelCentre{-2.6f, -0.5f, 0};
 constexpr float kWheelRadius = 2.6f;
 constexpr float kSegmentRing = 1.9f;  // where the segments' colliders pass under the pointer
@@ -36,16 +34,21 @@ void buildWheelPanel(Menu& menu) {
   face.art = "wheel";
   face.size = {2 * kWheelRadius, 2 * kWheelRadius};
   wheel.addSprite(face);
-  for (int i = 0; i < kSegments; ++i) {
-    const float a = std::numbers::pi_v<float> / 2 - i * 2 * std::numbers::pi_v<float> / kSegments;
-    GameObject& seg = s.createObject(std::to_string(kPrizes[i]), &wheel);
+  // Each wedge of the table (the face's art draws the same wedges) gets its
+  // segment, named and labelled by its prize.
+  for (int i = 0; i < wheel_wedges::kCount; ++i) {
+    // centreDegrees(i) in radians
+    const float a =
+        std::numbers::pi_v<float> / 2 - i * 2 * std::numbers::pi_v<float> / wheel_wedges::kCount;
+    const std::string prize = std::to_string(wheel_wedges::kPrizes[i]);
+    GameObject& seg = s.createObject(prize, &wheel);
     seg.transform().setLocalPosition({kSegmentRing * std::cos(a), kSegmentRing * std::sin(a), 0});
     Collider c;
     c.shape = ShapeKind::Circle;
     c.radius = 0.45f;
     seg.addCollider(c);
     TextLabel l;
-    l.text = std::to_string(kPrizes[i]);
+    l.text = prize;
     l.fontSize = 26;
     l.color = {0.1f, 0.15f, 0.3f, 1};
     seg.addLabel(l);
