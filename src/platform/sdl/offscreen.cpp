@@ -193,6 +193,7 @@ struct OffscreenView::Impl {
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<Painter> painter;
   std::unique_ptr<SceneView> view;
+  std::vector<LabelText> labels;
   ~Impl() {
     view.reset();
     painter.reset();
@@ -250,6 +251,14 @@ void OffscreenView::draw(Engine& engine) {
   if (!ok()) return;
   impl_->view->draw(engine, nullptr);
   SDL_RenderPresent(impl_->renderer);
+}
+
+void OffscreenView::listLabels(bool on) {
+  if (ok()) impl_->view->listLabels(on ? &impl_->labels : nullptr);
+}
+
+const std::vector<LabelText>& OffscreenView::labelTexts() const {
+  return impl_->labels;
 }
 
 void OffscreenView::makeNothingAhead() {

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/sdl/ui_layout.h"
 
 namespace vortiga {
 
@@ -49,6 +51,10 @@ class OffscreenView {
   bool blits() const;
   // Only clears and presents: the cost of a picture with nothing in it.
   void drawBare();
+  // Each picture from now on lists where its UI labels' text was set (for the
+  // layout checks), in the engine's screen pixels.
+  void listLabels(bool on);
+  const std::vector<LabelText>& labelTexts() const;
   // Writes the picture as a PNG; false (with a message on stderr) if it cannot.
   bool savePng(const std::string& path) const;
   // The colour at a pixel (from the top-left), as 0xRRGGBBAA.

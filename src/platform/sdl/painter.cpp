@@ -1410,8 +1410,18 @@ bool isNumber(const std::string& text) {
 }
 }  // namespace
 
-void Painter::glyphRun(const std::string& text, int size, Color color, TextAlign align,
-                       const Box& box) {
+TextSet Painter::placed(const SDL_Rect& dst, int size) const {
+  TextSet t;
+  t.shown = true;
+  t.drawn = {(static_cast<float>(dst.x) - static_cast<float>(viewport_.x)) / scale_,
+             (static_cast<float>(dst.y) - static_cast<float>(viewport_.y)) / scale_,
+             static_cast<float>(dst.w) / scale_, static_cast<float>(dst.h) / scale_};
+  t.fontSize = static_cast<float>(size) / scale_;
+  return t;
+}
+
+TextSet Painter::glyphRun(const std::string& text, int size, Color color, TextAlign align,
+                          const Box& box) {
   const std::uint32_t rgba = packColor(color);
   std::vector<Label*> run;
   int width = 0, height = 0;
@@ -1420,13 +1430,13 @@ void Painter::glyphRun(const std::string& text, int size, Color color, TextAlign
     g.lastUsed = frame_;
     if (!g.picture) {
       TTF_Font* f = font(size);
-      if (!f) return;
+      if (!f) return {};
       SurfacePtr s = renderText(f, std::string(1, c), color, TextAlign::Left, size);
-      if (!s) return;
+      if (!s) return {};
       g.w = s->w;
       g.h = s->h;
       g.picture = upload(std::move(s), false);
-      if (!g.picture) return;
+      if (!g.picture) return {};
       g.id = nextId_++;
       // The advance excludes the shadow's extra pixels, so digits sit as in a whole line.
       const float luma = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
@@ -1444,21 +1454,21 @@ void Painter::glyphRun(const std::string& text, int size, Color color, TextAlign
   if (align == TextAlign::Right) x = bx + bw - static_cast<float>(width);
   int at = static_cast<int>(roundNear(x));
   const int y = static_cast<int>(roundNear(by + (bh - static_cast<float>(height)) / 2));
+  const int from = at;
   for (Label* g : run) {
     queue(g->id, g->picture, nullptr, SDL_Rect{at, y, g->w, g->h}, false);
     at += g->size;
   }
+  const int last = run.empty() ? 0 : run.back()->w - run.back()->size;
+  return placed(SDL_Rect{from, y, at - from + last, height}, size);
 }
 
-void Painter::text(std::uint64_t key, const std::string& text, float fontSize, Color color,
-                   TextAlign align, const Box& box) {
+TextSet Painter::text(std::uint64_t key, const std::string& text, float fontSize, Color color,
+                      TextAlign align, const Box& box) {
   const int size = std::max(1, static_cast<int>(roundNear(fontSize * scale_)));
   const std::uint32_t rgba = packColor(color);
-  if (text.empty() || (rgba & 0xff) == 0) return;
-  if (isNumber(text)) {
-    glyphRun(text, size, color, align, box);
-    return;
-  }
+  if (text.empty() || (rgba & 0xff) == 0) return {};
+  if (isNumber(text)) return glyphRun(text, size, color, align, box);
   Label& l = labels_[key];
   l.lastUsed = frame_;
   const bool stale =
@@ -1466,7 +1476,7 @@ void Painter::text(std::uint64_t key, const std::string& text, float fontSize, C
   if (stale && textBudget_ > 0 && textSpent_ >= textBudget_) {
     // This frame has set enough text: the label keeps its old text (or waits)
     // for a frame or two, so a change of language never holds up a frame.
-    if (!l.picture || l.size != size || l.align != align) return;
+    if (!l.picture || l.size != size || l.align != align) return {};
   } else if (stale) {
     const Uint64 started = SDL_GetPerformanceCounter();
     struct Spent {
@@ -1482,10 +1492,11 @@ void Painter::text(std::uint64_t key, const std::string& text, float fontSize, C
     l.size = size;
     l.rgba = rgba;
     l.align = align;
+    l.setSize = size;
     TTF_Font* f = font(size);
-    if (!f) return;
+    if (!f) return {};
     SurfacePtr s = renderText(f, text, color, align, size);
-    if (!s) return;
+    if (!s) return {};
     // A text that would fill its box to the edges (a longer translation, say) is
     // set smaller, in one step, to leave a margin on both sides.
     const float room = box.w * scale_ * 0.82f;
@@ -1493,15 +1504,18 @@ void Painter::text(std::uint64_t key, const std::string& text, float fontSize, C
       const int fitted =
           std::max(1, static_cast<int>(static_cast<float>(size) * room / static_cast<float>(s->w)));
       if (TTF_Font* g = font(fitted))
-        if (SurfacePtr t = renderText(g, text, color, align, fitted)) s = std::move(t);
+        if (SurfacePtr t = renderText(g, text, color, align, fitted)) {
+          s = std::move(t);
+          l.setSize = fitted;
+        }
     }
     l.w = s->w;
     l.h = s->h;
     l.picture = upload(std::move(s), false);
-    if (!l.picture) return;
+    if (!l.picture) return {};
     l.id = nextId_++;
   }
-  if (!l.picture) return;
+  if (!l.picture) return {};
   const float bx = static_cast<float>(viewport_.x) + box.x * scale_,
               by = static_cast<float>(viewport_.y) + box.y * scale_;
   const float bw = box.w * scale_, bh = box.h * scale_;
@@ -1512,6 +1526,7 @@ void Painter::text(std::uint64_t key, const std::string& text, float fontSize, C
                      static_cast<int>(roundNear(by + (bh - static_cast<float>(l.h)) / 2)), l.w,
                      l.h};
   queue(l.id, l.picture, nullptr, dst, false);
+  return placed(dst, l.setSize);
 }
 
 }  // namespace vortiga

@@ -58,6 +58,15 @@ struct Box {
   float x = 0, y = 0, w = 0, h = 0;
 };
 
+// Where a text was set: its picture's box in game pixels (y down, the shadow
+// included) and the size it was set at in game pixels (smaller than asked when
+// it was fitted to its box). Nothing is shown for an empty or clear text.
+struct TextSet {
+  bool shown = false;
+  Box drawn;
+  float fontSize = 0;
+};
+
 struct ImageStyle {
   Color color;
   // A vertical gradient: `color` at the bottom edge, this at the top.
@@ -111,8 +120,8 @@ class Painter {
   // texture is kept; the text is rendered again only when it, its size or its
   // colour change. Numbers (the score changes every frame) are set from cached
   // glyphs instead, so a new number renders nothing.
-  void text(std::uint64_t key, const std::string& text, float fontSize, Color color,
-            TextAlign align, const Box& box);
+  TextSet text(std::uint64_t key, const std::string& text, float fontSize, Color color,
+               TextAlign align, const Box& box);
 
   // Seconds of text setting a picture may spend; past it, changed labels keep
   // their old text until a later picture (0, the default: no limit, as
@@ -184,6 +193,7 @@ class Painter {
   struct Label {
     std::string text;
     int size = 0;
+    int setSize = 0;  // the size it was set at: smaller where it was fitted to its box
     std::uint32_t rgba = 0;
     TextAlign align = TextAlign::Center;
     std::uint64_t id = 0;
@@ -237,7 +247,9 @@ class Painter {
 
   SurfacePtr renderText(TTF_Font* f, const std::string& text, Color color, TextAlign align,
                         int size);
-  void glyphRun(const std::string& text, int size, Color color, TextAlign align, const Box& box);
+  TextSet glyphRun(const std::string& text, int size, Color color, TextAlign align, const Box& box);
+  // A text's picture of w x h output pixels at `dst`, set at `size` output pixels.
+  TextSet placed(const SDL_Rect& dst, int size) const;
   const std::string* svgSource(const std::string& art);
   Base& base(const std::string& art, int w, int h);
   // The art cache: a picture kept from an earlier run, and keeping one.

@@ -215,9 +215,16 @@ void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* 
     painter_.image("slider_knob", {box.x + t * box.w - k / 2, box.y + box.h / 2 - k / 2, k, k},
                    knob);
   }
-  if (const TextLabel* l = o.label())
-    painter_.text(keyOf(o), l->text, l->fontSize * uiScale(screen), times(l->color, tint), l->align,
-                  box);
+  if (const TextLabel* l = o.label()) {
+    const float size = l->fontSize * uiScale(screen);
+    const TextSet set =
+        painter_.text(keyOf(o), l->text, size, times(l->color, tint), l->align, box);
+    if (labelTexts_ && set.shown) {
+      const Box& d = set.drawn;
+      labelTexts_->push_back(
+          {&o, {d.x, static_cast<float>(screen.height) - d.y - d.h, d.w, d.h}, size, set.fontSize});
+    }
+  }
   if (fx.sparkle >= 0) drawSparkles(box, fx.sparkle);
   if (&o == focused_) {
     const float m = std::max(6.0f, box.h * 0.12f);
@@ -308,6 +315,7 @@ void sortBySpriteOrder(std::vector<const GameObject*>& v) {
 void SceneView::draw(Engine& engine, const PointerInput* pointer, const GameObject* focused) {
   reducedMotion_ = engine.reducedMotion;
   focused_ = focused;
+  if (labelTexts_) labelTexts_->clear();
   painter_.begin();
   const Scene* scene = engine.scene();
   if (scene) {

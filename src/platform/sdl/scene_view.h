@@ -13,6 +13,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/sdl/painter.h"
+#include "platform/sdl/ui_layout.h"
 
 namespace vortiga {
 
@@ -30,6 +31,9 @@ class SceneView {
   // and hovered buttons; it may be null.
   // `focused` is the control a gamepad or the arrow keys have reached, ringed.
   void draw(Engine& engine, const PointerInput* pointer, const GameObject* focused = nullptr);
+  // From now on each picture lists where its UI labels' text was set into
+  // `into` (cleared at the start of a picture); null stops it.
+  void listLabels(std::vector<LabelText>* into) { labelTexts_ = into; }
   void sceneLoaded() {
     anims_.clear();
     prewarmed_ = false;
@@ -62,6 +66,7 @@ class SceneView {
   bool prewarmed_ = false;  // every large hidden picture of the scene is made
 
   Painter& painter_;
+  std::vector<LabelText>* labelTexts_ = nullptr;
   bool reducedMotion_ = false;  // the player asked for no hit flash and no shake
   Vec2 shake_;
   std::unordered_map<std::uint64_t, Anim> anims_;

@@ -19,6 +19,15 @@ inline float uiScale(const Screen& s) {
   return static_cast<float>(s.height) / 720.0f;
 }
 
+// Where a label's text was set in a picture: its box on the screen (the
+// shadow included), the size asked for and the size it was set at (smaller
+// where it was fitted to its label's box), in screen pixels.
+struct LabelText {
+  const GameObject* object = nullptr;
+  ScreenRect text;
+  float askedSize = 0, setSize = 0;
+};
+
 ScreenRect uiScreenRect(const UiRect& r, const Screen& s);
 
 // Objects with a UiRect that are active in the hierarchy, bottom first: by

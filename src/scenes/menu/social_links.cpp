@@ -28,14 +28,17 @@ void buildSocialPanel(Menu& menu) {
   for (int i = 0; i < 7; ++i) {
     // Four share buttons in the upper row, the three pages below.
     const bool share = i < 4;
+    // The pages' longer names ("Конфиденциальность") fit in wider buttons at
+    // a size a little under the share buttons'.
     const float x =
-        share ? (static_cast<float>(i) - 1.5f) * 230 : (static_cast<float>(i - 4) - 1) * 300;
-    GameObject& b = p.adopt(ui::localized(
-        ui::button(s, links[i].name,
-                   ui::rect(0.5f, 0.5f, x, share ? 90 : -90, share ? 210 : 280, 80,
-                            ui::kPanelControl),
-                   links[i].name),
-        links[i].name));
+        share ? (static_cast<float>(i) - 1.5f) * 230 : (static_cast<float>(i - 4) - 1) * 350;
+    GameObject& b =
+        p.adopt(ui::localized(ui::button(s, links[i].name,
+                                         ui::rect(0.5f, 0.5f, x, share ? 90 : -90,
+                                                  share ? 210 : 340, 80, ui::kPanelControl),
+                                         links[i].name),
+                              links[i].name));
+    if (!share) b.label()->fontSize = 30;
     ui::bind(b, links[i].open);
   }
 }

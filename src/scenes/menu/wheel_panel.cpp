@@ -87,7 +87,7 @@ void buildWheelPanel(Menu& menu) {
       ui::button(s, "Spin", ui::rect(0.5f, 0.5f, kSide, -30, 260, 80, ui::kPanelControl), "Spin"));
   ui::localized(spin, "Spin");
   GameObject& watch = p.adopt(ui::button(
-      s, "WatchAd", ui::rect(0.5f, 0.5f, kSide, -140, 300, 80, ui::kPanelControl), "Watch an ad"));
+      s, "WatchAd", ui::rect(0.5f, 0.5f, kSide, -140, 380, 80, ui::kPanelControl), "Watch an ad"));
   ui::localized(watch, "WatchAd");
 
   auto& wheelScript = wheel.addBehaviour<roulette>();
