@@ -1,5 +1,6 @@
 #include "economy/purchaser.h"
 
+#include <iterator>
 #include <limits>
 
 #include "economy/coin_limit.h"
@@ -21,11 +22,31 @@ int storedCoins() {
 
 Purchaser::Purchaser() : maxValue(coin_limit::kMaxValue) {}
 
-int Purchaser::hatPrice(int index) {
-  static constexpr int kPrices[] = {1000, 1000, 1000, 1000, 50,  50,  100, 100,
-                                    100,  100,  100,  250,  250, 250, 250};
-  if (index < firstHatForSale || index > lastHatForSale) return 0;
-  return kPrices[index - firstHatForSale];
+Purchaser::Purchase Purchaser::purchaseOf(const catalogue::Item& item) {
+  // Hats 3 to 17, in order.
+  static constexpr Purchase kHats[] = {
+      &Purchaser::BuyRedCapCloud,      &Purchaser::BuyRedCapCloudReverse,
+      &Purchaser::BuyGreenCapLighting, &Purchaser::BuyGreenCapLightingReverse,
+      &Purchaser::BuyRedKolpak,        &Purchaser::BuyBlackKolpak,
+      &Purchaser::BuyGrownHat,         &Purchaser::BuyRedHat,
+      &Purchaser::BuyGreenHat,         &Purchaser::BuyBlueHat,
+      &Purchaser::BuyPurpleHat,        &Purchaser::BuyRedCap,
+      &Purchaser::BuyGreenCap,         &Purchaser::BuyRedCapReverse,
+      &Purchaser::BuyGreenCapReverse};
+  static_assert(std::size(kHats) == catalogue::kLastHat - catalogue::kFirstHat + 1);
+  switch (item.kind) {
+    case catalogue::Kind::Character:
+      return &Purchaser::BuyCharacter;
+    case catalogue::Kind::LifeKey:
+      return &Purchaser::BuyLifeKey;
+    case catalogue::Kind::FastStart:
+      return &Purchaser::BuySkillFastStart;
+    case catalogue::Kind::Hat:
+      if (item.number >= catalogue::kFirstHat && item.number <= catalogue::kLastHat)
+        return kHats[item.number - catalogue::kFirstHat];
+      break;
+  }
+  return nullptr;
 }
 
 void Purchaser::reload() {
@@ -95,7 +116,7 @@ bool Purchaser::purchase(int price, Grant grant) {
 }
 
 void Purchaser::BuyHat(int countOfCoins, int indexOfHat) {
-  if (indexOfHat < firstHatForSale || indexOfHat > lastHatForSale) return;
+  if (indexOfHat < catalogue::kFirstHat || indexOfHat > catalogue::kLastHat) return;
   const bool bought = purchase(countOfCoins, [&] {
     hats = flag_strings::read(kHatFlags);
     if (isAvailableHatByIndex(indexOfHat)) return false;
@@ -116,8 +137,8 @@ void Purchaser::ReplaceHatByIndex(int index) {
 }
 
 void Purchaser::BuyCharacter() {
-  constexpr int kCharacter = 3;
-  const bool bought = purchase(characterPrice, [&] {
+  constexpr int kCharacter = catalogue::kCharacter;
+  const bool bought = purchase(catalogue::price(catalogue::Kind::Character, kCharacter), [&] {
     characters = flag_strings::read(kCharacterFlags);
     if (flag_strings::owned(characters, kCharacter)) return false;
     characters = flag_strings::withOwned(kCharacterFlags, characters, kCharacter);
@@ -129,10 +150,10 @@ void Purchaser::BuyCharacter() {
 }
 
 template <class Consumable>
-void Purchaser::buyOne(Consumable* item) {
+void Purchaser::buyOne(Consumable* item, int price) {
   if (!item) return;
   const int held = item->countOfItems;
-  const bool bought = purchase(consumablePrice, [&] {
+  const bool bought = purchase(price, [&] {
     if (held == std::numeric_limits<int>::max()) return false;  // no room for one more
     item->add(1);
     return item->countOfItems == held + 1;
@@ -145,11 +166,11 @@ void Purchaser::buyOne(Consumable* item) {
 }
 
 void Purchaser::BuyLifeKey() {
-  buyOne(keyComponent.get());
+  buyOne(keyComponent.get(), catalogue::price(catalogue::Kind::LifeKey));
 }
 
 void Purchaser::BuySkillFastStart() {
-  buyOne(skillFastStartComponent.get());
+  buyOne(skillFastStartComponent.get(), catalogue::price(catalogue::Kind::FastStart));
 }
 
 void Purchaser::mark(int image) {
@@ -160,8 +181,8 @@ void Purchaser::mark(int image) {
 
 void Purchaser::RestoreBuyedItems() {
   characters = flag_strings::read(kCharacterFlags);
-  if (flag_strings::owned(characters, 3)) mark(0);
-  for (int index = firstHatForSale; index <= lastHatForSale; ++index)
+  if (flag_strings::owned(characters, catalogue::kCharacter)) mark(0);
+  for (int index = catalogue::kFirstHat; index <= catalogue::kLastHat; ++index)
     if (isAvailableHatByIndex(index)) mark(index - 2);
 }
 

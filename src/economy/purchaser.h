@@ -1,12 +1,13 @@
 #pragma once
-// The coin shop of the menu: the wallet, the price list, and the marks on the
-// items already owned. Every purchase reads the stored balance and flag string
-// at the moment it is made, writes only what it changes, and writes the coins
-// and the item in one transaction of the preferences store, so a purchase is
-// kept whole or not at all.
+// The coin shop of the menu: the wallet, the purchases of the items of the
+// catalogue (economy/catalogue.h), and the marks on the items already owned. Every purchase reads
+// the stored balance and flag string at the moment it is made, writes only what it changes, and
+// writes the coins and the item in one transaction of the preferences store, so a purchase is kept
+// whole or not at all.
 #include <string>
 #include <vector>
 
+#include "economy/catalogue.h"
 #include "persistence/safe.h"
 #include "platform/engine/behaviour.h"
 #include "platform/engine/ref.h"
@@ -19,11 +20,6 @@ class skillFastStart;
 class Purchaser : public Behaviour {
  public:
   VORTIGA_BEHAVIOUR(Purchaser)
-
-  // Prices in coins.
-  static constexpr int characterPrice = 1500;
-  static constexpr int consumablePrice = 5;
-  static constexpr int firstHatForSale = 3, lastHatForSale = 17;
 
   // --- editor-set ---------------------------------------------------------------------
   ObjectRef Text;  // the object whose label shows the balance
@@ -53,25 +49,29 @@ class Purchaser : public Behaviour {
   // Bound to the shop's open control: the store-opened analytics event.
   void ShowStore();
 
-  // --- the price list (bound to the item cards) -----------------------------------------
+  // --- the purchases (bound to the item cards), at the catalogue's prices ---------------
   void BuyCharacter();
   void BuyLifeKey();
   void BuySkillFastStart();
-  void BuyRedCapCloud() { BuyHat(1000, 3); }
-  void BuyRedCapCloudReverse() { BuyHat(1000, 4); }
-  void BuyGreenCapLighting() { BuyHat(1000, 5); }
-  void BuyGreenCapLightingReverse() { BuyHat(1000, 6); }
-  void BuyRedKolpak() { BuyHat(50, 7); }
-  void BuyBlackKolpak() { BuyHat(50, 8); }
-  void BuyGrownHat() { BuyHat(100, 9); }
-  void BuyRedHat() { BuyHat(100, 10); }
-  void BuyGreenHat() { BuyHat(100, 11); }
-  void BuyBlueHat() { BuyHat(100, 12); }
-  void BuyPurpleHat() { BuyHat(100, 13); }
-  void BuyRedCap() { BuyHat(250, 14); }
-  void BuyGreenCap() { BuyHat(250, 15); }
-  void BuyRedCapReverse() { BuyHat(250, 16); }
-  void BuyGreenCapReverse() { BuyHat(250, 17); }
+  void BuyRedCapCloud() { sellHat(3); }
+  void BuyRedCapCloudReverse() { sellHat(4); }
+  void BuyGreenCapLighting() { sellHat(5); }
+  void BuyGreenCapLightingReverse() { sellHat(6); }
+  void BuyRedKolpak() { sellHat(7); }
+  void BuyBlackKolpak() { sellHat(8); }
+  void BuyGrownHat() { sellHat(9); }
+  void BuyRedHat() { sellHat(10); }
+  void BuyGreenHat() { sellHat(11); }
+  void BuyBlueHat() { sellHat(12); }
+  void BuyPurpleHat() { sellHat(13); }
+  void BuyRedCap() { sellHat(14); }
+  void BuyGreenCap() { sellHat(15); }
+  void BuyRedCapReverse() { sellHat(16); }
+  void BuyGreenCapReverse() { sellHat(17); }
+
+  // The purchase an item's card is bound to.
+  using Purchase = void (Purchaser::*)();
+  static Purchase purchaseOf(const catalogue::Item& item);
 
   // Hats 3 to 17 only: the others come with the level.
   void BuyHat(int countOfCoins, int indexOfHat);
@@ -79,17 +79,15 @@ class Purchaser : public Behaviour {
   void ReplaceHatByIndex(int index);
   void RestoreBuyedItems();
 
-  // The price of hat `index` in the list (0 when it is not sold).
-  static int hatPrice(int index);
-
  private:
+  void sellHat(int index) { BuyHat(catalogue::hatPrice(index), index); }
   // Runs `grant` (the item's writes) with the coins' write in one transaction,
   // if the stored balance holds `price`. Returns whether the purchase was kept.
   template <class Grant>
   bool purchase(int price, Grant grant);
   // One more of a consumable (a Key or a skillFastStart: `add` writes the count).
   template <class Consumable>
-  void buyOne(Consumable* item);
+  void buyOne(Consumable* item, int price);
   void mark(int image);
   void reload();
 };

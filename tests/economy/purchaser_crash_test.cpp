@@ -41,15 +41,16 @@ Holdings holdings(test::Harness& h) {
   const std::string hats = SPlayerPrefs::GetString("hats", "100000000000000000.0");
   const std::string characters = SPlayerPrefs::GetString("characters", "1000.0");
   out.fastStarts = h.prefs->getInt("FastStartCount");
-  out.granted = (out.keys + out.fastStarts) * Purchaser::consumablePrice;
-  for (int hat = Purchaser::firstHatForSale; hat <= Purchaser::lastHatForSale; ++hat) {
+  out.granted = out.keys * catalogue::price(catalogue::Kind::LifeKey) +
+                out.fastStarts * catalogue::price(catalogue::Kind::FastStart);
+  for (int hat = catalogue::kFirstHat; hat <= catalogue::kLastHat; ++hat) {
     if (flag_strings::owned(hats, hat))
-      out.granted += Purchaser::hatPrice(hat);
+      out.granted += catalogue::hatPrice(hat);
     else
       out.everythingOwned = false;
   }
   if (flag_strings::owned(characters, 3))
-    out.granted += Purchaser::characterPrice;
+    out.granted += catalogue::price(catalogue::Kind::Character, catalogue::kCharacter);
   else
     out.everythingOwned = false;
   return out;
@@ -84,7 +85,7 @@ void refill(test::Harness& h) {
     else if (what == 1)
       shop->BuyCharacter();
     else
-      shop->BuyHat(Purchaser::hatPrice(what + 1), what + 1);
+      shop->BuyHat(catalogue::hatPrice(what + 1), what + 1);
     if (::write(out, "p\n", 2) != 2) ::_exit(1);
   }
 }

@@ -1,13 +1,17 @@
 // Coins and the shop: the coin limit, the gift, the price list, owned marks,
 // purchases that read the store at the moment they are made.
+#include "economy/purchaser.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
+#include "economy/catalogue.h"
 #include "economy/coin_limit.h"
 #include "economy/coins.h"
-#include "economy/purchaser.h"
+#include "persistence/flag_strings.h"
 #include "persistence/safe.h"
+#include "persistence/stored_keys.h"
 #include "skills/key.h"
 #include "skills/skill_fast_start.h"
 #include "support/harness.h"
@@ -77,6 +81,25 @@ TEST_F(Shop, FiftyCoinsBuyTheFiftyCoinHatOnceAndLeaveNothing) {
   SPlayerPrefs::SetInt("coins", 50);
   buy("BuyRedKolpak");  // owned: nothing
   EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 50);
+}
+
+TEST_F(Shop, EveryCardShowsTheCataloguePriceAndItsPurchaseTakesIt) {
+  open(1000000);
+  for (const catalogue::Item& item : catalogue::kItems) {
+    const std::string name = item.name;
+    EXPECT_EQ(h.find(name + "Price")->label()->text, std::to_string(item.price)) << name;
+    const int before = SPlayerPrefs::GetInt(stored_keys::coins);
+    buy("Buy" + name);
+    EXPECT_EQ(before - SPlayerPrefs::GetInt(stored_keys::coins), item.price) << name;
+    if (item.kind == catalogue::Kind::Hat) {
+      EXPECT_TRUE(flag_strings::owned(SPlayerPrefs::GetString(stored_keys::hats), item.number))
+          << name;
+    }
+  }
+  EXPECT_EQ(h.prefs->getInt(stored_keys::keysCount), 1);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::fastStartCount), 1);
+  EXPECT_TRUE(
+      flag_strings::owned(SPlayerPrefs::GetString(stored_keys::characters), catalogue::kCharacter));
 }
 
 TEST_F(Shop, TooFewCoinsBuyNothingAndAnEmptyStoreShowsZero) {

@@ -2,6 +2,7 @@
 // coloured), and the consumables (life keys and fast starts) with the count held.
 #include <string>
 
+#include "economy/catalogue.h"
 #include "economy/purchaser.h"
 #include "scenes/menu/menu.h"
 #include "scenes/menu/panels.h"
@@ -19,39 +20,8 @@ constexpr Color kOwned{0.45f, 0.9f, 0.55f, 1};
 
 constexpr float kCardW = 150, kCardH = 136, kGap = 12;
 
-struct Item {
-  const char* name;  // the card's control is "Buy" + name
-  const char* art;
-  int price;
-  void (Purchaser::*buy)();
-};
-
-// In the order of the cards, row by row; the first 16 are the marked items:
-// character 3, then hats 3 to 17 (the shop's itemsGameobject).
-const Item kItems[] = {
-    {"Character", "cloud_night", Purchaser::characterPrice, &Purchaser::BuyCharacter},
-    {"RedCapCloud", "hat_3", 1000, &Purchaser::BuyRedCapCloud},
-    {"RedCapCloudReverse", "hat_4", 1000, &Purchaser::BuyRedCapCloudReverse},
-    {"GreenCapLighting", "hat_5", 1000, &Purchaser::BuyGreenCapLighting},
-    {"GreenCapLightingReverse", "hat_6", 1000, &Purchaser::BuyGreenCapLightingReverse},
-    {"RedKolpak", "hat_7", 50, &Purchaser::BuyRedKolpak},
-    {"BlackKolpak", "hat_8", 50, &Purchaser::BuyBlackKolpak},
-    {"GrownHat", "hat_9", 100, &Purchaser::BuyGrownHat},
-    {"RedHat", "hat_10", 100, &Purchaser::BuyRedHat},
-    {"GreenHat", "hat_11", 100, &Purchaser::BuyGreenHat},
-    {"BlueHat", "hat_12", 100, &Purchaser::BuyBlueHat},
-    {"PurpleHat", "hat_13", 100, &Purchaser::BuyPurpleHat},
-    {"RedCap", "hat_14", 250, &Purchaser::BuyRedCap},
-    {"GreenCap", "hat_15", 250, &Purchaser::BuyGreenCap},
-    {"RedCapReverse", "hat_16", 250, &Purchaser::BuyRedCapReverse},
-    {"GreenCapReverse", "hat_17", 250, &Purchaser::BuyGreenCapReverse},
-    {"LifeKey", "life_key", Purchaser::consumablePrice, &Purchaser::BuyLifeKey},
-    {"SkillFastStart", "fast_start", Purchaser::consumablePrice, &Purchaser::BuySkillFastStart},
-};
-constexpr int kMarked = 16;
-
-// The card's purchase: its operation of the price list.
-ui::Binding buyBinding(Purchaser& shop, void (Purchaser::*buy)()) {
+// The card's purchase: its operation of the shop.
+ui::Binding buyBinding(Purchaser& shop, Purchaser::Purchase buy) {
   return [ref = Ref<Purchaser>(shop), buy] {
     if (Purchaser* p = ref.get()) (p->*buy)();
   };
@@ -89,11 +59,11 @@ void buildShopPanel(Menu& menu) {
   shop.skillFastStartComponent = fastStart;
 
   int i = 0;
-  for (const Item& item : kItems) {
+  for (const catalogue::Item& item : catalogue::kItems) {
     GameObject& card = p.adopt(ui::image(s, std::string("Buy") + item.name,
                                          cardRect(i, kCardW, kCardH, 0, 0, ui::kPanelControl - 1),
                                          "panel", kCard));
-    ui::bind(card, buyBinding(shop, item.buy));
+    ui::bind(card, buyBinding(shop, Purchaser::purchaseOf(item)));
     // The item's picture and its price: pieces of the card, so a press on them buys.
     ui::under(card, ui::image(s, std::string(item.name) + "Picture",
                               cardRect(i, 110, 76, 0, 18, ui::kPanelControl), item.art));
@@ -102,12 +72,12 @@ void buildShopPanel(Menu& menu) {
                               std::to_string(item.price), 26, {0.1f, 0.15f, 0.3f, 1}));
     ui::under(card, ui::image(s, std::string(item.name) + "PriceCoin",
                               cardRect(i, 26, 26, -46, -46, ui::kPanelControl), "coin"));
-    if (i < kMarked) shop.itemsGameobject.emplace_back(card);
-    if (item.buy == &Purchaser::BuyLifeKey || item.buy == &Purchaser::BuySkillFastStart) {
+    if (static_cast<std::size_t>(i) < catalogue::kMarked) shop.itemsGameobject.emplace_back(card);
+    if (item.kind == catalogue::Kind::LifeKey || item.kind == catalogue::Kind::FastStart) {
       GameObject& held = ui::under(card, ui::label(s, std::string(item.name) + "Count",
                                                    cardRect(i, 60, 34, 52, 50, ui::kPanelControl),
                                                    "0", 26, {0.1f, 0.15f, 0.3f, 1}));
-      if (item.buy == &Purchaser::BuyLifeKey)
+      if (item.kind == catalogue::Kind::LifeKey)
         key.text = held;
       else
         fastStart.label = held;
