@@ -1,10 +1,14 @@
 #pragma once
 // The yardstick for the frame's overlap work: a Box2D b2World that follows
-// the play field's colliders. Each hazard is a sensor on a kinematic body
-// moved by SetTransform; the cloud and each border are one dynamic body
-// (gravity off, never asleep), so the world makes exactly the pairs the game
-// asks about (two kinematic bodies never touch). Each frame the world is told
-// where the game's colliders went, then stepped; contact starts are counted.
+// the play field's colliders. Each hazard is a sensor on a kinematic body;
+// the cloud and each border are one dynamic body (gravity off, never asleep),
+// so the world makes exactly the pairs the game asks about (two kinematic
+// bodies never touch). Each frame the world is told where the game's
+// colliders went, then stepped; contact starts are counted. Two ways to tell
+// it: SetTransform, a teleport of every body (which refreshes its proxies at
+// once, and is the slow way), or the straightforward world, whose bodies are
+// given the velocity that takes them there in the step and moved by the step
+// itself (a body come back from the pool is put in place by SetTransform).
 #include <box2d/box2d.h>
 
 #include <cstddef>
@@ -19,7 +23,8 @@ namespace vortiga::bench {
 
 class Box2DPeer : public b2ContactListener {
  public:
-  Box2DPeer() : world_(b2Vec2(0, 0)) {
+  enum class Moves { byTransform, byVelocity };
+  explicit Box2DPeer(Moves moves = Moves::byTransform) : world_(b2Vec2(0, 0)), moves_(moves) {
     world_.SetContactListener(this);
     world_.SetAllowSleeping(false);
   }
@@ -41,8 +46,20 @@ class Box2DPeer : public b2ContactListener {
   // The timed part: the same moves, one step, its contacts.
   void step(float dt) {
     for (const Pose& p : poses_) {
-      if (p.body->IsEnabled() != p.active) p.body->SetEnabled(p.active);
-      if (p.active) p.body->SetTransform(p.position, p.angle);
+      const bool was = p.body->IsEnabled();
+      if (was != p.active) p.body->SetEnabled(p.active);
+      if (!p.active) continue;
+      const b2Vec2 at = p.body->GetPosition();
+      const b2Vec2 move = p.position - at;
+      // Come back from the pool (switched off and on, or taken at the left
+      // border and given back at the right in the same frame): put in place.
+      if (moves_ == Moves::byTransform || !was || move.LengthSquared() > kTeleport * kTeleport) {
+        p.body->SetTransform(p.position, p.angle);
+        p.body->SetLinearVelocity(b2Vec2(0, 0));
+        continue;
+      }
+      p.body->SetLinearVelocity(b2Vec2(move.x / dt, move.y / dt));
+      p.body->SetAngularVelocity((p.angle - p.body->GetAngle()) / dt);
     }
     world_.Step(dt, 8, 3);
   }
@@ -53,6 +70,8 @@ class Box2DPeer : public b2ContactListener {
   void BeginContact(b2Contact*) override { ++begun_; }
 
  private:
+  // Farther than anything on the field moves in a frame.
+  static constexpr float kTeleport = 1.0f;
   struct Pose {
     b2Body* body;
     b2Vec2 position;
@@ -99,6 +118,7 @@ class Box2DPeer : public b2ContactListener {
   }
 
   b2World world_;
+  Moves moves_;
   std::unordered_map<const GameObject*, b2Body*> byObject_;
   std::vector<Pose> poses_;
   std::size_t begun_ = 0;

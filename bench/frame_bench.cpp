@@ -5,14 +5,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <new>
 
 #include "bench_game.h"
 #include "box2d_peer.h"
 #include "core/event_manager.h"
+#include "floor_peer.h"
 #include "hazards/boss_control.h"
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
@@ -154,45 +155,97 @@ BENCHMARK(BM_HazardScaling)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
-// The frame beside a Box2D world doing the same overlap work (see
-// box2d_peer.h), in the same run: our whole frame (updates, routines,
-// physics, contacts) against the peer's moves and step alone.
+// The frame beside two Box2D worlds doing the same overlap work (see
+// box2d_peer.h), in the same run, a frame of each in turn: our whole frame
+// (updates, routines, physics, contacts) against the peers' moves and step
+// alone. `ratio` is ours over the straightforward world's (bodies moved by
+// velocity, in the step), `ratio_set_transform` over the one whose bodies are
+// moved by SetTransform.
 void BM_FrameBesideBox2D(benchmark::State& state) {
   Game game;
   game.start();
   const auto hazards = static_cast<std::size_t>(state.range(0));
   Crowd crowd(game, hazards);
   warm(game, crowd, hazards);
-  bench::Box2DPeer peer;
-  peer.gather(game);
-  for (int i = 0; i < 120; ++i) {  // the peer's world warms too
+  bench::Box2DPeer byVelocity(bench::Box2DPeer::Moves::byVelocity);
+  bench::Box2DPeer byTransform(bench::Box2DPeer::Moves::byTransform);
+  auto gather = [&] {
+    byVelocity.gather(game);
+    byTransform.gather(game);
+  };
+  gather();
+  for (int i = 0; i < 120; ++i) {  // the peers' worlds warm too
     game.frame();
     crowd.topUp();
-    peer.gather(game);
-    peer.step(HeadlessBackend::kFrameTime);
+    gather();
+    byVelocity.step(HeadlessBackend::kFrameTime);
+    byTransform.step(HeadlessBackend::kFrameTime);
   }
-  double ours = 0, theirs = 0;
+  double ours = 0, velocity = 0, transform = 0;
   for (auto _ : state) {
     const double t0 = cpuSeconds();
     game.frame();
     crowd.topUp();
     const double t1 = cpuSeconds();
     state.PauseTiming();
-    peer.gather(game);
+    gather();
     state.ResumeTiming();
     const double t2 = cpuSeconds();
-    peer.step(HeadlessBackend::kFrameTime);
+    byVelocity.step(HeadlessBackend::kFrameTime);
     const double t3 = cpuSeconds();
+    byTransform.step(HeadlessBackend::kFrameTime);
+    const double t4 = cpuSeconds();
     ours += t1 - t0;
-    theirs += t3 - t2;
+    velocity += t3 - t2;
+    transform += t4 - t3;
   }
   const double per = static_cast<double>(state.iterations()) * static_cast<double>(hazards);
   state.counters["per_object_ns"] = ours / per * 1e9;
-  state.counters["box2d_per_object_ns"] = theirs / per * 1e9;
-  state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
-  state.counters["box2d_bodies"] = static_cast<double>(peer.bodies());
+  state.counters["box2d_per_object_ns"] = velocity / per * 1e9;
+  state.counters["box2d_set_transform_per_object_ns"] = transform / per * 1e9;
+  state.counters["ratio"] = velocity > 0 ? ours / velocity : 0;
+  state.counters["ratio_set_transform"] = transform > 0 ? ours / transform : 0;
+  state.counters["box2d_bodies"] = static_cast<double>(byVelocity.bodies());
+  state.counters["contacts_begun"] = static_cast<double>(byVelocity.contactsBegun());
+  state.counters["contacts_begun_set_transform"] = static_cast<double>(byTransform.contactsBegun());
 }
 BENCHMARK(BM_FrameBesideBox2D)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The frame beside its floor (see floor_peer.h): a plain loop that moves the
+// same hazards and tests each against the cloud, in the same run, a frame of
+// each in turn. `ratio` is the frame's cost over the floor's.
+void BM_FrameBesideFloor(benchmark::State& state) {
+  Game game;
+  game.start();
+  const auto hazards = static_cast<std::size_t>(state.range(0));
+  Crowd crowd(game, hazards);
+  warm(game, crowd, hazards);
+  bench::FloorPeer floor;
+  floor.gather(game);
+  std::size_t touching = 0;
+  for (int i = 0; i < 120; ++i) touching += floor.step(HeadlessBackend::kFrameTime);
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    const double t0 = cpuSeconds();
+    game.frame();
+    crowd.topUp();
+    const double t1 = cpuSeconds();
+    touching += floor.step(HeadlessBackend::kFrameTime);
+    const double t2 = cpuSeconds();
+    ours += t1 - t0;
+    theirs += t2 - t1;
+  }
+  benchmark::DoNotOptimize(touching);
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["per_object_ns"] = ours / (frames * static_cast<double>(hazards)) * 1e9;
+  state.counters["floor_per_object_ns"] =
+      theirs / (frames * static_cast<double>(floor.hazards())) * 1e9;
+  state.counters["ratio"] = theirs > 0 ? (ours / static_cast<double>(hazards)) /
+                                             (theirs / static_cast<double>(floor.hazards()))
+                                       : 0;
+  state.counters["floor_hazards"] = static_cast<double>(floor.hazards());
+}
+BENCHMARK(BM_FrameBesideFloor)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The same frame during a boss fight (the boss firing pairs, the camera
 // shaking), with the allies firing volleys and the speed skill's double time.

@@ -4,6 +4,7 @@
 // stderr: the benchmarks that measure whole launches read their figures there.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>  // environ
 
@@ -27,6 +28,7 @@ struct Process {
   int status = -1;     // its exit status; -1 if it did not start or did not exit
   timespec started{};  // the monotonic clock at the spawn
   double wholeMs = -1;  // from the spawn to the exit
+  double cpuMs = -1;    // the processor time it used, its own and the system's for it
 };
 
 // Runs `program` with `args` and `env` added to this process's environment,
@@ -65,12 +67,17 @@ inline Process runProcess(const std::string& program, const std::vector<std::str
     for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;)
       out.err.append(buf, static_cast<std::size_t>(n));
     int raw = 0;
-    waitpid(pid, &raw, 0);
+    rusage usage{};
+    wait4(pid, &raw, 0, &usage);
     timespec end{};
     clock_gettime(CLOCK_MONOTONIC, &end);
     out.wholeMs = static_cast<double>(end.tv_sec - out.started.tv_sec) * 1e3 +
                   static_cast<double>(end.tv_nsec - out.started.tv_nsec) / 1e6;
     out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    auto ms = [](const timeval& t) {
+      return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    out.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
   }
   close(pipefd[0]);
   return out;

@@ -1,21 +1,28 @@
-// The whole headless process: `vortiga --headless --seconds 600`, from the
-// spawn to the exit (the loader, the start, the frames, the exit), launched in
-// turn with the trivial SDL start (bench/peers/sdl_start.cpp) as its yardstick.
-// With argument 0 each launch gets a fresh data folder, so every one is a
-// player's first (the stores made, the tutorial, then the play field); with 1
-// every launch reuses one folder a first launch made, as a player's later
-// launches do (the stores opened, ten minutes of the menu).
+// The whole headless process, from the spawn to the exit (the loader, the
+// start, the frames, the exit), launched in turn with the bare SDL start
+// (bench/peers/sdl_start.cpp). BM_TenMinutesOfPlay plays: a later launch
+// given a script (play_script.h) that steers, fires the skill, presses Again
+// after each death and meets the bosses, 600 s of game frames; each launch
+// gets a fresh copy of a data folder that a first launch made.
+// BM_TenIdleMinutes is `vortiga --headless --seconds 600` with no script:
+// with argument 0 each launch gets a fresh data folder, so every one is a
+// player's first (the stores made, the tutorial, whose cloud dies at once,
+// then the death screen, standing still); with 1 every launch reuses one
+// folder a first launch made, as a player's later launches do (the stores
+// opened, ten minutes of the menu).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "game_process.h"
+#include "play_script.h"
 
 namespace vortiga {
 namespace {
@@ -45,7 +52,7 @@ long long traced(const std::string& err, const char* name) {
 // took inside the process, outside_frames_ms the rest of the same launch (the
 // loader, the services, the boot, the exit), start_ms from the spawn to the
 // first frame.
-void BM_TenMinuteProcess(benchmark::State& state) {
+void BM_TenIdleMinutes(benchmark::State& state) {
   std::random_device rd;
   const auto root =
       std::filesystem::temp_directory_path() / ("vortiga-process-bench-" + std::to_string(rd()));
@@ -68,7 +75,7 @@ void BM_TenMinuteProcess(benchmark::State& state) {
     const long long framesNs = traced(p.err, "frames-ns");
     const long long firstNs = traced(p.err, "first-frame-clock-ns");
     if (p.status != 0 || q.status != 0 || framesNs < 0 || firstNs < 0) {
-      state.SkipWithError("the game or the trivial SDL start did not run");
+      state.SkipWithError("the game or the bare SDL start did not run");
       break;
     }
     state.SetIterationTime(p.wholeMs / 1e3);
@@ -92,12 +99,68 @@ void BM_TenMinuteProcess(benchmark::State& state) {
   state.counters["outside_frames_ms"] = median(outside);
   state.counters["start_ms"] = median(start);
 }
-BENCHMARK(BM_TenMinuteProcess)
+BENCHMARK(BM_TenIdleMinutes)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
+
+// Ten minutes of play: x_real_time is the 600 game seconds over the process's
+// wall time (the median launch), process_ms that median, frames_ms and
+// outside_frames_ms as above; cpu_ms the processor time the launch used (its
+// own and the system's for it: what is left when the waits on the disk for
+// the saves of each death are taken out), x_real_time_cpu the 600 s over it;
+// sdl_start_ms the bare SDL start's median, launched in turn.
+void BM_TenMinutesOfPlay(benchmark::State& state) {
+  std::random_device rd;
+  const auto root =
+      std::filesystem::temp_directory_path() / ("vortiga-play-bench-" + std::to_string(rd()));
+  std::filesystem::create_directories(root);
+  const auto script = root / "play.txt";
+  std::ofstream(script) << bench::playScript(600);
+  const auto made = root / "made";
+  if (bench::runProcess(bench::gameBinary(),
+                        {"--headless", "--seconds", "1", "--data-dir", made.string()}, {})
+          .status != 0) {
+    state.SkipWithError("the first launch did not run");
+    return;
+  }
+  std::vector<double> whole, peer, frames, cpu;
+  for (auto _ : state) {
+    const auto data = root / "data";
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    std::filesystem::copy(made, data, std::filesystem::copy_options::recursive, ec);
+    const bench::Process p = bench::runProcess(bench::gameBinary(),
+                                               {"--headless", "--seconds", "600", "--script",
+                                                script.string(), "--data-dir", data.string()},
+                                               {"VORTIGA_TRACE_STARTUP=1"});
+    const bench::Process q = bench::runProcess(peerBinary(), {}, {});
+    const long long framesNs = traced(p.err, "frames-ns");
+    if (p.status != 0 || q.status != 0 || framesNs < 0) {
+      state.SkipWithError("the game or the bare SDL start did not run");
+      break;
+    }
+    state.SetIterationTime(p.wholeMs / 1e3);
+    whole.push_back(p.wholeMs);
+    peer.push_back(q.wholeMs);
+    frames.push_back(static_cast<double>(framesNs) / 1e6);
+    cpu.push_back(p.cpuMs);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  if (whole.empty()) return;
+  const double ms = median(whole);
+  state.counters["x_real_time"] = 600e3 / ms;
+  state.counters["process_ms"] = ms;
+  state.counters["frames_ms"] = median(frames);
+  state.counters["outside_frames_ms"] = ms - median(frames);
+  state.counters["cpu_ms"] = median(cpu);
+  state.counters["x_real_time_cpu"] = 600e3 / std::max(1e-9, median(cpu));
+  state.counters["sdl_start_ms"] = median(peer);
+}
+BENCHMARK(BM_TenMinutesOfPlay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 }  // namespace vortiga

@@ -161,7 +161,7 @@ BENCHMARK(BM_BossFightPictureInWindow)
 
 // --- the real binary -------------------------------------------------------------
 
-// The trivial SDL start beside it (bench/peers/sdl_start.cpp).
+// The bare SDL start beside it (bench/peers/sdl_start.cpp).
 std::string peerBinary() {
   if (const char* b = std::getenv("VORTIGA_PEER_BINARY")) return b;
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "peer_sdl_start")
@@ -219,7 +219,7 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// A launch that shows its first frame and quits, beside the trivial SDL start,
+// A launch that shows its first frame and quits, beside the bare SDL start,
 // launched in turn with it; the ratio is of the medians of warm launches. The
 // first launch fills the art cache in the data folder, as a player's first
 // start does; `first_launch_ms` is that one (cold).
@@ -235,7 +235,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     const Launch l = launch(args);
     const Launch p = launch({}, peerBinary());
     if (l.status != 0 || l.firstFrameMs < 0 || p.status != 0 || p.firstFrameMs < 0) {
-      state.SkipWithError("the game or the trivial SDL start did not start (no video driver?)");
+      state.SkipWithError("the game or the bare SDL start did not start (no video driver?)");
       return;
     }
     ours.push_back(l.firstFrameMs);
@@ -253,7 +253,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // A whole --screenshot process (start, a second of play, the PNG, exit)
-// beside the trivial SDL start's whole process, launched in turn. The ratio
+// beside the bare SDL start's whole process, launched in turn. The ratio
 // is of warm launches (the art cache filled); `first_screenshot_ms` is the
 // first one, into an empty data folder.
 void BM_ScreenshotBesideSdlStart(benchmark::State& state) {
@@ -267,7 +267,7 @@ void BM_ScreenshotBesideSdlStart(benchmark::State& state) {
     const Launch l = launch(args);
     const Launch p = launch({}, peerBinary());
     if (l.status != 0 || p.status != 0) {
-      state.SkipWithError("the game or the trivial SDL start did not run (no video driver?)");
+      state.SkipWithError("the game or the bare SDL start did not run (no video driver?)");
       return;
     }
     ours.push_back(l.wholeMs);

@@ -1,33 +1,18 @@
-// The yardstick for the game's start: a trivial SDL program that opens a
+// The yardstick for the game's start: the bare SDL program, which opens a
 // 1280x720 window with the software renderer, clears it, presents it and
-// quits. With VORTIGA_TRACE_STARTUP set it prints, as the game does, when its
-// first picture was shown ("first-frame-clock-ns", CLOCK_MONOTONIC) and its
-// peak resident memory ("peak-rss-kb"). With --screenshot FILE it saves the
-// picture as a PNG instead of showing a window, as the game's --screenshot.
+// quits, and links SDL2 alone. With VORTIGA_TRACE_STARTUP set it prints, as
+// the game does, when its first picture was shown ("first-frame-clock-ns",
+// CLOCK_MONOTONIC) and its peak resident memory ("peak-rss-kb").
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
-int main(int argc, char** argv) {
-  const char* shot = argc == 3 && std::strcmp(argv[1], "--screenshot") == 0 ? argv[2] : nullptr;
+int main() {
   const bool trace = std::getenv("VORTIGA_TRACE_STARTUP") != nullptr;
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  if (shot) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
-    if (!r) return 1;
-    SDL_SetRenderDrawColor(r, 30, 60, 120, 255);
-    SDL_RenderClear(r);
-    SDL_RenderPresent(r);
-    const int rc = IMG_SavePNG(s, shot);
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(s);
-    return rc == 0 ? 0 : 1;
-  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
   SDL_Window* w = SDL_CreateWindow("peer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280,
                                    720, 0);
