@@ -9,6 +9,7 @@
 #include "platform/services/log.h"
 #include "platform/services/preferences.h"
 #include "platform/services/settings.h"
+#include "platform/services/settings_keys.h"
 
 namespace vortiga {
 
@@ -20,11 +21,11 @@ AdRequest childDirectedRequest() {
 }
 
 std::string interstitialUnit(const Scene& s) {
-  return s.settings().get("ads.interstitialUnit", "vortiga-interstitial");
+  return s.settings().get(settings_keys::interstitialUnit, "vortiga-interstitial");
 }
 
 std::string rewardedUnit(const Scene& s) {
-  return s.settings().get("ads.rewardedUnit", "vortiga-rewarded");
+  return s.settings().get(settings_keys::rewardedUnit, "vortiga-rewarded");
 }
 }  // namespace ads
 

@@ -18,6 +18,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
 #include "platform/services/output_file.h"
+#include "platform/services/settings_keys.h"
 #include "scenes/boot.h"
 #include "scenes/scenes.h"
 #if VORTIGA_HAS_SDL || VORTIGA_WINDOW_MODULE
@@ -38,10 +39,9 @@ long long monotonicNs() {
 
 int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
   GameServices game(DataDirs::resolve(o.dataDir), o.seed.value_or(1));
-  if (o.debug) game.settings.set("debug.controls", "1");
+  if (o.debug) game.settings.set(settings_keys::debugControls, "1");
   // A headless run asks no public time server: only hosts named by a setting.
-  for (const char* key : {"network.ntpServers", "network.daytimeServer", "network.timePage"})
-    if (!game.settings.find(key)) game.settings.set(key, "");
+  settings_keys::blankUnnamedTimeServers(game.settings);
   Boot boot(game.services(), game.deviceId);
   Engine& engine = boot.engine();
   HeadlessBackend backend(engine, std::move(script));
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
                                  std::chrono::steady_clock::now().time_since_epoch().count())
                            : 1ULL);
   auto game = std::make_unique<GameServices>(DataDirs::resolve(o.dataDir), seed);
-  if (o.debug) game->settings.set("debug.controls", "1");
+  if (o.debug) game->settings.set(settings_keys::debugControls, "1");
   auto boot = std::make_unique<Boot>(game->services(), game->deviceId);
 #ifdef __EMSCRIPTEN__
   sdl.state = [e = &boot->engine()] { return dumpState(*e, dumpGlobals); };

@@ -6,6 +6,7 @@
 #include "platform/services/network_time.h"
 #include "platform/services/preferences.h"
 #include "platform/services/settings.h"
+#include "platform/services/settings_keys.h"
 
 namespace vortiga {
 
@@ -63,7 +64,7 @@ std::string time::TimeLeft() {
 std::array<std::string, 3> time::NtpServers(const Settings& settings) {
   std::array<std::string, 3> out;
   // The text is kept here: a view of get()'s temporary would dangle.
-  const std::string text = settings.get("network.ntpServers", net_time::kDefaultNtpServers);
+  const std::string text = settings.get(settings_keys::ntpServers, net_time::kDefaultNtpServers);
   std::string_view list = text;
   for (auto& s : out) {
     const auto comma = list.find(',');

@@ -7,6 +7,7 @@
 #include "platform/services/preferences.h"
 #include "platform/services/random.h"
 #include "platform/services/settings.h"
+#include "platform/services/settings_keys.h"
 
 namespace vortiga {
 
@@ -73,19 +74,19 @@ Config Safe::SPlayerPrefs::configFrom(Preferences& prefs, Random& random, const 
   c.random = &random;
   c.deviceId = std::move(deviceId);
   c.log = &log;
-  c.secretKey = settings.get("protected.secretKey", Settings::defaultSecretKey());
+  c.secretKey = settings.get(settings_keys::secretKey, Settings::defaultSecretKey());
   if (!isSecretKey(c.secretKey)) {
     log.info("setting protected.secretKey is not 8 lower-case letters; using the build setting");
     c.secretKey = Settings::defaultSecretKey();
   }
-  const auto block = [&](const char* name, const std::string& fallback) {
+  const auto block = [&](std::string_view name, const std::string& fallback) {
     if (auto b = crypto::parseHexBlock(settings.get(name, fallback))) return *b;
-    log.info(std::string("setting ") + name +
+    log.info(std::string("setting ").append(name) +
              " is not 16 hexadecimal digits; using the build setting");
     return crypto::parseHexBlock(fallback).value_or(crypto::DesBlock{});
   };
-  c.key = block("protected.key", Settings::defaultDesKey());
-  c.iv = block("protected.iv", Settings::defaultDesIv());
+  c.key = block(settings_keys::desKey, Settings::defaultDesKey());
+  c.iv = block(settings_keys::desIv, Settings::defaultDesIv());
   return c;
 }
 

@@ -5,6 +5,7 @@
 #include "persistence/flag_strings.h"
 #include "platform/engine/scene.h"
 #include "platform/services/settings.h"
+#include "platform/services/settings_keys.h"
 
 namespace vortiga {
 
@@ -18,8 +19,8 @@ int CharacterSelectInGame::chosenCharacter(std::string_view stored, int count) {
 std::optional<int> CharacterSelectInGame::testersChoice(const Scene& scene, int count) {
   // Only beside the diagnostic controls: in a normal game a settings file must not
   // put a character on the field that the player has not bought.
-  if (!scene.settings().isOn("debug.controls")) return std::nullopt;
-  const auto text = scene.settings().find("play.character");
+  if (!scene.settings().isOn(settings_keys::debugControls)) return std::nullopt;
+  const auto text = scene.settings().find(settings_keys::playCharacter);
   if (!text) return std::nullopt;
   int i = -1;
   const char* end = text->data() + text->size();

@@ -5,6 +5,7 @@
 #include "platform/services/browser.h"
 #include "platform/services/preferences.h"
 #include "platform/services/settings.h"
+#include "platform/services/settings_keys.h"
 #include "platform/services/web_address.h"
 
 namespace vortiga {
@@ -15,13 +16,13 @@ struct LinkDefault {
   std::string_view key, value;
 };
 constexpr LinkDefault kLinks[] = {
-    {"links.store", "https://play.google.com/store/apps/details?id=com.quorbit.vortiga"},
-    {"links.vk", "https://vk.com"},
-    {"links.facebook", "https://www.facebook.com"},
-    {"links.googlePlus", "https://plus.google.com"},
-    {"links.twitter", "https://twitter.com"},
-    {"links.site", "https://quorbit.com"},
-    {"links.productPage", "vortiga"},
+    {settings_keys::linkStore, "https://play.google.com/store/apps/details?id=com.quorbit.vortiga"},
+    {settings_keys::linkVk, "https://vk.com"},
+    {settings_keys::linkFacebook, "https://www.facebook.com"},
+    {settings_keys::linkGooglePlus, "https://plus.google.com"},
+    {settings_keys::linkTwitter, "https://twitter.com"},
+    {settings_keys::linkSite, "https://quorbit.com"},
+    {settings_keys::linkProductPage, "vortiga"},
 };
 }  // namespace
 
@@ -46,46 +47,49 @@ std::string SocialPanel::shareText() const {
 }
 
 void SocialPanel::ListOfMusic() {
-  open(WebAddress(link("links.site")).path("/redirects/vortigasounds.html").str());
+  open(WebAddress(link(settings_keys::linkSite)).path("/redirects/vortigasounds.html").str());
 }
 
 void SocialPanel::VKShare() {
-  open(WebAddress(link("links.vk"))
+  open(WebAddress(link(settings_keys::linkVk))
            .path("/share.php")
-           .query("url", link("links.store"))
+           .query("url", link(settings_keys::linkStore))
            .query("title", "Присоединяйся!")
            .query("description", shareText())
            .str());
 }
 
 void SocialPanel::FacebookShare() {
-  open(WebAddress(link("links.facebook"))
+  open(WebAddress(link(settings_keys::linkFacebook))
            .path("/sharer/sharer.php")
-           .query("u", link("links.store"))
+           .query("u", link(settings_keys::linkStore))
            .str());
 }
 
 void SocialPanel::GooglePlusShare() {
   // The store link as a whole is one query value: its ":" becomes "%3A" with the rest.
-  open(WebAddress(link("links.googlePlus")).path("/share").query("url", link("links.store")).str());
+  open(WebAddress(link(settings_keys::linkGooglePlus))
+           .path("/share")
+           .query("url", link(settings_keys::linkStore))
+           .str());
 }
 
 void SocialPanel::TwitterShare() {
-  open(WebAddress(link("links.twitter"))
+  open(WebAddress(link(settings_keys::linkTwitter))
            .path("/share")
            .query("text", shareText())
-           .query("url", link("links.store"))
+           .query("url", link(settings_keys::linkStore))
            .query("hashtags", "vortiga,quorbit,mobileGame")
            .str());
 }
 
 void SocialPanel::OpenSite() {
-  open(link("links.site"));
+  open(link(settings_keys::linkSite));
 }
 
 void SocialPanel::OpenPrivacyPolicy() {
-  open(WebAddress(link("links.site"))
-           .path("/privacy-policy/" + percentEncode(link("links.productPage")))
+  open(WebAddress(link(settings_keys::linkSite))
+           .path("/privacy-policy/" + percentEncode(link(settings_keys::linkProductPage)))
            .str());
 }
 

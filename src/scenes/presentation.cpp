@@ -1,6 +1,7 @@
 #include "scenes/presentation.h"
 
 #include "platform/services/settings.h"
+#include "platform/services/settings_keys.h"
 #include "presentation/audio_manager.h"
 #include "presentation/background_change.h"
 #include "presentation/change_background.h"
@@ -62,7 +63,7 @@ GameObject& audioPlayer(Scene& s, GameObject& parent, std::string name, std::str
 }
 
 void buildFrameTimeOverlay(Scene& s) {
-  if (s.settings().get("debug.fps") != "1") return;
+  if (s.settings().get(settings_keys::debugFps) != "1") return;
   s.createObject("FrameTime").addBehaviour<fps>();
 }
 

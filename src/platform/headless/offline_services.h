@@ -6,14 +6,15 @@
 #include <memory>
 
 #include "platform/engine/services.h"
-#include "platform/services/local_ads.h"
 #include "platform/services/analytics.h"
 #include "platform/services/browser.h"
+#include "platform/services/local_ads.h"
 #include "platform/services/localization.h"
 #include "platform/services/log.h"
 #include "platform/services/memory_secure_store.h"
 #include "platform/services/random.h"
 #include "platform/services/settings.h"
+#include "platform/services/settings_keys.h"
 #include "platform/services/socket_network_time.h"
 
 namespace vortiga {
@@ -24,8 +25,7 @@ class OfflineServices {
     settings.setUseEnvironment(false);
     // No time server until a test names one of its own: nothing here reaches
     // the outside network.
-    for (const char* key : {"network.ntpServers", "network.daytimeServer", "network.timePage"})
-      settings.set(key, "");
+    settings_keys::blankUnnamedTimeServers(settings);
   }
   // The engine's service table over `prefs`, with a fresh localization.
   Services wire(Preferences& prefs) {

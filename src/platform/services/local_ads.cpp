@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/services/settings.h"
+#include "platform/services/settings_keys.h"
 
 namespace vortiga {
 
@@ -111,10 +112,11 @@ AdHandle LocalAdNetwork::createRewarded(std::string_view unitId) {
 void LocalAdNetwork::load(LocalAd& ad, const AdRequest& request) {
   requests_.push_back({ad.unitId(), request});
   if (ad.loaded || ad.loading) return;
-  if (ad.unitId().empty() || settings_.isOn("ads.failLoads")) return;  // stays not loaded
-  const double delay = seconds(settings_, "ads.loadSeconds", 5.0);
+  if (ad.unitId().empty() || settings_.isOn(settings_keys::adsFailLoads))
+    return;  // stays not loaded
+  const double delay = seconds(settings_, settings_keys::adsLoadSeconds, 5.0);
   ad.loading = true;
-  ad.threaded = settings_.isOn("ads.deliverFromThread");
+  ad.threaded = settings_.isOn(settings_keys::adsDeliverFromThread);
   if (ad.threaded) {
     // A vendor's loader: finishes on its own thread, hands over through the queue.
     std::weak_ptr<LocalAd> weak = ad.shared_from_this();
@@ -144,7 +146,7 @@ bool LocalAdNetwork::show(LocalAd& ad) {
     if (auto a = w.lock(); a.get() == &ad) showing_ = a;
   if (!showing_) return false;
   ad.loaded = false;  // an advertisement is shown once
-  cardEndsAt_ = now_ + seconds(settings_, "ads.watchSeconds", 5.0);
+  cardEndsAt_ = now_ + seconds(settings_, settings_keys::adsWatchSeconds, 5.0);
   ++shown;
   return true;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vortiga {
 
@@ -18,7 +19,9 @@ class Settings {
   // Reads settings.json at `file` if it exists; a damaged file is reported once
   // to the log and ignored.
   void load(const std::filesystem::path& file, Log& log);
-  void set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }
+  void set(std::string_view key, std::string value) {
+    values_.insert_or_assign(std::string(key), std::move(value));
+  }
   void setUseEnvironment(bool use) { useEnvironment_ = use; }
   std::string get(std::string_view key, std::string_view fallback = "") const;
   std::optional<std::string> find(std::string_view key) const;

@@ -18,6 +18,7 @@
 
 #include "platform/services/log.h"
 #include "platform/services/settings.h"
+#include "platform/services/settings_keys.h"
 #include "platform/services/shared_library.h"
 
 namespace vortiga {
@@ -179,7 +180,7 @@ std::optional<std::vector<SocketAddress>> SocketNetworkTime::resolve(const std::
 std::optional<DateTime> SocketNetworkTime::sntp() {
   const auto deadline = Clock::now() + kSntpDeadline;
   const auto server = net_time::parseHostPort(
-      net_time::firstOfList(settings_.get("network.ntpServers", kDefaultNtpServers)), 123);
+      net_time::firstOfList(settings_.get(settings_keys::ntpServers, kDefaultNtpServers)), 123);
   if (!server) {
     note("network.ntpServers names no usable host");
     return std::nullopt;
@@ -216,8 +217,8 @@ std::optional<DateTime> SocketNetworkTime::sntp() {
 
 std::optional<DateTime> SocketNetworkTime::daytime() {
   const auto deadline = Clock::now() + kStreamDeadline;
-  const auto server =
-      net_time::parseHostPort(settings_.get("network.daytimeServer", kDefaultDaytimeServer), 13);
+  const auto server = net_time::parseHostPort(
+      settings_.get(settings_keys::daytimeServer, kDefaultDaytimeServer), 13);
   if (!server) return std::nullopt;
   const auto addresses = resolve(server->host, server->port, SOCK_STREAM, deadline);
   if (!addresses) return std::nullopt;
@@ -255,7 +256,7 @@ std::optional<DateTime> SocketNetworkTime::page() {
   // The deadline counts the opening of libcurl, the first time, as well.
   const auto deadline = Clock::now() + kStreamDeadline;
   const auto server =
-      net_time::parseHostPort(settings_.get("network.timePage", kDefaultTimePage), 80);
+      net_time::parseHostPort(settings_.get(settings_keys::timePage, kDefaultTimePage), 80);
   if (!server) return std::nullopt;
   const bool v6 = server->host.find(':') != std::string::npos;
   const std::string url = "http://" + (v6 ? "[" + server->host + "]" : server->host) + ":" +

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/services/settings.h"
+#include "platform/services/settings_keys.h"
 
 // The page keeps the latest body and how long ago it came (see vortiga_page.js).
 // clang-format off
@@ -25,8 +26,8 @@ EM_JS(char*, vortiga_js_time_body, (double* ageSeconds), {
 namespace vortiga {
 
 BrowserNetworkTime::BrowserNetworkTime(const Settings& settings) {
-  const auto where = net_time::parseHostPort(
-      settings.get("network.timePage", net_time::kDefaultTimePage), 0);
+  const auto where =
+      net_time::parseHostPort(settings.get(settings_keys::timePage, net_time::kDefaultTimePage), 0);
   if (where) {
     std::string host = where->host.find(':') != std::string::npos ? "[" + where->host + "]" : where->host;
     if (where->port != 0) host += ":" + std::to_string(where->port);

@@ -3,13 +3,14 @@
 // play controls (skills.cpp), so it waits while a death is under way.
 #include "core/debug.h"
 #include "platform/services/settings.h"
+#include "platform/services/settings_keys.h"
 #include "scenes/play_field/play_field.h"
 #include "scenes/ui.h"
 
 namespace vortiga {
 
 bool debugControlsEnabled(const Settings& settings) {
-  return settings.isOn("debug.controls");
+  return settings.isOn(settings_keys::debugControls);
 }
 
 void buildDebugControl(PlayField& field) {
