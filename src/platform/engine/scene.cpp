@@ -29,36 +29,12 @@ const Input& Scene::input() const {
 const Screen& Scene::screen() const {
   return engine_.screen();
 }
-Preferences& Scene::prefs() const {
-  return *engine_.services().prefs;
-}
-SecureStore& Scene::secureStore() const {
-  return *engine_.services().secureStore;
-}
-Random& Scene::random() const {
-  return *engine_.services().random;
-}
-Analytics& Scene::analytics() const {
-  return *engine_.services().analytics;
-}
-Localization& Scene::localization() const {
-  return *engine_.services().localization;
-}
-Settings& Scene::settings() const {
-  return *engine_.services().settings;
-}
-Log& Scene::log() const {
-  return *engine_.services().log;
-}
-Ads& Scene::ads() const {
-  return *engine_.services().ads;
-}
-Browser& Scene::browser() const {
-  return *engine_.services().browser;
-}
-NetworkTime& Scene::networkTime() const {
-  return *engine_.services().networkTime;
-}
+#define VORTIGA_SERVICE_ACCESSOR(Class, name) \
+  Class& Scene::name() const {                \
+    return *engine_.services().name;          \
+  }
+VORTIGA_SERVICES(VORTIGA_SERVICE_ACCESSOR)
+#undef VORTIGA_SERVICE_ACCESSOR
 
 // --- building -------------------------------------------------------------------
 

@@ -11,30 +11,20 @@
 
 #include "platform/engine/behaviour.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/game_time.h"
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/pool.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
-#include "platform/engine/game_time.h"
+#include "platform/engine/services.h"
 
 namespace vortiga {
 
 class Engine;
-struct Services;
 struct Time;
 struct Input;
-class Preferences;
-class SecureStore;
-class Random;
-class Analytics;
-class Localization;
-class Settings;
-class Log;
-class Ads;
-class Browser;
-class NetworkTime;
 
 class Scene {
  public:
@@ -52,16 +42,10 @@ class Scene {
   Time& time() const { return *time_; }
   const Input& input() const;
   const Screen& screen() const;
-  Preferences& prefs() const;
-  SecureStore& secureStore() const;
-  Random& random() const;
-  Analytics& analytics() const;
-  Localization& localization() const;
-  Settings& settings() const;
-  Log& log() const;
-  Ads& ads() const;
-  Browser& browser() const;
-  NetworkTime& networkTime() const;
+  // One of each service of the list in services.h: prefs(), settings(), log()...
+#define VORTIGA_SERVICE_ACCESSOR(Class, name) Class& name() const;
+  VORTIGA_SERVICES(VORTIGA_SERVICE_ACCESSOR)
+#undef VORTIGA_SERVICE_ACCESSOR
   Camera& camera() { return camera_; }
   const Camera& camera() const { return camera_; }
   Physics& physics() { return physics_; }
