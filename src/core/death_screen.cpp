@@ -25,10 +25,32 @@ bool DeathScreen::shown() const {
   return a && a->activeInHierarchy();
 }
 
+void DeathScreen::hideCovered(bool hide) {
+  covering_ = hide;
+  if (alphas_.size() != 2 * hiddenWhileShown.size()) alphas_.assign(2 * hiddenWhileShown.size(), 1);
+  for (std::size_t i = 0; i < hiddenWhileShown.size(); ++i) {
+    GameObject* o = hiddenWhileShown[i].get();
+    if (!o) continue;
+    float* alpha[] = {o->image() ? &o->image()->color.a : nullptr,
+                      o->label() ? &o->label()->color.a : nullptr};
+    for (int k = 0; k < 2; ++k) {
+      if (!alpha[k]) continue;
+      float& kept = alphas_[2 * i + static_cast<std::size_t>(k)];
+      if (hide) {
+        kept = *alpha[k];
+        *alpha[k] = 0;
+      } else {
+        *alpha[k] = kept;
+      }
+    }
+  }
+}
+
 void DeathScreen::onUpdate() {
   const bool on = shown();
   GameObject* d = dim.get();
   if (d && d->activeSelf() != on) d->setActive(on);
+  if (on != covering_) hideCovered(on);
   if (!on) return;
   const score* s = scoreScript.get();
   const int points = s ? s->count : 0;

@@ -1,7 +1,10 @@
 #pragma once
 // How a halted run looks: while the death buttons show, the field is dimmed
 // and the run's score and the best score stand above the buttons, which are
-// centred whether or not the key button is offered.
+// centred whether or not the key button is offered; the pieces that would
+// stand over them (the tutorial's hand and text) are not drawn meanwhile.
+#include <vector>
+
 #include "platform/engine/behaviour.h"
 #include "platform/engine/ref.h"
 
@@ -20,11 +23,19 @@ class DeathScreen : public Behaviour {
   ObjectRef bestScore;  // label: the best score, this run's if it is a new best
   Ref<score> scoreScript;
   float spacing = 320;  // reference pixels between the buttons' centres
+  // Drawn see-through while the screen shows (their pictures and labels); they
+  // keep their active state, which the run's rules own.
+  std::vector<ObjectRef> hiddenWhileShown;
 
   void onUpdate() override;
   void fields(FieldSink& sink) const override;
 
   bool shown() const;
+
+ private:
+  void hideCovered(bool hide);
+  bool covering_ = false;
+  std::vector<float> alphas_;  // of each hidden piece's picture and label, as authored
 };
 
 }  // namespace vortiga

@@ -14,6 +14,8 @@ namespace vortiga {
 namespace {
 
 constexpr double kTau = 6.28318530717958647692;
+constexpr double kHitShakeSeconds = 0.3;
+constexpr double kBurstSeconds = 0.6;
 
 std::uint64_t keyOf(const GameObject& o) {
   return static_cast<std::uint64_t>(o.id().index) << 32 | o.id().generation;
@@ -65,6 +67,9 @@ void SceneView::observe(Engine& engine) {
     follow("shieldTurn", s.shield);
     follow("speedTurn", s.speed);
     follow("blink", s.blink);
+    follow("tap", s.tap);
+    follow("burst", s.burst);
+    follow("flash", s.flash);
     s.shieldFading = a->flags.count("shieldTurn") && !a->getBool("shieldTurn");
     s.defeated = a->flags.count("active") && !a->getBool("active");
   }
@@ -90,8 +95,13 @@ SceneView::Effect SceneView::effectOf(const GameObject& o, double now) const {
   auto it = anims_.find(keyOf(o));
   if (it == anims_.end()) return e;
   const Anim& a = it->second;
-  if (a.hit >= 0 && !reducedMotion_ && std::fmod(now - a.hit, 0.16) < 0.08)
-    e.tint = {1, 0.35f, 0.35f, 1};
+  if (a.hit >= 0 && !reducedMotion_) {
+    if (std::fmod(now - a.hit, 0.16) < 0.08) e.tint = {1, 0.35f, 0.35f, 1};
+    // A short shake sideways as the blow lands, dying away.
+    const double t = now - a.hit;
+    if (t < kHitShakeSeconds)
+      e.offset.x += 0.09f * static_cast<float>((1 - t / kHitShakeSeconds) * std::sin(t * 95.0));
+  }
   if (a.die >= 0) {
     const float k = clamp01(static_cast<float>((now - a.die) / 0.9));
     e.tint.a *= stepped(1 - k, 32);
@@ -113,6 +123,17 @@ SceneView::Effect SceneView::effectOf(const GameObject& o, double now) const {
   if (a.speed >= 0)
     e.offset.x -= 0.12f * static_cast<float>(std::sin((now - a.speed) * kTau * 3.0));
   if (a.blink >= 0 && std::fmod(now - a.blink, 0.5) >= 0.3) e.tint.a *= 0.25f;
+  if (a.tap >= 0 && !reducedMotion_) {
+    // A beat a little under twice a second: pressed in quickly, let out slowly.
+    const double beat = std::fmod(now - a.tap, 0.55) / 0.55;
+    e.scale = 1 - 0.14f * static_cast<float>(beat < 0.25 ? beat / 0.25 : (1 - beat) / 0.75);
+    e.scale = std::round(e.scale * 50) / 50;  // a few sizes, each baked once
+  } else if (a.tap >= 0) {
+    e.tint.a *= stepped(0.75f + 0.25f * static_cast<float>(std::sin((now - a.tap) * 7.0)), 4);
+  }
+  if (a.flash >= 0)
+    e.tint.a *= reducedMotion_ ? 0.0f : stepped(1 - static_cast<float>((now - a.flash) / 0.35), 12);
+  if (a.burst >= 0) e.burst = now - a.burst;
   if (a.defeated) e.tint = {e.tint.r * 0.55f, e.tint.g * 0.55f, e.tint.b * 0.62f, e.tint.a * 0.85f};
   return e;
 }
@@ -130,6 +151,26 @@ void SceneView::drawSparkles(const Box& box, double t) {
   }
 }
 
+void SceneView::drawBurst(const std::string& art, const Box& box, const ImageStyle& style,
+                          double t) {
+  if (t >= kBurstSeconds) return;
+  const float k = static_cast<float>(t / kBurstSeconds);
+  // Out fast, then slowing; with reduced motion the pieces stay on a ring and fade.
+  const float reach = reducedMotion_ ? 0.6f : 0.25f + 1.1f * (1 - (1 - k) * (1 - k));
+  ImageStyle st = style;
+  st.color.a *= stepped(1 - k, 12);
+  const float size = std::round(std::max(box.w, box.h) * (reducedMotion_ ? 0.3f : 0.36f - 0.16f * k));
+  const float cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+  constexpr int kPieces = 10;
+  for (int i = 0; i < kPieces; ++i) {
+    const double angle = kTau * (i + 0.25 * (i % 2)) / kPieces;
+    const float far = reach * (i % 2 ? 0.8f : 1.0f);
+    const float x = cx + static_cast<float>(std::cos(angle)) * far * box.w * 0.75f;
+    const float y = cy + static_cast<float>(std::sin(angle)) * far * box.h * 0.75f;
+    painter_.image(art, {std::round(x - size / 2), std::round(y - size / 2), size, size}, st);
+  }
+}
+
 void SceneView::drawSprite(Engine& engine, const GameObject& o, double now) {
   const Sprite& sp = *o.sprite();
   const Scene& scene = *engine.scene();
@@ -140,7 +181,7 @@ void SceneView::drawSprite(Engine& engine, const GameObject& o, double now) {
   p.y += fx.offset.y + shake_.y;
   const Vec2 c = scene.camera().worldToScreen(p, screen);
   const float ppu = static_cast<float>(screen.height) / (2 * scene.camera().orthographicSize);
-  const float w = sp.size.x * ppu, h = sp.size.y * ppu;
+  const float w = sp.size.x * ppu * fx.scale, h = sp.size.y * ppu * fx.scale;
   const Box box{c.x - w / 2, static_cast<float>(screen.height) - c.y - h / 2, w, h};
   ImageStyle st;
   st.color = times(sp.color, fx.tint);
@@ -158,6 +199,10 @@ void SceneView::drawSprite(Engine& engine, const GameObject& o, double now) {
   const Quat q = o.transform().rotation();
   st.angleDegrees = q.z == 0 && q.w > 0 ? 0.0f : q.angleZ() * 57.2957795f;
   st.flipX = sp.flipX;
+  if (fx.burst >= 0) {
+    drawBurst(sp.art, box, st, fx.burst);
+    return;
+  }
   painter_.image(sp.art, box, st);
   if (fx.sparkle >= 0) drawSparkles(box, fx.sparkle);
 }
@@ -171,6 +216,10 @@ void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* 
   Box box = boxOf(r, screen);
   box.x += fx.offset.x * ppu;
   box.y -= fx.offset.y * ppu;
+  if (fx.scale != 1) {
+    box = {box.x + box.w * (1 - fx.scale) / 2, box.y + box.h * (1 - fx.scale) / 2,
+           box.w * fx.scale, box.h * fx.scale};
+  }
 
   // Buttons show whether they are held, hovered or off.
   Color state{1, 1, 1, 1};
@@ -194,7 +243,10 @@ void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* 
     ImageStyle st;
     st.color = times(img->color, tint);
     if (img->filled) st.fill = img->fillAmount();
-    painter_.image(img->art, box, st);
+    if (fx.burst >= 0)
+      drawBurst(img->art, box, st, fx.burst);
+    else
+      painter_.image(img->art, box, st);
   }
   if (const Slider* s = o.slider()) {
     const float lo = std::min(s->minValue, s->maxValue),

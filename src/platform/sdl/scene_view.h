@@ -4,9 +4,12 @@
 // order are the backdrop and go under the world (the sky); the rest go over it.
 // World objects below a UI element (a panel's turning wheel) are drawn with
 // that element, in its place in the UI's order.
-// Animation flags show: "isHit" blinks red, "isDie" fades and sinks, "turn"
-// sparkles (the ice), "move" bobs, "shake" (the camera's) trembles the world;
-// with reduced motion there is no red blink and no trembling.
+// Animation flags show: "isHit" blinks red and shakes the object for a moment,
+// "isDie" fades and sinks, "turn" sparkles (the ice), "move" bobs, "tap" beats
+// (a tapping hint), "shake" (the camera's) trembles the world, "burst" throws the
+// object's picture out as pieces from its place, "flash" fades a picture out
+// quickly; with reduced motion there is no red blink, no shaking, trembling or
+// beating, no flash, and a burst's pieces fade where they are.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +46,7 @@ class SceneView {
   struct Anim {
     double hit = -1, die = -1, turn = -1, move = -1, shake = -1;  // since when each flag is on
     double shield = -1, speed = -1, blink = -1;       // "shieldTurn", "speedTurn", "blink"
+    double tap = -1, burst = -1, flash = -1;          // "tap", "burst", "flash"
     bool shieldFading = false;  // "shieldTurn" set up but off: the shield is failing
     bool defeated = false;      // "active" set up but off: a beaten boss
   };
@@ -50,6 +54,8 @@ class SceneView {
     Color tint{1, 1, 1, 1};
     Vec2 offset;          // world units, y up
     double sparkle = -1;  // seconds the sparkle has run, or none
+    double burst = -1;    // seconds the burst has run, or none
+    float scale = 1;      // of the picture's size, about its centre
   };
   Effect effectOf(const GameObject& o, double now) const;
   void drawSprite(Engine& engine, const GameObject& o, double now);
@@ -58,6 +64,8 @@ class SceneView {
   void drawUi(Engine& engine, const GameObject& o, const PointerInput* pointer, double now);
   const GameObject* focused_ = nullptr;
   void drawSparkles(const Box& box, double t);
+  // The picture thrown out as pieces from the middle of `box`, `t` seconds on.
+  void drawBurst(const std::string& art, const Box& box, const ImageStyle& style, double t);
   // Where the world is pushed this frame while an object's "shake" flag is on.
   Vec2 shakeOffset(const Scene& scene, double now) const;
   void prewarm(Engine& engine, const Scene& scene);

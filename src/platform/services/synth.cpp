@@ -54,7 +54,8 @@ struct EffectDef {
 
 constexpr EffectDef kEffects[] = {
     {"take_item", 0.45}, {"level_up", 1.1}, {"boss", 1.8},  {"death", 1.3},
-    {"hit", 0.3},        {"shield", 0.8},   {"speed", 0.6},
+    {"hit", 0.3},        {"shield", 0.8},   {"speed", 0.6}, {"coin", 0.3},
+    {"burst", 0.7},      {"boss_beaten", 1.5},
 };
 
 const TrackDef* findTrack(std::string_view name) {
@@ -985,6 +986,28 @@ std::unique_ptr<Score> effectScore(const EffectDef& e, int rate) {
     // A quick upward zip.
     sweep(m, 0.0, 0.45, 200, 1600, 0.35f, 0, sawTable(), 0.01, 0.2, 0.3f);
     whoosh(m, 0.0, 0.55, 0.05f, 0.5f, 0.6f, 808u);
+  } else if (name == "coin") {
+    // A small bright tick, two notes close together.
+    bell(m, 0.0, 0.16, midiFreq(93), 0.35f, -0.2f, 0.2f, 3.5, 1.0, 12);
+    bell(m, 0.05, 0.2, midiFreq(100), 0.3f, 0.2f, 0.2f, 3.5, 1.0, 12);
+    peak = 0.5f;
+  } else if (name == "burst") {
+    // A crackling pop: a burst of noise over a sharp drop.
+    kick(m, 0.0, 1.0f);
+    whoosh(m, 0.0, 0.5, 0.6f, 0.02f, 0.9f, 4711u, 0.2f);
+    hat(m, 0.0, 1.0f, -0.3f, 60, 2024u);
+    hat(m, 0.04, 0.8f, 0.3f, 45, 2025u);
+    sweep(m, 0.0, 0.35, 900, 90, 0.35f, 0, squareTable(), 0.002, 0.2, 0.15f);
+  } else if (name == "boss_beaten") {
+    // A bright fanfare: a major triad, then the octave held over a drum.
+    const int notes[] = {72, 76, 79};
+    for (int i = 0; i < 3; ++i)
+      lead(m, i * 0.12, 0.16, midiFreq(notes[i]), 0.4f, -0.2f + 0.2f * static_cast<float>(i), 0.3f);
+    lead(m, 0.36, 0.8, midiFreq(84), 0.45f, 0, 0.4f);
+    pad(m, 0.36, 0.9, midiFreq(60), 0.3f, 0, 0.3f, 0.05, 0.4, 900);
+    bell(m, 0.36, 1.0, midiFreq(96), 0.2f, 0, 0.5f, 3.5, 1.0, 4);
+    kick(m, 0.36, 0.8f);
+    snare(m, 0.36, 0.5f, 99u);
   }
   m.space(0.11, 0.2f, 0.15f, 0.04f);
   m.finish(peak, 0.002, 0.03);

@@ -25,10 +25,11 @@ namespace {
 constexpr Vec3 kBossBodyOffset{-1.9f, 0, 0};
 constexpr Vec2 kBossSize{3.6f, 3.0f};
 constexpr Vec3 kShieldBodyOffset{-1.4f, 0, 0};
-constexpr Vec2 kShieldBossSize{2.6f, 2.4f};
+// Small enough that, bobbing 3 units up and down, it never reaches the pause control.
+constexpr Vec2 kShieldBossSize{2.3f, 2.1f};
 constexpr Vec3 kAttackPointOffset{-3.6f, -0.2f, 0};
 constexpr Vec3 kShieldMuzzleOffset{-2.6f, 0, 0};
-// The hand that shows where to tap, over the body at first.
+// The hint that shows where to tap, over the body at first.
 constexpr Vec3 kHandOffset{-1.6f, -1.3f, 0};
 // Boss bolts: slower than the spawner's lightning; the turned ones slant by
 // the 8 degrees they are drawn turned.
@@ -97,9 +98,10 @@ void buildBoss(PlayField& field) {
   bossEnemy.anim = look;
   GameObject& attackPoint = s.createObject("BossAttackPoint", &body);
   attackPoint.transform().setLocalPosition(kAttackPointOffset);
+  // A finger tapping (the steering hand's arrows would say swipe), beating.
   GameObject& hand =
-      picture(s, "BossHand", body, kHandOffset, Sprite{"hand", {1, 1, 1, 1}, {1.3f, 1.3f}, 13});
-  hand.animator()->setBool("move", true);
+      picture(s, "BossHand", body, kHandOffset, Sprite{"tap_hint", {1, 1, 1, 1}, {1.3f, 1.3f}, 13});
+  hand.animator()->setBool("tap", true);
 
   // The shield boss bobs at the right edge and fires from its muzzle.
   GameObject& shieldBoss = s.createObject("ShieldBoss");
@@ -139,6 +141,7 @@ void buildBoss(PlayField& field) {
   for (GameObject* o : {&body, &shieldBoss, &warning}) o->setActive(false);
 
   field.boss = &fight;
+  field.bossLook = &look;
 
   // Diagnostic controls (with --debug only): bring either form on at once.
   GameObject& debugBoss =

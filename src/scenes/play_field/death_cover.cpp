@@ -14,17 +14,17 @@ void buildDeathScreen(PlayField& field) {
                               {0.04f, 0.06f, 0.16f, 0.6f});
   const Color caption{0.8f, 0.86f, 1, 1};
   ui::under(dim, ui::localized(
-                     ui::label(s, "RunScoreCaption", ui::rect(0.5f, 0.5f, -150, 175, 260, 40, 31),
+                     ui::label(s, "RunScoreCaption", ui::rect(0.5f, 0.5f, -150, 198, 260, 40, 31),
                                "Score", 28, caption),
                      "RunScore"));
   GameObject& run = ui::under(
-      dim, ui::label(s, "RunScore", ui::rect(0.5f, 0.5f, -150, 125, 260, 60, 31), "0", 48));
+      dim, ui::label(s, "RunScore", ui::rect(0.5f, 0.5f, -150, 146, 260, 60, 31), "0", 48));
   ui::under(dim, ui::localized(
-                     ui::label(s, "BestScoreCaption", ui::rect(0.5f, 0.5f, 150, 175, 260, 40, 31),
+                     ui::label(s, "BestScoreCaption", ui::rect(0.5f, 0.5f, 150, 198, 260, 40, 31),
                                "Best", 28, caption),
                      "BestScore"));
   GameObject& best =
-      ui::under(dim, ui::label(s, "BestScore", ui::rect(0.5f, 0.5f, 150, 125, 260, 60, 31), "0", 48,
+      ui::under(dim, ui::label(s, "BestScore", ui::rect(0.5f, 0.5f, 150, 146, 260, 60, 31), "0", 48,
                                {1, 0.88f, 0.45f, 1}));
   dim.setActive(false);
 
@@ -36,6 +36,12 @@ void buildDeathScreen(PlayField& field) {
   screen.runScore = run;
   screen.bestScore = best;
   screen.scoreScript = *field.points;
+  if (GameObject* hand = field.tutorialHand) {
+    screen.hiddenWhileShown.emplace_back(*hand);
+    for (GameObject* text : hand->transform().children()) screen.hiddenWhileShown.emplace_back(*text);
+  }
+  field.deathDim = &dim;
+  field.deathScreen = &screen;
 }
 
 }  // namespace vortiga

@@ -29,9 +29,10 @@ void buildHud(PlayField& field) {
   field.progress = &bar.addBehaviour<ProgressBar>();
   field.progress->image = bar;
 
-  // The boss's health bar, shown while a boss is on.
+  // The boss's health bar, shown while a boss is on: over the boss at the right
+  // edge, apart from the experience bar's row.
   auto& bossBar = s.createObject("BossHpSlider");
-  bossBar.setUiRect(ui::rect(0.5f, 1, 0, -40, 400, 20));
+  bossBar.setUiRect(ui::rect(1, 0.5f, -300, 150, 260, 22));
   bossBar.addSlider().setValueWithoutNotify(1);
   field.bossSlider = &bossBar.addBehaviour<BossHpSlider>();
   field.bossSlider->slider = bossBar;

@@ -21,7 +21,7 @@ void buildPauseMenu(PlayField& field) {
   ui::bind(resume, ui::call<&PauseMenu::UnPause>(pause), ui::hide(panel));
 
   GameObject& control =
-      ui::button(s, "Pause", ui::rect(1, 1, -70, -100, 110, 50), "Pause", "button_small");
+      ui::button(s, "Pause", ui::rect(1, 1, -70, -40, 110, 50), "Pause", "button_small");
   ui::localized(control, "Pause");
   pause.panel = panel;
   pause.deathButton = *field.againButton;

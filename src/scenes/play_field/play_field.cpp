@@ -27,6 +27,7 @@ void buildPlayField(Scene& s) {
   buildFastStart(field);
   buildBoss(field);
   buildAds(field);
+  buildFeedback(field);
   buildFrameTimeOverlay(s);
   bindDeathButtons(field);
   bindPlayControls(field);

@@ -12,6 +12,7 @@ class BossControl;
 class BossHpSlider;
 class ChangeBackground;
 class ControllerCharacter;
+class DeathScreen;
 class EventManager;
 class Key;
 class ProgressBar;
@@ -60,6 +61,12 @@ struct PlayField {
   CharacterSelectInGame* characterSelect = nullptr;  // character
   exp* experience = nullptr;                         // progress
   Coins* coins = nullptr;                            // progress
+  GameObject* coinIcon = nullptr;                    // progress
+  GameObject* coinsText = nullptr;                   // progress
+  GameObject* tutorialHand = nullptr;                // tutorial, with its text below it
+  GameObject* deathDim = nullptr;                    // death screen
+  DeathScreen* deathScreen = nullptr;                // death screen
+  GameObject* bossLook = nullptr;                    // boss: the boss's picture
 };
 
 // Whether the diagnostic controls show: the setting "debug.controls" (--debug).
@@ -85,6 +92,9 @@ void buildSkills(PlayField& field);        // skills.cpp: characters, skill butt
 void buildFastStart(PlayField& field);     // fast_start.cpp: the fast-start button and count
 void buildBoss(PlayField& field);          // boss.cpp: both forms, bolts, warning, camera
 void buildAds(PlayField& field);           // death_interstitial.cpp: every third death
+// feedback.cpp: how the field answers: hurt faces, bursts, the flash, flying
+// coins, the fast start's trail and mark, the run's summary, a beaten boss.
+void buildFeedback(PlayField& field);
 // Binds the death buttons once everything they call exists (death_buttons.cpp).
 void bindDeathButtons(PlayField& field);
 // Binds the skill, fast-start and diagnostic controls (skills.cpp).

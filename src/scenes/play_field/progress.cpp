@@ -27,7 +27,7 @@ void buildProgress(PlayField& field) {
   cloud.addAnimator();
 
   // The coins of the run, under the cloud's health.
-  ui::image(s, "CoinIcon", ui::rect(0, 1, 40, -152, 34, 34), "coin");
+  GameObject& coinIcon = ui::image(s, "CoinIcon", ui::rect(0, 1, 40, -152, 34, 34), "coin");
   GameObject& coinsLabel = ui::label(s, "CoinsText", ui::rect(0, 1, 120, -152, 120, 40), "0", 28);
   coinsLabel.label()->align = TextAlign::Left;
   auto& coins = s.createObject("Coins").addBehaviour<Coins>();
@@ -41,9 +41,9 @@ void buildProgress(PlayField& field) {
   experience.coinsScript = Ref<Behaviour>(coins);
   lvl.expScript = experience;
 
-  // The notice over the field.
-  GameObject& backdrop = ui::panel(s, "NoticeBackground", ui::rect(0.5f, 0.78f, 0, 0, 520, 80, 30));
-  GameObject& noticeText = ui::label(s, "NoticeText", ui::rect(0.5f, 0.78f, 0, 0, 500, 60, 31), "",
+  // The notice over the field, above the death screen's scores.
+  GameObject& backdrop = ui::panel(s, "NoticeBackground", ui::rect(0.5f, 0.87f, 0, 0, 520, 80, 30));
+  GameObject& noticeText = ui::label(s, "NoticeText", ui::rect(0.5f, 0.87f, 0, 0, 500, 60, 31), "",
                                      38, {1, 0.9f, 0.4f, 1});
   auto& notice = s.createObject("Achievements").addBehaviour<Achievements>();
   notice.text = noticeText;
@@ -55,6 +55,8 @@ void buildProgress(PlayField& field) {
 
   field.experience = &experience;
   field.coins = &coins;
+  field.coinIcon = &coinIcon;
+  field.coinsText = &coinsLabel;
 }
 
 }  // namespace vortiga

@@ -1,4 +1,4 @@
-// The score of the run, top right (the death buttons bind to it).
+// The score of the run, top right beside the pause control (the death buttons bind to it).
 #include "core/score.h"
 
 #include "scenes/play_field/play_field.h"
@@ -8,7 +8,7 @@ namespace vortiga {
 
 void buildScore(PlayField& field) {
   GameObject& o =
-      ui::label(field.scene, "Score", ui::rect(1, 1, -180, -40, 320, 50), "0000000000", 34);
+      ui::label(field.scene, "Score", ui::rect(1, 1, -290, -40, 320, 50), "0000000000", 34);
   field.points = &o.addBehaviour<score>();
 }
 

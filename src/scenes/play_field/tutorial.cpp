@@ -15,6 +15,7 @@ void buildTutorial(PlayField& field) {
                                 "SwipeToSteer"));
   GameObject& tutorial = s.createObject("TutorialHelper");
   tutorial.addBehaviour<TutorialHelper>().characterHandHelper = hand;
+  field.tutorialHand = &hand;
 }
 
 }  // namespace vortiga

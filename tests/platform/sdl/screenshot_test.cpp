@@ -200,7 +200,7 @@ TEST(Screenshot, ABossFightAndAReadySkillButtonAreDrawn) {
                                             "time 0.8 touch moved 300 640\n"
                                             "time 1.0 press DebugBoss\n";
   const Box boss{1060, 300, 1240, 440}, skillButton{1120, 560, 1220, 650},
-      bossBar{460, 25, 820, 45};
+      bossBar{865, 202, 1095, 218};
   auto dark = [](int r, int g, int b) { return r < 110 && g < 110 && b < 150; };
   auto orange = [](int r, int g, int b) { return r > 200 && g > 100 && g < 220 && b < 90; };
   auto red = [](int r, int g, int b) { return r > 200 && g < 130 && b < 130; };

@@ -1,0 +1,41 @@
+#include "presentation/boss_beaten.h"
+
+#include "platform/engine/scene.h"
+
+namespace vortiga {
+
+namespace {
+void show(GameObject* o, bool on, const char* flag = nullptr) {
+  if (!o || o->activeSelf() == on) return;
+  o->setActive(on);
+  if (flag) setAnimationFlag(o, flag, on);
+}
+}  // namespace
+
+void BossBeaten::onUpdate() {
+  const GameObject* b = body.get();
+  const bool there = b && b->activeInHierarchy();
+  const bool on = there && b->animator() && b->animator()->getBool("active");
+  const double now = scene().time().unscaledTime;
+  if (wasOn_ && !on && there) {
+    ++beaten;
+    beatenAt_ = now;
+    if (GameObject* p = burst.get()) {
+      p->transform().setPosition(b->transform().position());
+      show(p, true, "burst");
+    }
+    show(banner.get(), true);
+    playAudio(sound.get());
+  }
+  wasOn_ = on;
+  const double since = beatenAt_ < 0 ? 1e9 : now - beatenAt_;
+  if (since >= burstSeconds) show(burst.get(), false, "burst");
+  // A new run takes the banner away with the boss.
+  if (since >= bannerSeconds || !there) show(banner.get(), false);
+}
+
+void BossBeaten::fields(FieldSink& sink) const {
+  sink.field("beaten", beaten);
+}
+
+}  // namespace vortiga

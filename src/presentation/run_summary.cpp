@@ -1,0 +1,48 @@
+#include "presentation/run_summary.h"
+
+#include <string>
+
+#include "core/death_screen.h"
+#include "core/event_manager.h"
+#include "core/exp.h"
+#include "core/level.h"
+#include "core/score.h"
+#include "economy/coins.h"
+
+namespace vortiga {
+
+namespace {
+void setText(GameObject* o, const std::string& text) {
+  if (o && o->label()) o->label()->setText(text);
+}
+}  // namespace
+
+void RunSummary::onStart() {
+  subscribe<&RunSummary::NewRun>(EventManager::AgainEvent);
+  NewRun();
+}
+
+void RunSummary::NewRun() {
+  const Coins* c = coins.get();
+  coinsAtStart = c ? c->coins.GetValue() : 0;
+}
+
+void RunSummary::onUpdate() {
+  const DeathScreen* d = screen.get();
+  if (!d || !d->shown()) return;
+  const score* s = scoreScript.get();
+  const bool beaten = s && s->count > s->bestscore;
+  if (GameObject* b = newBest.get(); b && b->activeSelf() != beaten) b->setActive(beaten);
+  const Coins* c = coins.get();
+  const int found = c ? c->coins.GetValue() - coinsAtStart : 0;
+  setText(runCoins.get(), (found >= 0 ? "+" : "") + std::to_string(found));
+  if (const level* l = levelScript.get()) setText(levelText.get(), std::to_string(l->lvl));
+  if (GameObject* bar = levelBar.get(); bar && bar->image())
+    if (const exp* e = experience.get()) bar->image()->setFillAmount(e->expCount);
+}
+
+void RunSummary::fields(FieldSink& sink) const {
+  sink.field("coinsAtStart", coinsAtStart);
+}
+
+}  // namespace vortiga

@@ -1,0 +1,174 @@
+// How the field answers the player, drawn over what the run's rules move: the
+// hurt faces, the burst and the flash of a death, the coins flying to the
+// counter, the fast start's trail, mark and immunity, what the death screen
+// tells of the run, and a beaten boss's burst and banner. Made last, so each
+// of these behaviours follows a frame the others have finished.
+#include "core/death_screen.h"
+#include "core/exp.h"
+#include "core/level.h"
+#include "core/score.h"
+#include "economy/coins.h"
+#include "player/controller_character.h"
+#include "presentation/boss_beaten.h"
+#include "presentation/coin_flight.h"
+#include "presentation/impact.h"
+#include "presentation/run_summary.h"
+#include "scenes/play_field/play_field.h"
+#include "scenes/presentation.h"
+#include "scenes/ui.h"
+#include "skills/fast_start_view.h"
+#include "skills/skill_fast_start.h"
+
+namespace vortiga {
+
+namespace {
+
+constexpr int kFlyingCoins = 6;
+const Color kGold{1, 0.88f, 0.45f, 1};
+
+GameObject& worldPicture(Scene& s, const char* name, GameObject* parent, Sprite sprite,
+                         const char* flag) {
+  GameObject& o = s.createObject(name, parent);
+  o.addSprite(std::move(sprite));
+  o.addAnimator().setBool(flag, false);
+  o.setActive(false);
+  return o;
+}
+
+void buildImpact(PlayField& field, GameObject& sounds) {
+  Scene& s = field.scene;
+  GameObject& burst = worldPicture(s, "CloudBurst", nullptr,
+                                   Sprite{"burst_piece", {1, 1, 1, 1}, {0.7f, 0.7f}, 14}, "burst");
+  GameObject& flash = ui::image(s, "DeathFlash", ui::rect(0.5f, 0.5f, 0, 0, 1280, 720, 29), "flash",
+                                {1, 1, 1, 0.7f});
+  flash.addAnimator().setBool("flash", false);
+  flash.setActive(false);
+  auto& impact = s.createObject("Impact").addBehaviour<Impact>();
+  impact.cloud = *field.cloud;
+  for (GameObject* c : field.characters)
+    if (c) impact.faces.emplace_back(*c);
+  impact.burst = burst;
+  impact.flash = flash;
+  impact.burstSound = audioPlayer(s, sounds, "BurstSound", "burst");
+}
+
+void buildCoinFlight(PlayField& field, GameObject& sounds) {
+  Scene& s = field.scene;
+  // The counter stands where the coins' own label is; that one keeps the
+  // balance as the run's rules write it, unseen.
+  GameObject& own = *field.coinsText;
+  GameObject& counter = ui::label(s, "CoinsCounter", *own.uiRect(), own.label()->text,
+                                  own.label()->fontSize, own.label()->color);
+  counter.label()->align = own.label()->align;
+  own.label()->color.a = 0;
+  auto& flight = s.createObject("CoinFlight").addBehaviour<CoinFlight>();
+  flight.coins = *field.coins;
+  flight.source = *field.cloud;
+  flight.counter = counter;
+  flight.target = *field.coinIcon;
+  for (int i = 0; i < kFlyingCoins; ++i) {
+    GameObject& coin = ui::image(s, "FlyingCoin" + std::to_string(i),
+                                 ui::rect(0, 0, 0, 0, 30, 30, 20), "coin");
+    coin.setActive(false);
+    flight.pieces.emplace_back(coin);
+  }
+  flight.landSound = audioPlayer(s, sounds, "CoinSound", "coin");
+}
+
+void buildFastStartView(PlayField& field) {
+  Scene& s = field.scene;
+  GameObject& trail = worldPicture(s, "FastStartTrail", field.cloud,
+                                   Sprite{"speed_trail", {1, 1, 1, 0.9f}, {2.4f, 1.2f}, 8},
+                                   "speedTurn");
+  trail.transform().setLocalPosition({-1.2f, 0, 0});
+  trail.animator()->setBool("speedTurn", true);
+  GameObject& glow = worldPicture(s, "FastStartImmunity", field.cloud,
+                                  Sprite{"immunity_glow", {1, 1, 1, 1}, {1.9f, 1.5f}, 12},
+                                  "shieldTurn");
+  glow.animator()->setBool("shieldTurn", true);
+  GameObject& mark = ui::localized(
+      ui::label(s, "FastStartMark", ui::rect(0.5f, 0, 0, 100, 220, 64, 6), "×10", 52, kGold),
+      "FastStartMark");
+  mark.setActive(false);
+  auto& view = s.createObject("FastStartView").addBehaviour<FastStartView>();
+  view.fastStart = *field.fastStart;
+  view.controller = *field.controller;
+  view.trail = trail;
+  view.immunity = glow;
+  view.mark = mark;
+}
+
+// Below the death buttons: the coins the run found and the level bar; under
+// the best score, "New best!".
+void buildRunSummary(PlayField& field) {
+  Scene& s = field.scene;
+  GameObject& dim = *field.deathDim;
+  const Color caption{0.8f, 0.86f, 1, 1};
+  GameObject& best = ui::under(
+      dim, ui::localized(ui::label(s, "NewBest", ui::rect(0.5f, 0.5f, 150, 97, 260, 36, 31),
+                                   "New best!", 28, kGold),
+                         "NewBest"));
+  best.setActive(false);
+  GameObject& coinsCaption = ui::under(
+      dim, ui::localized(ui::label(s, "RunCoinsCaption", ui::rect(0.5f, 0.5f, -120, -88, 220, 40, 31),
+                                   "Coins found", 26, caption),
+                         "RunCoins"));
+  coinsCaption.label()->align = TextAlign::Right;
+  ui::under(dim, ui::image(s, "RunCoinsIcon", ui::rect(0.5f, 0.5f, 20, -88, 34, 34, 31), "coin"));
+  GameObject& coins =
+      ui::under(dim, ui::label(s, "RunCoins", ui::rect(0.5f, 0.5f, 110, -88, 130, 40, 31), "+0", 30));
+  coins.label()->align = TextAlign::Left;
+  GameObject& levelCaption = ui::under(
+      dim, ui::localized(ui::label(s, "RunLevelCaption",
+                                   ui::rect(0.5f, 0.5f, -170, -140, 140, 40, 31), "Level", 26, caption),
+                         "LevelCaption"));
+  levelCaption.label()->align = TextAlign::Right;
+  GameObject& level =
+      ui::under(dim, ui::label(s, "RunLevel", ui::rect(0.5f, 0.5f, -70, -140, 56, 40, 31), "1", 30));
+  ui::under(dim, ui::image(s, "RunLevelTrack", ui::rect(0.5f, 0.5f, 110, -140, 260, 18, 31), "bar",
+                           {0.2f, 0.25f, 0.4f, 0.7f}));
+  GameObject& bar = ui::under(dim, ui::image(s, "RunLevelBar", ui::rect(0.5f, 0.5f, 110, -140, 260, 18, 32),
+                                             "bar", {0.55f, 0.95f, 0.6f, 1}));
+  bar.image()->filled = true;
+  bar.image()->setFillAmount(0);
+
+  auto& summary = s.createObject("RunSummary").addBehaviour<RunSummary>();
+  summary.screen = *field.deathScreen;
+  summary.scoreScript = *field.points;
+  summary.coins = *field.coins;
+  summary.experience = *field.experience;
+  summary.levelScript = *field.levelScript;
+  summary.newBest = best;
+  summary.runCoins = coins;
+  summary.levelText = level;
+  summary.levelBar = bar;
+}
+
+void buildBossBeaten(PlayField& field, GameObject& sounds) {
+  Scene& s = field.scene;
+  GameObject& burst = worldPicture(s, "BossBurst", nullptr,
+                                   Sprite{"burst_piece", {1, 1, 1, 1}, {1.6f, 1.6f}, 14}, "burst");
+  GameObject& banner = ui::localized(
+      ui::label(s, "BossBeatenText", ui::rect(0.5f, 0.66f, 0, 0, 640, 80, 6), "Boss beaten!", 56,
+                kGold),
+      "BossBeaten");
+  banner.setActive(false);
+  auto& beaten = s.createObject("BossBeaten").addBehaviour<BossBeaten>();
+  beaten.body = *field.bossLook;
+  beaten.burst = burst;
+  beaten.banner = banner;
+  beaten.sound = audioPlayer(s, sounds, "BossBeatenSound", "boss_beaten");
+}
+
+}  // namespace
+
+void buildFeedback(PlayField& field) {
+  GameObject& sounds = field.scene.createObject("FeedbackSounds");
+  buildImpact(field, sounds);
+  buildCoinFlight(field, sounds);
+  buildFastStartView(field);
+  buildRunSummary(field);
+  buildBossBeaten(field, sounds);
+}
+
+}  // namespace vortiga

@@ -1,0 +1,31 @@
+#include "skills/fast_start_view.h"
+
+#include "platform/engine/scene.h"
+#include "player/controller_character.h"
+#include "skills/skill_fast_start.h"
+
+namespace vortiga {
+
+namespace {
+void showOnly(GameObject* o, bool on) {
+  if (o && o->activeSelf() != on) o->setActive(on);
+}
+}  // namespace
+
+void FastStartView::onUpdate() {
+  const skillFastStart* f = fastStart.get();
+  const ControllerCharacter* c = controller.get();
+  const bool running = f && f->running();
+  showOnly(trail.get(), running);
+  showOnly(mark.get(), running);
+  showOnly(immunity.get(), c && c->isImmunity);
+}
+
+void FastStartView::fields(FieldSink& sink) const {
+  const GameObject* t = trail.get();
+  const GameObject* i = immunity.get();
+  sink.field("trailShown", t && t->activeSelf());
+  sink.field("immunityShown", i && i->activeSelf());
+}
+
+}  // namespace vortiga
