@@ -33,6 +33,9 @@ class CoinFlight : public Behaviour {
   void onUpdate() override;
   void fields(FieldSink& sink) const override;
 
+  // Coins on their way to the counter.
+  int inFlight() const;
+
  private:
   struct Flight {
     double start = 0;  // unscaled clock
@@ -42,7 +45,6 @@ class CoinFlight : public Behaviour {
   void showCount(int value);
   void launch(int amount, double now);
   void cancel();
-  int inFlight() const;
   std::vector<Flight> flights_;
 };
 

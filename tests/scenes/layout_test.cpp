@@ -8,6 +8,10 @@
 #include <string>
 #include <tuple>
 
+#include "core/event_manager.h"
+#include "core/exp.h"
+#include "hazards/boss_control.h"
+#include "platform/sdl/ui_layout.h"
 #include "platform/services/localization.h"
 #include "scenes/ui.h"
 #include "support/harness.h"
@@ -108,6 +112,113 @@ INSTANTIATE_TEST_SUITE_P(EachPanelAndLanguage, MenuLayout,
                              if (c == '-') c = '_';
                            return name;
                          });
+
+// The play field in play (with a level just gained, its notice showing), in a
+// fast start, in a boss fight and on the death screen, in each language.
+using FieldCase = std::tuple<const char*, const char*>;
+struct PlayFieldLayout : ::testing::TestWithParam<FieldCase> {};
+
+bool fieldPiece(const GameObject& o) {
+  for (const char* name : {"HealthDrop", "CoinIcon", "FrozenMark", "LevelUpCloud", "ExpBar",
+                           "ProgressBar", "BossWarning", "RunCoinsIcon", "RunLevelBar"})
+    if (o.name().rfind(name, 0) == 0) return true;
+  return false;
+}
+
+TEST_P(PlayFieldLayout, NothingOverlapsOrRunsOutsideItsBox) {
+  const auto [language, state] = GetParam();
+  const std::string what = state;
+  test::Harness h;
+  h.prefs->setInt("is_first_run", 0);
+  h.prefs->setInt("KeysCount", 3);  // the key button and its count on the death screen
+  h.prefs->setInt("score", 1234567);
+  h.prefs->setInt("FastStartCount", 1);
+  h.start(2);
+  h.localization->changeLanguage(language);
+  h.stepSeconds(1);
+  // A level gained: its notice shows for a while, over the field and the death screen.
+  h.behaviour<exp>()->expCount = 0.999f;
+  EventManager::TakeCloud();
+  h.step();
+  ASSERT_TRUE(h.find("NoticeText")->activeInHierarchy());
+  if (what == "fast") {
+    ASSERT_TRUE(h.press("FastStartButton"));
+    h.step(2);
+    ASSERT_TRUE(h.find("FastStartMark")->activeInHierarchy());
+  } else if (what == "boss") {
+    h.behaviour<BossControl>()->On();
+    h.step(2);
+    ASSERT_TRUE(h.find("BossHpSlider")->activeInHierarchy());
+  } else if (what == "death") {
+    ASSERT_TRUE(h.press("Debug"));
+    h.stepSeconds(1);
+    ASSERT_TRUE(h.find("DeathDim")->activeInHierarchy());
+    ASSERT_TRUE(h.find("Key")->activeInHierarchy());
+    // The notice's backing lies under the dim cover, which the check looks over;
+    // it must still leave the scores above the buttons clear.
+    const Screen& screen = h.engine->screen();
+    const ScreenRect notice = uiScreenRect(*h.find("NoticeBackground")->uiRect(), screen);
+    for (const GameObject* o : h.find("DeathDim")->transform().children()) {
+      const ScreenRect r = uiScreenRect(*o->uiRect(), screen);
+      EXPECT_TRUE(r.y + r.h <= notice.y || notice.y + notice.h <= r.y || r.x + r.w <= notice.x ||
+                  notice.x + notice.w <= r.x)
+          << o->name() << " under the level-up notice";
+    }
+  }
+  test::LayoutRules rules;
+  rules.piece = fieldPiece;
+  rules.smallestShare = 0.8f;
+  test::LayoutCheck check;
+  EXPECT_THAT(check.faults(h, rules), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStateAndLanguage, PlayFieldLayout,
+                         ::testing::Combine(::testing::Values("en", "ru", "zh-CN"),
+                                            ::testing::Values("play", "fast", "boss", "death")),
+                         [](const ::testing::TestParamInfo<FieldCase>& info) {
+                           std::string name =
+                               std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+// Neither form of the boss is ever drawn under the pause control: the boss at
+// its place, the shield boss over the whole of its bobbing.
+TEST(PlayFieldLayout, NeitherBossFormIsEverUnderThePauseControl) {
+  for (const char* form : {"BossBody", "ShieldBossBody"}) {
+    test::Harness h;
+    h.prefs->setInt("is_first_run", 0);
+    h.start(2);
+    h.step();
+    auto* fight = h.behaviour<BossControl>();
+    if (std::string(form) == "BossBody")
+      fight->On();
+    else
+      fight->OnShieldBoss();
+    const Screen& screen = h.engine->screen();
+    const ScreenRect pause = uiScreenRect(*h.find("Pause")->uiRect(), screen);
+    const float ppu = static_cast<float>(screen.height) / 10.0f;
+    float highest = -1e9f;
+    for (int frame = 0; frame < 60 * 10; ++frame) {
+      h.step();
+      const GameObject& o = *h.find(form);
+      ASSERT_TRUE(o.activeInHierarchy()) << form << " at frame " << frame;
+      const Vec2 c = h.scene().camera().worldToScreen(o.transform().position(), screen);
+      const Vec2 size = o.sprite()->size;
+      const ScreenRect r{c.x - size.x * ppu / 2, c.y - size.y * ppu / 2, size.x * ppu,
+                         size.y * ppu};
+      highest = std::max(highest, r.y + r.h);
+      const bool apart = r.x + r.w <= pause.x || pause.x + pause.w <= r.x || r.y + r.h <= pause.y ||
+                         pause.y + pause.h <= r.y;
+      ASSERT_TRUE(apart) << form << " at frame " << frame << ": " << r.y + r.h << " over "
+                         << pause.y;
+    }
+    if (std::string(form) == "ShieldBossBody") {
+      EXPECT_GT(highest, 640.0f);  // it did reach the top of its bobbing
+    }
+  }
+}
 
 }  // namespace
 }  // namespace vortiga

@@ -159,7 +159,8 @@ void SceneView::drawBurst(const std::string& art, const Box& box, const ImageSty
   const float reach = reducedMotion_ ? 0.6f : 0.25f + 1.1f * (1 - (1 - k) * (1 - k));
   ImageStyle st = style;
   st.color.a *= stepped(1 - k, 12);
-  const float size = std::round(std::max(box.w, box.h) * (reducedMotion_ ? 0.3f : 0.36f - 0.16f * k));
+  const float size =
+      std::round(std::max(box.w, box.h) * (reducedMotion_ ? 0.3f : 0.36f - 0.16f * k));
   const float cx = box.x + box.w / 2, cy = box.y + box.h / 2;
   constexpr int kPieces = 10;
   for (int i = 0; i < kPieces; ++i) {
@@ -217,8 +218,8 @@ void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* 
   box.x += fx.offset.x * ppu;
   box.y -= fx.offset.y * ppu;
   if (fx.scale != 1) {
-    box = {box.x + box.w * (1 - fx.scale) / 2, box.y + box.h * (1 - fx.scale) / 2,
-           box.w * fx.scale, box.h * fx.scale};
+    box = {box.x + box.w * (1 - fx.scale) / 2, box.y + box.h * (1 - fx.scale) / 2, box.w * fx.scale,
+           box.h * fx.scale};
   }
 
   // Buttons show whether they are held, hovered or off.
@@ -267,7 +268,8 @@ void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* 
     painter_.image("slider_knob", {box.x + t * box.w - k / 2, box.y + box.h / 2 - k / 2, k, k},
                    knob);
   }
-  if (const TextLabel* l = o.label()) {
+  // A label made see-through (one standing in for another's text) sets nothing.
+  if (const TextLabel* l = o.label(); l && l->color.a > 0) {
     const float size = l->fontSize * uiScale(screen);
     const TextSet set =
         painter_.text(keyOf(o), l->text, size, times(l->color, tint), l->align, box);
@@ -457,6 +459,5 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer, const GameObje
   painter_.end();
   if (scene && !prewarmed_) prewarm(engine, *scene);
 }
-
 
 }  // namespace vortiga

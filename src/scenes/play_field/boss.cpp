@@ -26,7 +26,7 @@ constexpr Vec3 kBossBodyOffset{-1.9f, 0, 0};
 constexpr Vec2 kBossSize{3.6f, 3.0f};
 constexpr Vec3 kShieldBodyOffset{-1.4f, 0, 0};
 // Small enough that, bobbing 3 units up and down, it never reaches the pause control.
-constexpr Vec2 kShieldBossSize{2.3f, 2.1f};
+constexpr Vec2 kShieldBossSize{2.2f, 2.0f};
 constexpr Vec3 kAttackPointOffset{-3.6f, -0.2f, 0};
 constexpr Vec3 kShieldMuzzleOffset{-2.6f, 0, 0};
 // The hint that shows where to tap, over the body at first.

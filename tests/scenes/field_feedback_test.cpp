@@ -1,0 +1,215 @@
+// How the play field answers: hurt faces, a death's burst and flash, coins
+// flying to the counter, the fast start's marks, the death screen's summary
+// and a beaten boss. None of it may change what the run does.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/exp.h"
+#include "core/score.h"
+#include "economy/coins.h"
+#include "hazards/boss_control.h"
+#include "platform/engine/engine.h"
+#include "player/controller_character.h"
+#include "presentation/boss_hp_slider.h"
+#include "presentation/coin_flight.h"
+#include "support/harness.h"
+
+namespace vortiga {
+namespace {
+
+class FieldFeedback : public ::testing::Test {
+ protected:
+  void open(bool reducedMotion = false) {
+    h.prefs->setInt("reducedMotion", reducedMotion ? 1 : 0);
+    h.start(2);
+    h.step();
+    cloud = h.behaviour<ControllerCharacter>();
+    ASSERT_NE(cloud, nullptr);
+    ASSERT_EQ(h.engine->reducedMotion, reducedMotion);
+  }
+  GameObject& tagged(const char* tag) {
+    GameObject& o = h.scene().createObject(tag);
+    o.setTag(tag);
+    h.scene().finishBuild();
+    return o;
+  }
+  bool shown(const char* name) { return h.find(name)->activeInHierarchy(); }
+  // The art of the character the cloud wears.
+  std::string face() {
+    for (int i = 0; i < 4; ++i)
+      if (GameObject* c = h.find("Character" + std::to_string(i)); c->activeInHierarchy())
+        return c->sprite()->art;
+    return "";
+  }
+  test::Harness h;
+  ControllerCharacter* cloud = nullptr;
+};
+
+TEST_F(FieldFeedback, ARainHitShowsTheHurtFaceForTheHitAndADeathBurstsAndFlashes) {
+  open();
+  const std::string calm = face();
+  ASSERT_FALSE(calm.empty());
+  GameObject& rain = tagged("Rain");
+  cloud->onContact(rain);
+  h.step();
+  EXPECT_EQ(face(), calm + "_hurt");
+  EXPECT_FALSE(shown("CloudBurst"));
+  h.stepSeconds(1.1);  // the hit is over
+  EXPECT_EQ(face(), calm);
+
+  cloud->onContact(tagged("Lighting"));
+  h.step();
+  EXPECT_EQ(face(), calm + "_hurt");
+  EXPECT_TRUE(shown("CloudBurst"));
+  EXPECT_TRUE(h.find("CloudBurst")->animator()->getBool("burst"));
+  EXPECT_TRUE(shown("DeathFlash"));
+  EXPECT_NEAR(h.find("CloudBurst")->transform().position().y, cloud->transform().position().y,
+              1e-5f);
+  h.stepSeconds(1);  // real seconds: the field halts meanwhile
+  EXPECT_FALSE(shown("CloudBurst"));
+  EXPECT_FALSE(shown("DeathFlash"));
+  EXPECT_EQ(face(), calm + "_hurt");  // until the fade's end and the death screen
+  ASSERT_TRUE(h.press("Again"));
+  h.step(2);
+  EXPECT_EQ(face(), calm);
+}
+
+TEST_F(FieldFeedback, WithReducedMotionADeathBurstsWithoutAFlash) {
+  open(true);
+  cloud->onContact(tagged("Toxic"));
+  h.step();
+  EXPECT_TRUE(shown("CloudBurst"));
+  EXPECT_FALSE(shown("DeathFlash"));
+}
+
+// With reduced motion the coins do not fly but show at the counter and fade: the count is the same.
+class CoinsToTheCounter : public FieldFeedback, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CoinsToTheCounter, CoinsFlyToTheCounterWhichTicksUpAsEachLands) {
+  h.prefs->setInt("coins", 0);
+  open(GetParam());
+  auto* coins = h.behaviour<Coins>();
+  auto* flight = h.behaviour<CoinFlight>();
+  h.step();
+  const auto counter = [&] { return h.find("CoinsCounter")->label()->text; };
+  EXPECT_EQ(counter(), "0");
+  ASSERT_TRUE(coins->AddCoin(2));
+  h.step();
+  // The run's balance is the coins' own at once; the counter waits for the coins.
+  EXPECT_EQ(h.find("CoinsText")->label()->text, "2");
+  EXPECT_EQ(counter(), "0");
+  EXPECT_EQ(flight->inFlight(), 2);
+  EXPECT_TRUE(shown("FlyingCoin0"));
+  h.stepSeconds(0.56);
+  EXPECT_EQ(counter(), "1");
+  h.stepSeconds(0.1);
+  EXPECT_EQ(counter(), "2");
+  EXPECT_FALSE(shown("FlyingCoin0"));
+  EXPECT_FALSE(shown("FlyingCoin1"));
+  // Coins taken away show at once, and stop whatever flies.
+  ASSERT_TRUE(coins->AddCoin(1));
+  h.step();
+  coins->Remove(3);
+  h.step();
+  EXPECT_EQ(counter(), "0");
+  EXPECT_EQ(flight->inFlight(), 0);
+  EXPECT_FALSE(shown("FlyingCoin0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(MovingAndStill, CoinsToTheCounter, ::testing::Bool());
+
+TEST_F(FieldFeedback, AFastStartShowsItsTrailAndMarkWhileItRunsAndTheImmunityWhileItLasts) {
+  h.prefs->setInt("FastStartCount", 1);
+  open();
+  EXPECT_FALSE(shown("FastStartTrail"));
+  EXPECT_FALSE(shown("FastStartMark"));
+  ASSERT_TRUE(h.press("FastStartButton"));
+  h.step(2);
+  EXPECT_TRUE(shown("FastStartTrail"));
+  EXPECT_TRUE(shown("FastStartMark"));
+  EXPECT_TRUE(shown("FastStartImmunity"));
+  h.stepSeconds(3.1);  // 30 scaled seconds at ten times: the fast start is over
+  EXPECT_EQ(h.time().timeScale, 1.0f);
+  EXPECT_FALSE(shown("FastStartTrail"));
+  EXPECT_FALSE(shown("FastStartMark"));
+  EXPECT_TRUE(shown("FastStartImmunity"));  // the immunity lasts 3 s more
+  h.stepSeconds(3.1);
+  EXPECT_FALSE(cloud->isImmunity);
+  EXPECT_FALSE(shown("FastStartImmunity"));
+}
+
+TEST_F(FieldFeedback, TheDeathScreenTellsANewBestTheCoinsFoundAndTheLevelBar) {
+  struct Case {
+    int best;
+    bool newBest;
+  } cases[] = {{0, true}, {1000000, false}};
+  for (const Case& c : cases) {
+    test::Harness fresh;
+    fresh.prefs->setInt("score", c.best);
+    fresh.prefs->setInt("coins", 5);
+    fresh.start(2);
+    fresh.stepSeconds(2);
+    ASSERT_TRUE(fresh.behaviour<Coins>()->AddCoin(3));
+    fresh.behaviour<exp>()->expCount = 0.4f;
+    ASSERT_TRUE(fresh.press("Debug"));
+    fresh.stepSeconds(1);
+    ASSERT_TRUE(fresh.find("DeathDim")->activeInHierarchy());
+    EXPECT_EQ(fresh.find("NewBest")->activeInHierarchy(), c.newBest) << c.best;
+    EXPECT_EQ(fresh.find("RunCoins")->label()->text, "+3");
+    EXPECT_FLOAT_EQ(fresh.find("RunLevelBar")->image()->fillAmount(), 0.4f);
+    EXPECT_EQ(fresh.find("RunLevel")->label()->text, "1");
+    // Again starts a new run, which counts its own coins.
+    ASSERT_TRUE(fresh.press("Again"));
+    fresh.step(2);
+    ASSERT_TRUE(fresh.press("Debug"));
+    fresh.stepSeconds(1);
+    EXPECT_EQ(fresh.find("RunCoins")->label()->text, "+0");
+  }
+}
+
+TEST_F(FieldFeedback, TheTutorialHandIsNotDrawnOverTheDeathScreenAndKeepsItsState) {
+  h.prefs->setInt("is_first_run", 1);  // the tutorial run, whose hand waits for a touch
+  open();
+  GameObject* hand = h.find("TutorialHand");
+  GameObject* text = h.find("TutorialText");
+  ASSERT_TRUE(hand->activeInHierarchy());  // the tutorial run
+  const float handAlpha = hand->image()->color.a, textAlpha = text->label()->color.a;
+  ASSERT_GT(handAlpha, 0);
+  ASSERT_TRUE(h.press("Debug"));
+  h.stepSeconds(1);
+  ASSERT_TRUE(shown("DeathDim"));
+  EXPECT_TRUE(hand->activeInHierarchy());
+  EXPECT_EQ(hand->image()->color.a, 0);
+  EXPECT_EQ(text->label()->color.a, 0);
+  ASSERT_TRUE(h.press("Again"));
+  h.step(2);
+  EXPECT_EQ(hand->image()->color.a, handAlpha);
+  EXPECT_EQ(text->label()->color.a, textAlpha);
+}
+
+TEST_F(FieldFeedback, ABeatenBossBurstsAndSaysSoAndOneThatLeavesWithANewRunDoesNot) {
+  open();
+  auto* fight = h.behaviour<BossControl>();
+  fight->On();
+  h.step(2);
+  EXPECT_EQ(h.find("BossHand")->sprite()->art, "tap_hint");
+  h.behaviour<BossHpSlider>()->setHealth(0);
+  h.step(2);
+  EXPECT_TRUE(shown("BossBeatenText"));
+  EXPECT_TRUE(shown("BossBurst"));
+  h.stepSeconds(2.1);
+  EXPECT_FALSE(shown("BossBeatenText"));
+  EXPECT_FALSE(shown("BossBurst"));
+
+  h.stepSeconds(1);  // the beaten boss has gone
+  fight->On();
+  h.step(2);
+  fight->OffButton();
+  h.step(2);
+  EXPECT_FALSE(shown("BossBeatenText"));
+  EXPECT_FALSE(shown("BossBurst"));
+}
+
+}  // namespace
+}  // namespace vortiga
