@@ -12,10 +12,10 @@ class BossBeaten : public Behaviour {
   VORTIGA_BEHAVIOUR(BossBeaten)
 
   // --- editor-set ---------------------------------------------------------------------
-  ObjectRef body;    // the boss's picture, with its animation "active"
-  ObjectRef burst;   // its animation "burst" throws its picture out as pieces
-  ObjectRef banner;  // "Boss beaten!"
-  ObjectRef sound;   // an audio player
+  ObjectRef body;             // the boss's picture, with its animation "active"
+  ObjectRef burst;            // its animation "burst" throws its picture out as pieces
+  ObjectRef banner;           // "Boss beaten!"
+  ObjectRef sound;            // an audio player
   float burstSeconds = 0.7f;  // real seconds
   float bannerSeconds = 2.0f;
 

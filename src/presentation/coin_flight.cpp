@@ -58,7 +58,8 @@ void CoinFlight::launch(int amount, double now) {
     f.to = end;
     // The last free piece carries whatever is left.
     bool lastFree = true;
-    for (std::size_t j = i + 1; j < flights_.size(); ++j) lastFree = lastFree && flights_[j].amount > 0;
+    for (std::size_t j = i + 1; j < flights_.size(); ++j)
+      lastFree = lastFree && flights_[j].amount > 0;
     f.amount = lastFree ? amount : 1;
     amount -= f.amount;
   }

@@ -17,12 +17,12 @@ class Impact : public Behaviour {
   VORTIGA_BEHAVIOUR(Impact)
 
   // --- editor-set ---------------------------------------------------------------------
-  ObjectRef cloud;                  // its animation: "isHit" and "isDie"
-  std::vector<ObjectRef> faces;     // pictures whose art has a "_hurt" twin
-  ObjectRef burst;                  // its animation "burst" throws its picture out as pieces
-  ObjectRef flash;                  // a white cover; its animation "flash" fades it
-  ObjectRef burstSound;             // an audio player, played with the burst
-  float burstSeconds = 0.7f;        // real seconds the burst object stays
+  ObjectRef cloud;               // its animation: "isHit" and "isDie"
+  std::vector<ObjectRef> faces;  // pictures whose art has a "_hurt" twin
+  ObjectRef burst;               // its animation "burst" throws its picture out as pieces
+  ObjectRef flash;               // a white cover; its animation "flash" fades it
+  ObjectRef burstSound;          // an audio player, played with the burst
+  float burstSeconds = 0.7f;     // real seconds the burst object stays
   float flashSeconds = 0.35f;
 
   // --- code-set -----------------------------------------------------------------------

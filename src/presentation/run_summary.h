@@ -24,10 +24,10 @@ class RunSummary : public Behaviour {
   Ref<Coins> coins;
   Ref<exp> experience;
   Ref<level> levelScript;
-  ObjectRef newBest;     // shown when the run's score passed the best
-  ObjectRef runCoins;    // label: "+N"
-  ObjectRef levelText;   // label: the level
-  ObjectRef levelBar;    // a filled image: the experience bar's fill
+  ObjectRef newBest;    // shown when the run's score passed the best
+  ObjectRef runCoins;   // label: "+N"
+  ObjectRef levelText;  // label: the level
+  ObjectRef levelBar;   // a filled image: the experience bar's fill
 
   // --- code-set -----------------------------------------------------------------------
   int coinsAtStart = -1;  // the balance when the run began (Again starts a new one)

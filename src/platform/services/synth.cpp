@@ -53,9 +53,8 @@ struct EffectDef {
 };
 
 constexpr EffectDef kEffects[] = {
-    {"take_item", 0.45}, {"level_up", 1.1}, {"boss", 1.8},  {"death", 1.3},
-    {"hit", 0.3},        {"shield", 0.8},   {"speed", 0.6}, {"coin", 0.3},
-    {"burst", 0.7},      {"boss_beaten", 1.5},
+    {"take_item", 0.45}, {"level_up", 1.1}, {"boss", 1.8}, {"death", 1.3}, {"hit", 0.3},
+    {"shield", 0.8},     {"speed", 0.6},    {"coin", 0.3}, {"burst", 0.7}, {"boss_beaten", 1.5},
 };
 
 const TrackDef* findTrack(std::string_view name) {

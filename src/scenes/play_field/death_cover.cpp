@@ -38,7 +38,8 @@ void buildDeathScreen(PlayField& field) {
   screen.scoreScript = *field.points;
   if (GameObject* hand = field.tutorialHand) {
     screen.hiddenWhileShown.emplace_back(*hand);
-    for (GameObject* text : hand->transform().children()) screen.hiddenWhileShown.emplace_back(*text);
+    for (GameObject* text : hand->transform().children())
+      screen.hiddenWhileShown.emplace_back(*text);
   }
   field.deathDim = &dim;
   field.deathScreen = &screen;

@@ -67,8 +67,8 @@ void buildCoinFlight(PlayField& field, GameObject& sounds) {
   flight.counter = counter;
   flight.target = *field.coinIcon;
   for (int i = 0; i < kFlyingCoins; ++i) {
-    GameObject& coin = ui::image(s, "FlyingCoin" + std::to_string(i),
-                                 ui::rect(0, 0, 0, 0, 30, 30, 20), "coin");
+    GameObject& coin =
+        ui::image(s, "FlyingCoin" + std::to_string(i), ui::rect(0, 0, 0, 0, 30, 30, 20), "coin");
     coin.setActive(false);
     flight.pieces.emplace_back(coin);
   }
@@ -77,14 +77,14 @@ void buildCoinFlight(PlayField& field, GameObject& sounds) {
 
 void buildFastStartView(PlayField& field) {
   Scene& s = field.scene;
-  GameObject& trail = worldPicture(s, "FastStartTrail", field.cloud,
-                                   Sprite{"speed_trail", {1, 1, 1, 0.9f}, {2.4f, 1.2f}, 8},
-                                   "speedTurn");
+  GameObject& trail =
+      worldPicture(s, "FastStartTrail", field.cloud,
+                   Sprite{"speed_trail", {1, 1, 1, 0.9f}, {2.4f, 1.2f}, 8}, "speedTurn");
   trail.transform().setLocalPosition({-1.2f, 0, 0});
   trail.animator()->setBool("speedTurn", true);
-  GameObject& glow = worldPicture(s, "FastStartImmunity", field.cloud,
-                                  Sprite{"immunity_glow", {1, 1, 1, 1}, {1.9f, 1.5f}, 12},
-                                  "shieldTurn");
+  GameObject& glow =
+      worldPicture(s, "FastStartImmunity", field.cloud,
+                   Sprite{"immunity_glow", {1, 1, 1, 1}, {1.9f, 1.5f}, 12}, "shieldTurn");
   glow.animator()->setBool("shieldTurn", true);
   GameObject& mark = ui::localized(
       ui::label(s, "FastStartMark", ui::rect(0.5f, 0, 0, 100, 220, 64, 6), "×10", 52, kGold),
@@ -110,25 +110,28 @@ void buildRunSummary(PlayField& field) {
                          "NewBest"));
   best.setActive(false);
   GameObject& coinsCaption = ui::under(
-      dim, ui::localized(ui::label(s, "RunCoinsCaption", ui::rect(0.5f, 0.5f, -120, -88, 220, 40, 31),
-                                   "Coins found", 26, caption),
-                         "RunCoins"));
+      dim,
+      ui::localized(ui::label(s, "RunCoinsCaption", ui::rect(0.5f, 0.5f, -120, -88, 220, 40, 31),
+                              "Coins found", 26, caption),
+                    "RunCoins"));
   coinsCaption.label()->align = TextAlign::Right;
   ui::under(dim, ui::image(s, "RunCoinsIcon", ui::rect(0.5f, 0.5f, 20, -88, 34, 34, 31), "coin"));
-  GameObject& coins =
-      ui::under(dim, ui::label(s, "RunCoins", ui::rect(0.5f, 0.5f, 110, -88, 130, 40, 31), "+0", 30));
+  GameObject& coins = ui::under(
+      dim, ui::label(s, "RunCoins", ui::rect(0.5f, 0.5f, 110, -88, 130, 40, 31), "+0", 30));
   coins.label()->align = TextAlign::Left;
   GameObject& levelCaption = ui::under(
-      dim, ui::localized(ui::label(s, "RunLevelCaption",
-                                   ui::rect(0.5f, 0.5f, -170, -140, 140, 40, 31), "Level", 26, caption),
-                         "LevelCaption"));
+      dim,
+      ui::localized(ui::label(s, "RunLevelCaption", ui::rect(0.5f, 0.5f, -170, -140, 140, 40, 31),
+                              "Level", 26, caption),
+                    "LevelCaption"));
   levelCaption.label()->align = TextAlign::Right;
-  GameObject& level =
-      ui::under(dim, ui::label(s, "RunLevel", ui::rect(0.5f, 0.5f, -70, -140, 56, 40, 31), "1", 30));
+  GameObject& level = ui::under(
+      dim, ui::label(s, "RunLevel", ui::rect(0.5f, 0.5f, -70, -140, 56, 40, 31), "1", 30));
   ui::under(dim, ui::image(s, "RunLevelTrack", ui::rect(0.5f, 0.5f, 110, -140, 260, 18, 31), "bar",
                            {0.2f, 0.25f, 0.4f, 0.7f}));
-  GameObject& bar = ui::under(dim, ui::image(s, "RunLevelBar", ui::rect(0.5f, 0.5f, 110, -140, 260, 18, 32),
-                                             "bar", {0.55f, 0.95f, 0.6f, 1}));
+  GameObject& bar =
+      ui::under(dim, ui::image(s, "RunLevelBar", ui::rect(0.5f, 0.5f, 110, -140, 260, 18, 32),
+                               "bar", {0.55f, 0.95f, 0.6f, 1}));
   bar.image()->filled = true;
   bar.image()->setFillAmount(0);
 
@@ -148,10 +151,10 @@ void buildBossBeaten(PlayField& field, GameObject& sounds) {
   Scene& s = field.scene;
   GameObject& burst = worldPicture(s, "BossBurst", nullptr,
                                    Sprite{"burst_piece", {1, 1, 1, 1}, {1.6f, 1.6f}, 14}, "burst");
-  GameObject& banner = ui::localized(
-      ui::label(s, "BossBeatenText", ui::rect(0.5f, 0.66f, 0, 0, 640, 80, 6), "Boss beaten!", 56,
-                kGold),
-      "BossBeaten");
+  GameObject& banner =
+      ui::localized(ui::label(s, "BossBeatenText", ui::rect(0.5f, 0.66f, 0, 0, 640, 80, 6),
+                              "Boss beaten!", 56, kGold),
+                    "BossBeaten");
   banner.setActive(false);
   auto& beaten = s.createObject("BossBeaten").addBehaviour<BossBeaten>();
   beaten.body = *field.bossLook;
