@@ -4,6 +4,7 @@
 #include "economy/roulette.h"
 #include "economy/time.h"
 #include "persistence/stored_keys.h"
+#include "platform/engine/localized_text.h"
 #include "platform/engine/scene.h"
 #include "platform/services/analytics.h"
 #include "platform/services/log.h"
@@ -113,28 +114,92 @@ void AdmobRewarded::onStart() {
 }
 
 void AdmobRewarded::Init() {
+  unsubscribe();
   rewardedAd = scene().ads().createRewarded(ads::rewardedUnit(scene()));
   rewardedAd->loadAd(ads::childDirectedRequest());
   reward_ = rewardedAd->onUserEarnedReward.subscribe(
       [this](Advertisement& sender, const AdEventArgs& args) {
         HandleUserEarnedReward(sender, args);
       });
-  closed_ = rewardedAd->onAdClosed.subscribe(
-      [this](Advertisement&, const AdEventArgs&) { showing = false; });
+  // The next one is made in the next update, not inside the closing one's notification.
+  closed_ = rewardedAd->onAdClosed.subscribe([this](Advertisement&, const AdEventArgs&) {
+    showing = false;
+    reloadDue_ = true;
+  });
 }
 
 void AdmobRewarded::ShowRewardedAd() {
   auto* cooldown = timeScript.get();
-  if (!cooldown) return;
-  // A network time that cannot be read shows nothing, like a running cooldown.
-  const auto passed = cooldown->CanContinue();
-  if (!passed || !*passed) return;
-  if (!rewardedAd || !rewardedAd->isLoaded() || !rewardedAd->show()) return;
-  showing = true;
-  // The end the reward's cooldown will have, kept for a reward that comes late.
-  cooldownEnd_ =
-      date_time::formatInvariant(cooldown->serverTime.plusSeconds(time::kCooldownSeconds));
-  adStarted(scene(), true);
+  if (!cooldown || waitingForTime || showing) return;
+  // The time is read anew for every press; the frames go on meanwhile.
+  waitingForTime = true;
+  cooldown->AskNetworkTime();
+}
+
+void AdmobRewarded::onUpdate() {
+  if (reloadDue_) {
+    reloadDue_ = false;
+    Init();
+  }
+  auto* cooldown = timeScript.get();
+  if (waitingForTime && (!cooldown || !cooldown->checking)) {
+    waitingForTime = false;
+    // A network time that cannot be read shows nothing, like a running
+    // cooldown; so does a wheel the player has left meanwhile.
+    const auto passed = cooldown ? cooldown->CanContinue() : std::nullopt;
+    const auto* wheel = rouletteScript.get();
+    if (passed && *passed && wheel && wheel->gameObject().activeInHierarchy() && rewardedAd &&
+        rewardedAd->isLoaded() && rewardedAd->show()) {
+      showing = true;
+      rewardTime_ = cooldown->serverTime;
+      adStarted(scene(), true);
+    }
+  }
+  showOffer();
+}
+
+AdmobRewarded::Offer AdmobRewarded::offer() const {
+  const auto* cooldown = timeScript.get();
+  if (!cooldown) return Offer::NoNetworkTime;
+  if (cooldown->checking || waitingForTime) return Offer::Checking;
+  if (cooldown->timeFailed) return Offer::NoNetworkTime;
+  if (cooldown->CanContinue() == std::optional<bool>(false)) return Offer::Cooldown;
+  if (!rewardedAd || !rewardedAd->isLoaded()) return Offer::Loading;
+  return Offer::Ready;
+}
+
+bool AdmobRewarded::spinCanBeEarned() const {
+  const auto* cooldown = timeScript.get();
+  return cooldown && cooldown->CanContinue() == std::optional<bool>(true) && rewardedAd &&
+         rewardedAd->isLoaded();
+}
+
+void AdmobRewarded::showOffer() {
+  const Offer now = offer();
+  if (shownOffer_ == now) return;
+  shownOffer_ = now;
+  // Dimmed where a press can do nothing; bright when ready, and without
+  // network time, where a press asks again.
+  if (GameObject* o = adControl.get())
+    if (UiImage* i = o->image())
+      i->color.a = now == Offer::Ready || now == Offer::NoNetworkTime ? 1.0f : 0.4f;
+  GameObject* o = adState.get();
+  auto* text = o ? o->getBehaviour<LocalizedText>() : nullptr;
+  if (!text) return;
+  switch (now) {
+    case Offer::NoNetworkTime:
+      text->key = "NoNetworkTime";
+      break;
+    case Offer::Checking:
+      text->key = "CheckingTime";
+      break;
+    case Offer::Loading:
+      text->key = "AdLoading";
+      break;
+    default:
+      text->key.clear();  // the countdown or the control itself says it
+  }
+  text->refresh();
 }
 
 void AdmobRewarded::HandleUserEarnedReward(Advertisement&, const AdEventArgs&) {
@@ -161,12 +226,12 @@ void AdmobRewarded::onDestroy() {
   if (!showing || !rewardedAd) return;
   // The card is still up: its reward, if it comes, is kept as a stored spin
   // and starts the cooldown from the network time that let it show.
-  const std::string end = cooldownEnd_;
+  const DateTime from = rewardTime_;
   Preferences* prefs = &scene().prefs();
-  rewardedAd->onUserEarnedReward.subscribe([prefs, end](Advertisement&, const AdEventArgs&) {
+  rewardedAd->onUserEarnedReward.subscribe([prefs, from](Advertisement&, const AdEventArgs&) {
     Preferences::Transaction t(*prefs);
     roulette::StorePendingSpin();
-    if (!end.empty()) prefs->setString(stored_keys::timeRoulette, end);
+    time::StoreEnd(*prefs, from);
     t.commit();
   });
 }
@@ -174,8 +239,11 @@ void AdmobRewarded::onDestroy() {
 void AdmobRewarded::fields(FieldSink& sink) const {
   sink.field("rewardedLoaded", rewardedAd && rewardedAd->isLoaded());
   sink.field("showing", showing);
+  sink.field("waitingForTime", waitingForTime);
   sink.field("rouletteScript", rouletteScript.object());
   sink.field("timeScript", timeScript.object());
+  sink.field("adControl", adControl.get());
+  sink.field("adState", adState.get());
 }
 
 }  // namespace vortiga

@@ -4,11 +4,13 @@
 // `AdmobRewarded` the rewarded advertisement that earns a wheel spin. Every
 // request is tagged for child-directed treatment and carries nothing else.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/engine/behaviour.h"
 #include "platform/engine/ref.h"
 #include "platform/services/ads.h"
+#include "platform/services/date_time.h"
 
 namespace vortiga {
 
@@ -67,28 +69,54 @@ class AdmobRewarded : public Behaviour {
  public:
   VORTIGA_BEHAVIOUR(AdmobRewarded)
 
+  // Where the advertisement control stands, as it shows it.
+  enum class Offer {
+    Ready,          // pressing it shows the advertisement
+    NoNetworkTime,  // the time could not be read (pressing it asks again)
+    Checking,       // the network time is being asked
+    Cooldown,       // the wheel's cooldown runs (the countdown shows beside it)
+    Loading,        // no advertisement has loaded yet
+  };
+
   // --- editor-set ---------------------------------------------------------------------
   Ref<roulette> rouletteScript;
   Ref<vortiga::time> timeScript;
+  ObjectRef adControl;  // the control's image, dimmed while pressing it can do nothing
+  ObjectRef adState;    // a localized label that says why the control does nothing
 
   // --- code-set -----------------------------------------------------------------------
   AdHandle rewardedAd;
-  bool showing = false;  // shown and not yet closed
+  bool showing = false;         // shown and not yet closed
+  bool waitingForTime = false;  // pressed: the advertisement shows when the time says so
 
   void onStart() override;
+  // Offers the advertisement once the time asked for a press has come, loads
+  // the next one after one closed, and shows the control's state.
+  void onUpdate() override;
   // A reward still to come is kept by a listener that needs no behaviour.
   void onDestroy() override;
   void fields(FieldSink& sink) const override;
 
+  // Makes the rewarded advertisement, loads it and listens to it; again each
+  // time one has closed, as ad networks expect.
   void Init();
-  // Bound to the control beside the wheel.
+  // Bound to the control beside the wheel: asks the network time, and the
+  // advertisement shows when it comes and the cooldown has run out.
   void ShowRewardedAd();
   void HandleUserEarnedReward(Advertisement& sender, const AdEventArgs& args);
 
+  Offer offer() const;
+  // A spin can be earned now: the network time is known, the cooldown has run
+  // out and an advertisement has loaded (what a badge on the menu's Wheel shows).
+  bool spinCanBeEarned() const;
+
  private:
   void unsubscribe();
+  void showOffer();
   std::uint64_t reward_ = 0, closed_ = 0;
-  std::string cooldownEnd_;
+  bool reloadDue_ = false;
+  DateTime rewardTime_;  // the network time that let the showing advertisement show
+  std::optional<Offer> shownOffer_;
 };
 
 }  // namespace vortiga

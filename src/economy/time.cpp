@@ -22,17 +22,38 @@ void time::onActivate() {
   auto end = date_time::parseInvariant(prefs.getString(stored_keys::timeRoulette));
   if (!end) return;
   savedTime = *end;
-  if (auto now = GetNetworkTime(scene().networkTime())) {
-    serverTime = *now;
-    serverTimeKnown = true;
+  AskNetworkTime();
+}
+
+void time::AskNetworkTime() {
+  if (checking) return;
+  checking = true;
+  scene().networkTime().askSntp([self = Ref<time>(*this)](std::optional<DateTime> now) {
+    if (time* t = self.get()) t->answered(now);
+  });
+}
+
+void time::answered(std::optional<DateTime> now) {
+  checking = false;
+  // No true network time comes before the game was made.
+  if (!now || *now < net_time::buildDate()) {
+    timeFailed = true;
+    return;
+  }
+  timeFailed = false;
+  serverTime = *now;
+  serverTimeKnown = true;
+  // The game never stores an end more than a cooldown ahead of the network
+  // time: one further ahead (a wrong server once, an edited store) counts as
+  // a cooldown starting now, and is written back so.
+  if (savedTime > serverTime.plusSeconds(kCooldownSeconds)) {
+    scene().log().info("wheel cooldown: a stored end beyond one hour ahead, now one hour");
+    Save();
   }
 }
 
-std::optional<bool> time::CanContinue() {
-  auto now = GetNetworkTime(scene().networkTime());
-  if (!now) return std::nullopt;
-  serverTime = *now;
-  serverTimeKnown = true;
+std::optional<bool> time::CanContinue() const {
+  if (checking || timeFailed || !serverTimeKnown) return std::nullopt;
   return savedTime < serverTime;
 }
 
@@ -41,10 +62,14 @@ bool time::Save() {
     scene().log().info("wheel cooldown: no network time yet, nothing stored");
     return false;
   }
-  const std::string end = date_time::formatInvariant(serverTime.plusSeconds(kCooldownSeconds));
-  scene().prefs().setString(stored_keys::timeRoulette, end);
-  Refresh(end);
+  Refresh(StoreEnd(scene().prefs(), serverTime));
   return true;
+}
+
+std::string time::StoreEnd(Preferences& prefs, DateTime networkTime) {
+  std::string end = date_time::formatInvariant(networkTime.plusSeconds(kCooldownSeconds));
+  prefs.setString(stored_keys::timeRoulette, end);
+  return end;
 }
 
 void time::Refresh(std::string_view text) {
@@ -52,7 +77,7 @@ void time::Refresh(std::string_view text) {
 }
 
 std::string time::TimeLeft() {
-  if (!serverTimeKnown || savedTime <= serverTime) return {};
+  if (!serverTimeKnown || checking || savedTime <= serverTime) return {};
   serverTime = serverTime.plusSeconds(scene().time().deltaTime);
   std::int64_t left = savedTime.ticks - serverTime.ticks;
   if (left < 0) left = 0;
@@ -98,6 +123,8 @@ void time::fields(FieldSink& sink) const {
   sink.field("savedTime", date_time::iso8601(savedTime));
   sink.field("serverTime", date_time::iso8601(serverTime));
   sink.field("serverTimeKnown", serverTimeKnown);
+  sink.field("checking", checking);
+  sink.field("timeFailed", timeFailed);
 }
 
 // --- timeBeta -------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 namespace vortiga {
 
 class NetworkTime;
+class Preferences;
 class Settings;
 
 class time : public Behaviour {
@@ -32,22 +33,36 @@ class time : public Behaviour {
   // Whether serverTime was ever read from the network: until then there is
   // no countdown and no cooldown can be started.
   bool serverTimeKnown = false;
+  // The network time has been asked and its answer has not come yet.
+  bool checking = false;
+  // The latest answer was a failure (no reply, or one that failed a check).
+  bool timeFailed = false;
 
-  // Restores the stored end and, with one stored, reads the network time.
+  // Restores the stored end and, with one stored, asks the network time.
   void onActivate() override;
   void fields(FieldSink& sink) const override;
 
-  // Reads the network time; true when the cooldown has run out, nothing when
-  // the network time could not be read.
-  std::optional<bool> CanContinue();
+  // Asks the network time, unless an exchange is under way already. The
+  // answer comes in a later frame: no frame waits for the network.
+  void AskNetworkTime();
+  // Whether the latest network time has passed the end of the cooldown;
+  // nothing while the time is being asked, after a failed answer, or before
+  // any answer.
+  std::optional<bool> CanContinue() const;
   // Starts a cooldown of one hour from serverTime and stores its end. Refused
   // (false, nothing stored) while no network time is known.
   bool Save();
   // savedTime = the stored text; a text that does not parse changes nothing.
   void Refresh(std::string_view text);
-  // "h:m:s" of the time left, unpadded, or empty when the cooldown has run out
-  // or no network time is known. Advances serverTime by the frame's scaled time.
+  // "h:m:s" of the time left, unpadded, or empty when the cooldown has run out,
+  // no network time is known or it is being asked. Advances serverTime by the
+  // frame's scaled time.
   std::string TimeLeft();
+  // Stores the end of a cooldown that starts at `networkTime` (one hour on,
+  // to the whole second) and returns the stored text: the one place the end
+  // is worked out and written, also for a reward that comes once no `time`
+  // is left to save it.
+  static std::string StoreEnd(Preferences& prefs, DateTime networkTime);
 
   // --- shared -------------------------------------------------------------------------
   // The three NTP servers of the setting network.ntpServers; only the first is asked.
@@ -59,6 +74,10 @@ class time : public Behaviour {
   static DateTime GetNistTime(NetworkTime& net);
   // The daytime server, in local time; the minimum date-time on any failure.
   static DateTime GetNistTime1(NetworkTime& net);
+
+ private:
+  // The answer of the exchange AskNetworkTime started.
+  void answered(std::optional<DateTime> now);
 };
 
 // The four-hour variant over the HTTP reader and the device clock. Nothing in

@@ -43,6 +43,15 @@ class Cooldown : public ::testing::Test {
     h.step();
   }
   time& cooldown() { return *h.behaviour<time>(); }
+  // Asks the network time; its answer comes with the next frame.
+  std::optional<bool> check() {
+    cooldown().AskNetworkTime();
+    EXPECT_TRUE(cooldown().checking);
+    EXPECT_EQ(cooldown().CanContinue(), std::nullopt) << "no answer while asking";
+    h.step();
+    EXPECT_FALSE(cooldown().checking);
+    return cooldown().CanContinue();
+  }
   timeBeta& beta() { return *h.behaviour<timeBeta>(); }
   std::string stored(std::string_view key) { return h.prefs->getString(key); }
 
@@ -58,27 +67,27 @@ TEST_F(Cooldown, WithNoStoredEndTheFirstCheckPassesAndNothingIsAsked) {
   EXPECT_EQ(cooldown().TimeLeft(), "");
   EXPECT_FALSE(cooldown().Save()) << "no network time yet: no cooldown ending in year 1";
   EXPECT_FALSE(h.prefs->hasKey(stored_keys::timeRoulette));
-  EXPECT_EQ(cooldown().CanContinue(), std::optional<bool>(true));
+  EXPECT_EQ(check(), std::optional<bool>(true));
   EXPECT_EQ(cooldown().TimeLeft(), "");
 }
 
 TEST_F(Cooldown, SaveStoresTheEndInOneFixedPatternToTheSecond) {
-  sntp.setTransmit(test::SntpServer::ntpOf(2025, 3, 1, 10, 15, 30, 0xC0000000u));  // .750
+  sntp.setTransmit(test::SntpServer::ntpOf(2027, 3, 1, 10, 15, 30, 0xC0000000u));  // .750
   open();
-  ASSERT_EQ(cooldown().CanContinue(), std::optional<bool>(true));
-  EXPECT_EQ(date_time::iso8601(cooldown().serverTime), "2025-03-01T10:15:30.750Z");
+  ASSERT_EQ(check(), std::optional<bool>(true));
+  EXPECT_EQ(date_time::iso8601(cooldown().serverTime), "2027-03-01T10:15:30.750Z");
   ASSERT_TRUE(cooldown().Save());
-  EXPECT_EQ(stored(stored_keys::timeRoulette), "03/01/2025 11:15:30");
-  EXPECT_EQ(date_time::iso8601(cooldown().savedTime), "2025-03-01T11:15:30.000");
-  EXPECT_EQ(cooldown().CanContinue(), std::optional<bool>(false));
-  sntp.setTransmit(test::SntpServer::ntpOf(2025, 3, 1, 11, 15, 30, 0x10000000u));
-  EXPECT_EQ(cooldown().CanContinue(), std::optional<bool>(true)) << "just past the end";
+  EXPECT_EQ(stored(stored_keys::timeRoulette), "03/01/2027 11:15:30");
+  EXPECT_EQ(date_time::iso8601(cooldown().savedTime), "2027-03-01T11:15:30.000");
+  EXPECT_EQ(check(), std::optional<bool>(false));
+  sntp.setTransmit(test::SntpServer::ntpOf(2027, 3, 1, 11, 15, 30, 0x10000000u));
+  EXPECT_EQ(check(), std::optional<bool>(true)) << "just past the end";
 
   // A new launch restores the end and asks the network again.
   const int asked = sntp.requests();
   h.relaunch();
   open();
-  EXPECT_EQ(date_time::iso8601(cooldown().savedTime), "2025-03-01T11:15:30.000");
+  EXPECT_EQ(date_time::iso8601(cooldown().savedTime), "2027-03-01T11:15:30.000");
   EXPECT_EQ(sntp.requests(), asked + 1);
   EXPECT_TRUE(cooldown().serverTimeKnown);
 }
@@ -98,12 +107,32 @@ TEST_F(Cooldown, MalformedRepliesAreFailuresAndStartNoCooldown) {
   using R = test::SntpServer::Reply;
   open();
   for (R r : {R::Short, R::Mode3, R::Stratum0, R::Leap3, R::Version2, R::ZeroTransmit,
-              R::WrongOriginate}) {
+              R::WrongOriginate, R::NearZero}) {
     sntp.setReply(r);
-    EXPECT_EQ(cooldown().CanContinue(), std::nullopt) << static_cast<int>(r);
+    EXPECT_EQ(check(), std::nullopt) << static_cast<int>(r);
+    EXPECT_TRUE(cooldown().timeFailed);
     EXPECT_FALSE(cooldown().Save());
     EXPECT_FALSE(h.prefs->hasKey(stored_keys::timeRoulette));
   }
+}
+
+TEST_F(Cooldown, AStoredEndMoreThanAnHourAheadIsAnHourFromTheNetworkTime) {
+  sntp.setTransmit(test::SntpServer::ntpOf(2027, 3, 1, 10, 15, 30));
+  for (const char* far : {"03/01/2036 10:15:30", "03/01/2027 11:15:31"}) {
+    h.prefs->setString(stored_keys::timeRoulette, far);
+    h.relaunch();
+    open();  // activation asks, the answer comes with the frame
+    EXPECT_EQ(stored(stored_keys::timeRoulette), "03/01/2027 11:15:30") << far;
+    EXPECT_EQ(date_time::iso8601(cooldown().savedTime), "2027-03-01T11:15:30.000") << far;
+    h.time().timeScale = 0;
+    h.step();
+    EXPECT_EQ(cooldown().TimeLeft(), "1:0:0") << far;
+  }
+  // An end within the hour stays as it is.
+  h.prefs->setString(stored_keys::timeRoulette, "03/01/2027 11:15:29");
+  h.relaunch();
+  open();
+  EXPECT_EQ(stored(stored_keys::timeRoulette), "03/01/2027 11:15:29");
 }
 
 TEST_F(Cooldown, TheFourHourVariantReadsThePageAndTheDeviceClock) {

@@ -69,7 +69,7 @@ std::uint64_t SntpServer::ntpOf(int year, int month, int day, int hour, int minu
 }
 
 SntpServer::SntpServer(Reply reply)
-    : reply_(reply), transmit_(ntpOf(2024, 1, 1, 0, 0, 0, 0x80000000u)) {
+    : reply_(reply), transmit_(ntpOf(2027, 3, 1, 0, 0, 0, 0x80000000u)) {
   start(SOCK_DGRAM);
 }
 
@@ -124,9 +124,9 @@ void SntpServer::serve(int fd) {
     case Reply::WrongOriginate:
       out[31] ^= 1;
       break;
-    case Reply::Era1:
-      put(40, std::uint64_t{16} << 32);
-      break;  // 2036-02-07 06:28:32
+    case Reply::NearZero:
+      put(40, std::uint64_t{3600} << 32);
+      break;  // 1900-01-01 01:00:00, or 2036-02-07 07:28:16 in era 1
     default:
       break;
   }

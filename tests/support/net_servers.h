@@ -53,7 +53,7 @@ class SntpServer : public LoopbackServer {
     Leap3,
     ZeroTransmit,
     WrongOriginate,
-    Era1,
+    NearZero,  // transmit seconds 3600
     Version2,
     Silence
   };

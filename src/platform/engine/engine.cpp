@@ -2,6 +2,7 @@
 
 #include "platform/services/ads.h"
 #include "platform/services/log.h"
+#include "platform/services/network_time.h"
 
 namespace vortiga {
 
@@ -105,6 +106,9 @@ void Engine::frame(float realDelta) {
   // The ads service runs what is due and hands its notifications over here, on
   // the main thread, by the real clock.
   if (services_.ads) services_.ads->deliver(time_.unscaledTime);
+  // Network time asked in earlier frames reaches its askers here; on a fixed
+  // frame the frame waits for it, so a run is the same whatever the latency.
+  if (services_.networkTime) services_.networkTime->deliver(waitForNetworkTime);
   if (!scene_) return;
   Scene& s = *scene_;
   overlay_.clear();

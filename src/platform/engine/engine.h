@@ -5,8 +5,9 @@
 //
 // One frame, in this order (Engine::frame):
 //   1. input snapshot (written by the backend before frame())
-//   2. the clock advances by the real frame time times the time scale, and the
-//      ads service delivers its notifications (loaded, reward, closed)
+//   2. the clock advances by the real frame time times the time scale, the
+//      ads service delivers its notifications (loaded, reward, closed), and
+//      the network time service the answers of exchanges that have ended
 //   3. queued control presses: each pressed button calls its bindings
 //   4. starts due: onStart of behaviours that became active, in that order
 //   5. updates: onUpdate of every active started behaviour, in start order
@@ -95,6 +96,12 @@ class Engine {
   void drawLabel(OverlayLabel label) { overlay_.push_back(std::move(label)); }
   const std::vector<OverlayLabel>& overlayLabels() const { return overlay_; }
 
+  // Whether each frame first waits for the network time exchanges under way
+  // (each ends by its own deadline): a run on a fixed frame (headless, tests,
+  // a screenshot) then gets every answer one frame after it was asked. A
+  // window turns it off, so no frame waits for the network: the answer comes
+  // in whichever frame follows its arrival.
+  bool waitForNetworkTime = true;
   // The global listener volume: every sound and the music pass through it.
   float listenerVolume = 1.0f;
   // The player asked for less motion on screen: the backend draws no camera

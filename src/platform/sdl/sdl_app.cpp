@@ -711,6 +711,8 @@ int runSdl(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand>
   }
 #endif
   if (!options.screenshot.empty()) return runScreenshot(engine, options, std::move(script));
+  // A window's frames follow the real clock: none waits for the network.
+  engine.waitForNetworkTime = false;
 #ifdef __EMSCRIPTEN__
   pageState = options.state;
   // The browser calls each frame after main has returned: the window, like

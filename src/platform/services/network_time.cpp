@@ -2,6 +2,47 @@
 
 #include <charconv>
 
+namespace vortiga {
+
+void NetworkTime::Exchange::end(std::optional<DateTime> time, std::vector<std::string> notes) {
+  std::lock_guard lock(m_);
+  time_ = time;
+  notes_ = std::move(notes);
+  done_ = true;
+  ended_.notify_all();
+}
+
+std::shared_ptr<NetworkTime::Exchange> NetworkTime::track(Answer answer) {
+  auto x = std::make_shared<Exchange>();
+  x->answer_ = std::move(answer);
+  exchanges_.push_back(x);
+  return x;
+}
+
+void NetworkTime::askSntp(Answer answer) {
+  track(std::move(answer))->end(sntp());
+}
+
+void NetworkTime::deliver(bool wait) {
+  // An answer may ask again: what it asks waits for the next delivery.
+  std::size_t ready = 0;
+  for (; ready < exchanges_.size(); ++ready) {
+    Exchange& x = *exchanges_[ready];
+    std::unique_lock lock(x.m_);
+    if (wait) x.ended_.wait(lock, [&] { return x.done_; });
+    if (!x.done_) break;
+  }
+  std::vector<std::shared_ptr<Exchange>> ended(exchanges_.begin(),
+                                               exchanges_.begin() + static_cast<long>(ready));
+  exchanges_.erase(exchanges_.begin(), exchanges_.begin() + static_cast<long>(ready));
+  for (const auto& x : ended) {
+    for (const std::string& line : x->notes_) note(line);
+    if (x->answer_) x->answer_(x->time_);
+  }
+}
+
+}  // namespace vortiga
+
 namespace vortiga::net_time {
 
 namespace {
@@ -31,7 +72,7 @@ std::array<std::uint8_t, kSntpPacket> sntpRequest(std::uint64_t transmit) {
 }
 
 std::optional<DateTime> parseSntpReply(std::span<const std::uint8_t> reply,
-                                       std::uint64_t sentTransmit) {
+                                       std::uint64_t sentTransmit, DateTime notBefore) {
   if (reply.size() < kSntpPacket) return std::nullopt;
   const int leap = reply[0] >> 6;
   const int version = (reply[0] >> 3) & 7;
@@ -44,11 +85,13 @@ std::optional<DateTime> parseSntpReply(std::span<const std::uint8_t> reply,
   const std::uint64_t seconds = transmit >> 32;
   const std::uint64_t fraction = transmit & 0xFFFFFFFFu;
   const std::uint64_t ms = seconds * 1000 + (fraction * 1000) / 0x100000000ULL;
-  // Era 0 from 1900-01-01, era 1 (top bit clear) from 2036-02-07 06:28:16.
+  // Era 0 from 1900-01-01, era 1 from 2036-02-07 06:28:16: that of notBefore.
   static const DateTime era0 = *DateTime::fromCivil(1900, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc);
   static const DateTime era1 = *DateTime::fromCivil(2036, 2, 7, 6, 28, 16, 0, DateTimeKind::Utc);
-  const DateTime base = (seconds & 0x80000000u) ? era0 : era1;
-  return base.plusTicks(static_cast<std::int64_t>(ms) * DateTime::kTicksPerMillisecond);
+  const DateTime base = notBefore < era1 ? era0 : era1;
+  const DateTime t = base.plusTicks(static_cast<std::int64_t>(ms) * DateTime::kTicksPerMillisecond);
+  if (t < notBefore) return std::nullopt;
+  return t;
 }
 
 std::optional<DateTime> parseDaytimeReply(std::string_view reply) {

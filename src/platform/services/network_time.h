@@ -3,11 +3,16 @@
 // page. Every reply is read as hostile: the parsers below check what they read
 // and answer nothing rather than a wrong time.
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/services/date_time.h"
 
@@ -25,6 +30,43 @@ class NetworkTime {
   virtual std::optional<DateTime> page() = 0;
   // The device clock, local time (tests give their own).
   virtual DateTime deviceNow() { return DateTime::now(); }
+
+  // The answer of an exchange asked without waiting: the time, or nothing.
+  using Answer = std::function<void(std::optional<DateTime>)>;
+  // Asks the SNTP time as sntp() does without keeping the caller waiting;
+  // `answer` gets it from a later deliver(). This default asks at once.
+  virtual void askSntp(Answer answer);
+  // Hands the answers of the exchanges that have ended to their askers, in the
+  // order they were asked, on the calling (main) thread. With `wait` it first
+  // waits for every exchange still under way (each ends by its own deadline),
+  // so a run on a fixed frame gets each answer in the same frame whatever the
+  // server's latency.
+  void deliver(bool wait);
+  // An exchange asked whose answer has not been delivered yet.
+  bool asking() const { return !exchanges_.empty(); }
+
+ protected:
+  // One exchange: asked on the main thread, ended on any thread.
+  class Exchange {
+   public:
+    void end(std::optional<DateTime> time, std::vector<std::string> notes = {});
+
+   private:
+    friend class NetworkTime;
+    std::mutex m_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::optional<DateTime> time_;
+    std::vector<std::string> notes_;
+    Answer answer_;  // the main thread's alone
+  };
+  // A new exchange for `answer`, to be ended by whoever runs it.
+  std::shared_ptr<Exchange> track(Answer answer);
+  // A line the exchange left for the log, on the main thread.
+  virtual void note(const std::string&) {}
+
+ private:
+  std::vector<std::shared_ptr<Exchange>> exchanges_;
 };
 
 // A network with nothing on it: every read fails at once.
@@ -47,16 +89,25 @@ inline constexpr const char* kDefaultDaytimeServer = "time.nist.gov";
 inline constexpr const char* kDefaultTimePage = "nist.time.gov";
 inline constexpr std::string_view kPagePath = "/actualtime.cgi?wict=yjor8g";
 
+// No true network time is earlier than the day this version of the game was
+// made: a server that says so is wrong (move it on with each release).
+inline DateTime buildDate() {
+  return *DateTime::fromCivil(2027, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc);
+}
+
 // A client request (leap 0, version 3, mode 3) carrying `transmit` as its
 // transmit timestamp; the server echoes it as the originate timestamp.
 std::array<std::uint8_t, kSntpPacket> sntpRequest(std::uint64_t transmit);
 // The transmit time of an SNTP reply, or nothing when the reply is shorter than
 // 48 bytes, not in server mode, not version 3 or 4, of stratum 0 or above 15,
-// has the alarm leap indicator, a zero transmit timestamp, or an originate
-// timestamp other than `sentTransmit`. Seconds follow the era rule of RFC 4330
-// section 3: with the top bit clear they count from 2036-02-07 06:28:16 UTC.
+// has the alarm leap indicator, a zero transmit timestamp, an originate
+// timestamp other than `sentTransmit`, or a time before `notBefore`. Seconds
+// count in the era of `notBefore` (from 1900-01-01 before 2036-02-07 06:28:16
+// UTC, from then on after it), so a server sending seconds near zero is not
+// read as 2036.
 std::optional<DateTime> parseSntpReply(std::span<const std::uint8_t> reply,
-                                       std::uint64_t sentTransmit);
+                                       std::uint64_t sentTransmit,
+                                       DateTime notBefore = buildDate());
 // UTC from a daytime reply: the 17 characters from position 7 read exactly as
 // "yy-MM-dd HH:mm:ss" of the 2000s; nothing for a short reply or a date that
 // does not exist.

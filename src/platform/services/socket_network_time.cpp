@@ -1,8 +1,10 @@
 #include "platform/services/socket_network_time.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -110,6 +112,27 @@ const Curl* curl(Log* log) {
   return api ? &*api : nullptr;
 }
 
+// Whether `host` is an address already, which libcurl uses without resolving.
+bool isNumericHost(const std::string& host) {
+  in6_addr buf{};
+  return ::inet_pton(AF_INET, host.c_str(), &buf) == 1 ||
+         ::inet_pton(AF_INET6, host.c_str(), &buf) == 1;
+}
+
+// An address as libcurl's resolve list takes it ("[v6]" in brackets), or "".
+std::string addressText(const SocketAddress& a) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (a.storage.ss_family == AF_INET) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a.storage);
+    if (::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text)) return text;
+  } else if (a.storage.ss_family == AF_INET6) {
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a.storage);
+    if (::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text))
+      return "[" + std::string(text) + "]";
+  }
+  return "";
+}
+
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
   auto* body = static_cast<std::string*>(user);
   const size_t n = size * count;
@@ -147,15 +170,17 @@ void SocketNetworkTime::note(const std::string& line) {
   if (log_) log_->info("network time: " + line);
 }
 
-std::optional<std::vector<SocketAddress>> SocketNetworkTime::resolve(const std::string& host,
-                                                                     std::uint16_t port,
-                                                                     int socketType,
-                                                                     Clock::time_point deadline) {
-  // The helper thread owns its share of the job; a caller that gives up at the
-  // deadline leaves it to finish and free everything by itself.
+namespace {
+// Resolves on a helper thread, waiting no later than the deadline. The helper
+// owns its share of the job; a caller that gives up at the deadline leaves it
+// to finish and free everything by itself.
+std::optional<std::vector<SocketAddress>> resolveBy(const SocketNetworkTime::Resolver& resolver,
+                                                    const std::string& host, std::uint16_t port,
+                                                    int socketType, Clock::time_point deadline,
+                                                    std::vector<std::string>& notes) {
   auto job = std::make_shared<ResolveJob>();
   try {
-    std::thread([job, resolver = resolver_, host, port, socketType] {
+    std::thread([job, resolver, host, port, socketType] {
       auto found = resolver(host, port, socketType);
       std::lock_guard lock(job->m);
       job->addresses = std::move(found);
@@ -163,29 +188,35 @@ std::optional<std::vector<SocketAddress>> SocketNetworkTime::resolve(const std::
       job->cv.notify_all();
     }).detach();
   } catch (const std::system_error&) {
+    notes.push_back("no thread to resolve " + host);
     return std::nullopt;
   }
   std::unique_lock lock(job->m);
   if (!job->cv.wait_until(lock, deadline, [&] { return job->done; })) {
-    note("resolving " + host + " timed out");
+    notes.push_back("resolving " + host + " timed out");
     return std::nullopt;
   }
   if (job->addresses.empty()) {
-    note("cannot resolve " + host);
+    notes.push_back("cannot resolve " + host);
     return std::nullopt;
   }
   return std::move(job->addresses);
 }
 
-std::optional<DateTime> SocketNetworkTime::sntp() {
-  const auto deadline = Clock::now() + kSntpDeadline;
-  const auto server = net_time::parseHostPort(
-      net_time::firstOfList(settings_.get(settings_keys::ntpServers, kDefaultNtpServers)), 123);
+// One SNTP exchange with the first server of `servers` (the setting's text).
+// Touches nothing but its arguments, so it may run on a thread of its own and
+// outlive the service that started it.
+std::optional<DateTime> sntpExchange(const std::string& servers,
+                                     const SocketNetworkTime::Resolver& resolver,
+                                     std::vector<std::string>& notes) {
+  const auto deadline = Clock::now() + SocketNetworkTime::kSntpDeadline;
+  const auto server = net_time::parseHostPort(net_time::firstOfList(servers), 123);
   if (!server) {
-    note("network.ntpServers names no usable host");
+    notes.push_back("network.ntpServers names no usable host");
     return std::nullopt;
   }
-  const auto addresses = resolve(server->host, server->port, SOCK_DGRAM, deadline);
+  const auto addresses =
+      resolveBy(resolver, server->host, server->port, SOCK_DGRAM, deadline, notes);
   if (!addresses) return std::nullopt;
   // Each address with a socket of its own family, in the resolver's order; an
   // address that cannot be reached at once gives way to the next.
@@ -198,9 +229,10 @@ std::optional<DateTime> SocketNetworkTime::sntp() {
     if (::send(s.fd, request.data(), request.size(), MSG_NOSIGNAL) !=
         static_cast<ssize_t>(request.size()))
       continue;
-    const auto receiveBy = std::min(deadline, Clock::now() + kSntpReceiveTimeout);
+    const auto receiveBy =
+        std::min(deadline, Clock::now() + SocketNetworkTime::kSntpReceiveTimeout);
     if (!waitFor(s.fd, POLLIN, receiveBy)) {
-      note("no reply from " + server->host);
+      notes.push_back("no reply from " + server->host);
       return std::nullopt;
     }
     std::uint8_t buf[512];
@@ -208,11 +240,43 @@ std::optional<DateTime> SocketNetworkTime::sntp() {
     if (n < 0) continue;  // refused: the next address may answer
     auto t =
         net_time::parseSntpReply(std::span<const std::uint8_t>(buf, static_cast<size_t>(n)), sent);
-    if (!t) note("refused a malformed reply from " + server->host);
+    if (!t) notes.push_back("refused a malformed reply from " + server->host);
     return t;
   }
-  note("no address of " + server->host + " answered");
+  notes.push_back("no address of " + server->host + " answered");
   return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::vector<SocketAddress>> SocketNetworkTime::resolve(const std::string& host,
+                                                                     std::uint16_t port,
+                                                                     int socketType,
+                                                                     Clock::time_point deadline) {
+  std::vector<std::string> notes;
+  auto found = resolveBy(resolver_, host, port, socketType, deadline, notes);
+  for (const std::string& line : notes) note(line);
+  return found;
+}
+
+std::optional<DateTime> SocketNetworkTime::sntp() {
+  std::vector<std::string> notes;
+  auto t = sntpExchange(settings_.get(settings_keys::ntpServers, kDefaultNtpServers), resolver_, notes);
+  for (const std::string& line : notes) note(line);
+  return t;
+}
+
+void SocketNetworkTime::askSntp(Answer answer) {
+  auto exchange = track(std::move(answer));
+  try {
+    std::thread([exchange, servers = settings_.get(settings_keys::ntpServers, kDefaultNtpServers),
+                 resolver = resolver_] {
+      std::vector<std::string> notes;
+      auto t = sntpExchange(servers, resolver, notes);
+      exchange->end(t, std::move(notes));
+    }).detach();
+  } catch (const std::system_error&) {
+    exchange->end(std::nullopt, {"no thread for the time query"});
+  }
 }
 
 std::optional<DateTime> SocketNetworkTime::daytime() {
@@ -261,6 +325,19 @@ std::optional<DateTime> SocketNetworkTime::page() {
   const bool v6 = server->host.find(':') != std::string::npos;
   const std::string url = "http://" + (v6 ? "[" + server->host + "]" : server->host) + ":" +
                           std::to_string(server->port) + std::string(net_time::kPagePath);
+  // The game's resolver, bounded by the deadline, finds the addresses and
+  // libcurl is handed them: left to itself, libcurl waits for its own
+  // resolver thread well past any time-out when the system resolver hangs.
+  const auto addresses = resolve(server->host, server->port, SOCK_STREAM, deadline);
+  if (!addresses) return std::nullopt;
+  std::string pinned;  // "host:port:address,address", or nothing for a numeric host
+  if (!isNumericHost(server->host)) {
+    for (const SocketAddress& a : *addresses)
+      if (const std::string text = addressText(a); !text.empty())
+        pinned += (pinned.empty() ? "" : ",") + text;
+    if (pinned.empty()) return std::nullopt;
+    pinned = server->host + ":" + std::to_string(server->port) + ":" + pinned;
+  }
   const Curl* api = curl(log_);
   if (!api) {
     note("the time page did not answer");
@@ -274,12 +351,16 @@ std::optional<DateTime> SocketNetworkTime::page() {
                         "Cache-Control: no-cache, no-store", "Pragma: no-cache"})
     headers = api->slistAppend(headers, h);
   std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerList(headers, api->slistFreeAll);
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> resolved(
+      pinned.empty() ? nullptr : api->slistAppend(nullptr, pinned.c_str()), api->slistFreeAll);
+  if (!pinned.empty() && !resolved) return std::nullopt;
   std::string body;
   CURL* c = handle.get();
   const auto set = api->easySetopt;
   set(c, CURLOPT_URL, url.c_str());
   set(c, CURLOPT_HTTPGET, 1L);
   set(c, CURLOPT_HTTPHEADER, headers);
+  if (resolved) set(c, CURLOPT_RESOLVE, resolved.get());
   set(c, CURLOPT_USERAGENT, "Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.1; Trident/6.0)");
   set(c, CURLOPT_PROTOCOLS_STR, "http");
   set(c, CURLOPT_FOLLOWLOCATION, 0L);

@@ -49,12 +49,14 @@ class SocketNetworkTime : public NetworkTime {
   std::optional<DateTime> sntp() override;
   std::optional<DateTime> daytime() override;
   std::optional<DateTime> page() override;
+  // The exchange of sntp() on a thread of its own.
+  void askSntp(Answer answer) override;
 
  private:
   using Clock = std::chrono::steady_clock;
   std::optional<std::vector<SocketAddress>> resolve(const std::string& host, std::uint16_t port,
                                                     int socketType, Clock::time_point deadline);
-  void note(const std::string& line);
+  void note(const std::string& line) override;
 
   const Settings& settings_;
   Log* log_;

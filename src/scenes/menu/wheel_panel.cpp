@@ -89,6 +89,10 @@ void buildWheelPanel(Menu& menu) {
   GameObject& watch = p.adopt(ui::button(
       s, "WatchAd", ui::rect(0.5f, 0.5f, kSide, -140, 380, 80, ui::kPanelControl), "Watch an ad"));
   ui::localized(watch, "WatchAd");
+  // Why the advertisement control does nothing now, if it does nothing.
+  GameObject& watchState = p.adopt(ui::label(
+      s, "WatchAdState", ui::rect(0.5f, 0.5f, kSide, -205, 380, 36, ui::kPanelContent), "", 26));
+  ui::localized(watchState, "");
 
   auto& wheelScript = wheel.addBehaviour<roulette>();
   wheelScript.arrowScript = arrowScript;
@@ -99,6 +103,8 @@ void buildWheelPanel(Menu& menu) {
   auto& rewarded = s.createObject("Rewarded").addBehaviour<AdmobRewarded>();
   rewarded.rouletteScript = wheelScript;
   rewarded.timeScript = cooldown;
+  rewarded.adControl = watch;
+  rewarded.adState = watchState;
 
   GameObject& open = ui::openControl(s, "Wheel", ui::menuSlot(2), "Wheel", p);
   ui::bind(open, ui::call<&roulette::ShowRoulette>(wheelScript));

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "platform/services/log.h"
@@ -57,7 +59,13 @@ TEST(SntpReply, TheTransmitTimestampWithTheEraRule) {
   std::copy(std::begin(origin), std::end(origin), r.begin() + 24);
   const std::uint8_t transmit[8] = {0xE9, 0x3C, 0x7F, 0x00, 0x80, 0x00, 0x00, 0x00};
   std::copy(std::begin(transmit), std::end(transmit), r.begin() + 40);
-  EXPECT_EQ(iso(net_time::parseSntpReply(r, 0x0102030405060708ULL)), "2024-01-01T00:00:00.500Z");
+  // The seconds count from 1900; a time before the game was made is refused.
+  EXPECT_EQ(iso(net_time::parseSntpReply(r, 0x0102030405060708ULL, DateTime::minValue())),
+            "2024-01-01T00:00:00.500Z");
+  EXPECT_FALSE(net_time::parseSntpReply(r, 0x0102030405060708ULL)) << "2024: before the build";
+  const std::uint8_t later[4] = {0xEF, 0x2F, 0x33, 0x80};  // 2027-03-01 00:00:00
+  std::copy(std::begin(later), std::end(later), r.begin() + 40);
+  EXPECT_EQ(iso(net_time::parseSntpReply(r, 0x0102030405060708ULL)), "2027-03-01T00:00:00.500Z");
   EXPECT_FALSE(net_time::parseSntpReply(r, 0x0102030405060709ULL)) << "not our request";
   EXPECT_FALSE(net_time::parseSntpReply(std::span(r).first(47), 0x0102030405060708ULL));
 }
@@ -67,8 +75,8 @@ TEST(Sntp, EveryReplyKindOverLoopback) {
   struct Case {
     R reply;
     const char* time;
-  } cases[] = {{R::Good, "2024-01-01T00:00:00.500Z"},
-               {R::Era1, "2036-02-07T06:28:32.000Z"},
+  } cases[] = {{R::Good, "2027-03-01T00:00:00.500Z"},
+               {R::NearZero, "none"},  // not 2036: 1900, before the game was made
                {R::Short, "none"},
                {R::Mode3, "none"},
                {R::Stratum0, "none"},
@@ -129,7 +137,7 @@ TEST(Sntp, EachAddressFamilyInTurnWhenTheFirstAnswerIsIPv6) {
     out[1].length = sizeof(sockaddr_in);
     return out;
   });
-  EXPECT_EQ(iso(time.sntp()), "2024-01-01T00:00:00.500Z");
+  EXPECT_EQ(iso(time.sntp()), "2027-03-01T00:00:00.500Z");
 }
 
 TEST(Sntp, UnusableHostSettingsAreFailures) {
@@ -209,6 +217,33 @@ TEST(TimePage, ResponsesOverLoopback) {
                          "Trident/6.0)\r\n"),
             std::string::npos);
   EXPECT_NE(request.find("Accept: text/html, application/xhtml+xml, */*\r\n"), std::string::npos);
+}
+
+TEST(TimePage, AHangingResolverIsGivenUpAtTheDeadline) {
+  HttpServer server;
+  server.respond(200, "<t time=\"1700000000000000\">");
+  Net net;
+  net.settings.set("network.timePage", "time.example:" + std::to_string(server.port()));
+  // Shared: the resolver's thread outlives the caller that gave up on it.
+  auto hang = std::make_shared<std::atomic<bool>>(true);
+  SocketNetworkTime time(net.settings, &net.log,
+                         [hang](const std::string&, std::uint16_t port, int) {
+                           if (*hang) std::this_thread::sleep_for(12s);  // as libcurl's did
+                           std::vector<SocketAddress> out(1);
+                           auto* v4 = reinterpret_cast<sockaddr_in*>(&out[0].storage);
+                           v4->sin_family = AF_INET;
+                           v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                           v4->sin_port = htons(port);
+                           out[0].length = sizeof(sockaddr_in);
+                           return out;
+                         });
+  const auto t0 = Clock::now();
+  EXPECT_FALSE(time.page());
+  EXPECT_LE(millisSince(t0), 5000.0 + 150.0);
+  // The address the game's resolver finds is the one the page is fetched from.
+  *hang = false;
+  EXPECT_EQ(iso(time.page()), "2023-11-14T22:13:20.000Z");
+  EXPECT_EQ(server.requests(), 1);
 }
 
 TEST(TimePage, ASlowServerIsGivenUp) {
