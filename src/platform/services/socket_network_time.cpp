@@ -260,7 +260,8 @@ std::optional<std::vector<SocketAddress>> SocketNetworkTime::resolve(const std::
 
 std::optional<DateTime> SocketNetworkTime::sntp() {
   std::vector<std::string> notes;
-  auto t = sntpExchange(settings_.get(settings_keys::ntpServers, kDefaultNtpServers), resolver_, notes);
+  auto t =
+      sntpExchange(settings_.get(settings_keys::ntpServers, kDefaultNtpServers), resolver_, notes);
   for (const std::string& line : notes) note(line);
   return t;
 }
