@@ -44,12 +44,17 @@ void releaseHandle(std::uint32_t handle);
 // walks find an object's place where they find its flags.
 class Transform {
  public:
-  Vec3 position() const { return parent_ ? worldPosition() : local_; }
+  // An object at the root (most of a crowd) is where its own fields say.
+  Vec3 position() const {
+    if (!parent_) [[likely]]
+      return local_;
+    return worldPosition();
+  }
   void setPosition(Vec3 world) {
-    if (parent_)
-      setWorldPosition(world);
-    else
+    if (!parent_) [[likely]]
       local_ = world;
+    else
+      setWorldPosition(world);
   }
   Vec3 localPosition() const { return local_; }
   void setLocalPosition(Vec3 p) { local_ = p; }
@@ -71,6 +76,7 @@ class Transform {
  private:
   friend class Scene;
   friend class GameObject;
+  friend class Physics;
   Transform() = default;
   Vec3 worldPosition() const;
   void setWorldPosition(Vec3 world);

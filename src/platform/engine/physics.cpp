@@ -12,7 +12,9 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE__)
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
@@ -220,6 +222,13 @@ struct Physics::Impl {
     bool bigFirst;
   };
   std::vector<Few> few;
+#if defined(__SSE2__)
+  // Each of `few`'s box, every lane the same corner.
+  struct FewLanes {
+    __m128 minX, minY, maxX, maxY;
+  };
+  std::vector<FewLanes> fewLanes;
+#endif
 
   // How far ahead the shapes of the bodies whose boxes met are asked for.
   static constexpr std::size_t kAhead = 8;
@@ -248,16 +257,55 @@ struct Physics::Impl {
     const Few* f = few.data();
     const std::size_t n = layerOf.size(), k = few.size();
     meets.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-      if (on[i] != layer) continue;
+    // The bodies one at a time: those whose boxes meet one of `few`, in order.
+    auto note = [&](std::size_t i) {
+      if (on[i] != layer) return;
       const Lanes low = lowLanes(all[i]);
       // Mostly nothing meets: one branch for all of them.
       bool any = false;
       for (std::size_t j = 0; j < k; ++j) any |= boxesMeet(low, f[j].high);
-      if (!any) continue;
+      if (!any) return;
       for (std::size_t j = 0; j < k; ++j)
         if (boxesMeet(low, f[j].high)) meets.push_back({static_cast<int>(i), static_cast<int>(j)});
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Four bodies at a time against each of `few`, a lane each: in a crowd
+    // almost no four meet anything, and the four that do (or whose test
+    // cannot tell) are noted one at a time as above, so the same meets come
+    // in the same order. A lane's four compares are those of boxesMeet.
+    fewLanes.clear();
+    for (std::size_t j = 0; j < k; ++j) {
+      const Box& b = all[f[j].body];
+      fewLanes.push_back(
+          {_mm_set1_ps(b.minX), _mm_set1_ps(b.minY), _mm_set1_ps(b.maxX), _mm_set1_ps(b.maxY)});
     }
+    const FewLanes* fl = fewLanes.data();
+    const __m128i onLayer = _mm_set1_epi32(static_cast<int>(0x01010101u * layer));
+    for (; i + 4 <= n; i += 4) {
+      std::int32_t four;
+      std::memcpy(&four, on + i, sizeof four);
+      // Each body's layer byte spread over its lane: the lanes of the layer are all ones.
+      __m128i layers4 = _mm_cvtsi32_si128(four);
+      layers4 = _mm_unpacklo_epi8(layers4, layers4);
+      layers4 = _mm_unpacklo_epi16(layers4, layers4);
+      const __m128 mine = _mm_castsi128_ps(_mm_cmpeq_epi32(layers4, onLayer));
+      if (_mm_movemask_ps(mine) == 0) continue;
+      __m128 minX = _mm_loadu_ps(&all[i].minX), minY = _mm_loadu_ps(&all[i + 1].minX);
+      __m128 maxX = _mm_loadu_ps(&all[i + 2].minX), maxY = _mm_loadu_ps(&all[i + 3].minX);
+      _MM_TRANSPOSE4_PS(minX, minY, maxX, maxY);
+      __m128 any = _mm_setzero_ps();
+      for (std::size_t j = 0; j < k; ++j) {
+        const __m128 meet =
+            _mm_and_ps(_mm_and_ps(_mm_cmple_ps(minX, fl[j].maxX), _mm_cmple_ps(minY, fl[j].maxY)),
+                       _mm_and_ps(_mm_cmple_ps(fl[j].minX, maxX), _mm_cmple_ps(fl[j].minY, maxY)));
+        any = _mm_or_ps(any, meet);
+      }
+      if (_mm_movemask_ps(_mm_and_ps(any, mine)) == 0) continue;
+      for (std::size_t q = i; q < i + 4; ++q) note(q);
+    }
+#endif
+    for (; i < n; ++i) note(i);
     const std::size_t m = meets.size();
     for (std::size_t c = 0; c < m; ++c) {
       if (c + kAhead < m) prefetchBody(meets[c + kAhead].body);
@@ -368,6 +416,7 @@ int Physics::createBody(ObjectId owner, const Collider& c, Vec3 position, float 
     impl_->turns.emplace_back();
     places_.emplace_back();
     boxes_.emplace_back();
+    sources_.push_back(nullptr);
     impl_->layerOf.push_back(Impl::kOff);
   }
   Body& b = impl_->bodies[static_cast<std::size_t>(index)];
@@ -419,7 +468,29 @@ void Physics::destroyBody(int index) {
   impl_->turns[static_cast<std::size_t>(index)].used = false;
   // NaN equals nothing: a pose given to a body that is gone reaches turn(), which refuses it.
   places_[static_cast<std::size_t>(index)].rotation = Quat{NAN, NAN, NAN, NAN};
+  sources_[static_cast<std::size_t>(index)] = nullptr;
   impl_->freeSlots.push_back(index);
+}
+
+void Physics::follow(int index, const Transform* transform) {
+  if (index < 0 || static_cast<std::size_t>(index) >= sources_.size()) return;
+  if (impl_->bodies[static_cast<std::size_t>(index)].used)
+    sources_[static_cast<std::size_t>(index)] = transform;
+}
+
+void Physics::followTransforms() {
+  const std::uint8_t* on = impl_->layerOf.data();
+  const Transform* const* source = sources_.data();
+  const std::size_t n = sources_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Transform* t = source[i];
+    if (!t || on[i] == Impl::kOff) continue;
+    // An object at the root is where its own fields say: read in place, not copied out.
+    if (!t->parent_)
+      setPose(static_cast<int>(i), t->local_, t->localRotation_);
+    else
+      setPose(static_cast<int>(i), t->position(), t->rotation());
+  }
 }
 
 void Physics::setEnabled(int index, bool enabled) {

@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 
@@ -29,19 +33,41 @@ class Physics {
   int createBody(ObjectId owner, const Collider& c, Vec3 position, float angle, bool enabled);
   void destroyBody(int body);
   void setEnabled(int body, bool enabled);
+  // The transform the body follows (null for none: its poses come by setPose
+  // alone). The scene gives each collider its object's transform.
+  void follow(int body, const Transform* transform);
+  // Moves every enabled body that follows a transform to where that transform
+  // is now: what the scene does before each step. The bodies are walked in
+  // their own order, each reading its transform in place (a crowd's bodies
+  // and objects both lie in the order they were made), rather than the scene
+  // walking its list of colliders and handing each pose over.
+  void followTransforms();
   // Moves the body if the pose differs from the last one given. A body that
   // only moves (the common case: colliders seldom turn) is placed here, from
   // the bounds of its shape as last turned.
   void setPose(int body, const Vec3& position, const Quat& rotation) {
     Place& p = places_[static_cast<std::size_t>(body)];
-    if (!(p.rotation == rotation)) {
+    if (!sameRotation(p.rotation, rotation)) {
       turn(body, position, rotation);
       return;
     }
+#if defined(__SSE__)
+    // Each frame moves every body of a crowd: the position compared, kept and
+    // added to the bounds two and four floats at once, the same sums as
+    // box() makes ((x + lo) - skin is (x + lo) + -skin, exactly).
+    const __m128 at = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&position.x));
+    const __m128 was = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&p.x));
+    if ((_mm_movemask_ps(_mm_cmpeq_ps(at, was)) & 3) == 3) return;
+    _mm_storel_pi(reinterpret_cast<__m64*>(&p.x), at);
+    const __m128 skin = _mm_xor_ps(_mm_set1_ps(p.skin), _mm_set_ps(0.0f, 0.0f, -0.0f, -0.0f));
+    const __m128 box = _mm_add_ps(_mm_add_ps(_mm_movelh_ps(at, at), _mm_loadu_ps(&p.loX)), skin);
+    _mm_storeu_ps(&boxes_[static_cast<std::size_t>(body)].minX, box);
+#else
     if (p.x == position.x && p.y == position.y) return;
     p.x = position.x;
     p.y = position.y;
     boxes_[static_cast<std::size_t>(body)] = p.box();
+#endif
     changed_ = true;
   }
 
@@ -62,19 +88,30 @@ class Physics {
   // greatest turned vertex gives the same floats as adding it to every vertex
   // and taking the least and greatest, because rounding keeps order.
   struct Place {
-    float x = 0, y = 0;
+    float x = 0, y = 0;  // side by side, and loX to hiY: read two and four at once
     Quat rotation{NAN, NAN, NAN, NAN};
     float loX = 0, loY = 0, hiX = 0, hiY = 0, skin = 0;
     Box box() const {
       return {(x + loX) - skin, (y + loY) - skin, (x + hiX) + skin, (y + hiY) + skin};
     }
   };
+  // Whether the two rotations are equal, component by component as ==
+  // compares them (NaN equals nothing, -0 equals 0): four compares at once
+  // where the processor has them, since every body's pose is checked so each frame.
+  static bool sameRotation(const Quat& a, const Quat& b) {
+#if defined(__SSE__)
+    return _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(&a.x), _mm_loadu_ps(&b.x))) == 0xF;
+#else
+    return a == b;
+#endif
+  }
   // A turn, or a body that is not there: the rest of setPose.
   void turn(int body, const Vec3& position, const Quat& rotation);
   // By body, what every frame's move reads and writes, packed apart from the
   // rest of a body: the sweeps read the boxes alone.
   std::vector<Place> places_;
   std::vector<Box> boxes_;
+  std::vector<const Transform*> sources_;  // by body: the transform it follows, if any
   // Something that decides the overlaps changed since the last step (a box,
   // a body come or gone, the layer matrix). A step after none finds what the
   // last one found, so it has nothing new to hand out and is skipped.

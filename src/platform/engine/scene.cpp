@@ -94,6 +94,7 @@ void Scene::attachCollider(GameObject& o) {
   const Vec3 p = o.transform().position();
   o.physicsBody_ = physics_.createBody(o.id(), *o.cold_->collider_, p,
                                        o.transform().rotation().angleZ(), o.activeInHierarchy_);
+  physics_.follow(o.physicsBody_, &o.transform());
   if (!o.cold_->listedCollider_) {
     o.cold_->listedCollider_ = true;
     colliders_.push_back(&o);
@@ -340,6 +341,8 @@ void Scene::unload() {
   pendingStarts_.clear();
   pendingDestroy_.clear();
   pendingBuild_.clear();
+  // The objects go below: no body follows them any longer.
+  for (GameObject* o : colliders_) physics_.follow(o->physicsBody_, nullptr);
   colliders_.clear();
   audioSources_.clear();
   idle_.clear();
@@ -395,10 +398,12 @@ template <bool Ahead>
 void Scene::walkUpdates() {
   for (std::size_t i = 0; i < updates_.size(); ++i) {
     if constexpr (Ahead) {
-      // The behaviour well ahead; its object nearer, through the behaviour read by then.
-      if (i + kAhead < updates_.size() && updates_[i + kAhead]) prefetch(updates_[i + kAhead]);
-      if (i + kAhead / 2 < updates_.size())
+      // The behaviour well ahead; its object nearer, through the behaviour read
+      // by then (a hint for an entry gone is a hint for nothing: it cannot fault).
+      if (i + kAhead < updates_.size()) {
+        prefetch(updates_[i + kAhead]);
         if (const Behaviour* next = updates_[i + kAhead / 2]) prefetch(next->object_);
+      }
     }
     Behaviour* b = updates_[i];
     if (!b || !b->object_->activeInHierarchy_ || b->object_->destroyed_) continue;
@@ -414,19 +419,8 @@ void Scene::walkUpdates() {
 }
 
 void Scene::syncPhysics() {
-  const std::size_t n = colliders_.size();
-  const bool ahead = n > kCrowd;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (ahead && i + kAhead < n) prefetch(colliders_[i + kAhead]);
-    const GameObject* o = colliders_[i];
-    if (!o->activeInHierarchy_) continue;
-    const Transform& t = o->transform();
-    // An object at the root is where its own fields say: read in place, not copied out.
-    if (!t.parent_)
-      physics_.setPose(o->physicsBody_, t.local_, t.localRotation_);
-    else
-      physics_.setPose(o->physicsBody_, t.position(), t.rotation());
-  }
+  // Each collider's body follows its object's transform (see attachCollider).
+  physics_.followTransforms();
 }
 
 void Scene::prefetchContacts(std::size_t i) const {
