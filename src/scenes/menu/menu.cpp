@@ -24,6 +24,7 @@ void buildMenu(Scene& s) {
   buildSocialPanel(menu);
   buildWheelPanel(menu);
   buildMenuAds(menu);
+  buildMenuPlayer(menu);
   buildFrameTimeOverlay(s);
 }
 

@@ -4,6 +4,8 @@
 
 #include "economy/catalogue.h"
 #include "economy/purchaser.h"
+#include "presentation/localized_format.h"
+#include "presentation/shop_guide.h"
 #include "scenes/menu/menu.h"
 #include "scenes/menu/panels.h"
 #include "scenes/ui.h"
@@ -19,6 +21,22 @@ constexpr Color kCard{0.82f, 0.88f, 1, 1};
 constexpr Color kOwned{0.45f, 0.9f, 0.55f, 1};
 
 constexpr float kCardW = 150, kCardH = 136, kGap = 12;
+constexpr Color kInk{0.1f, 0.15f, 0.3f, 1};
+
+// The localized name of an item ("ItemHat3", "ItemLifeKey").
+std::string nameKey(const catalogue::Item& item) {
+  switch (item.kind) {
+    case catalogue::Kind::Character:
+      return "ItemCharacter" + std::to_string(item.number);
+    case catalogue::Kind::Hat:
+      return "ItemHat" + std::to_string(item.number);
+    case catalogue::Kind::LifeKey:
+      return "ItemLifeKey";
+    case catalogue::Kind::FastStart:
+      return "ItemFastStart";
+  }
+  return "";
+}
 
 // The card's purchase: its operation of the shop.
 ui::Binding buyBinding(Purchaser& shop, Purchaser::Purchase buy) {
@@ -58,25 +76,46 @@ void buildShopPanel(Menu& menu) {
   auto& fastStart = s.createObject("ShopFastStarts").addBehaviour<skillFastStart>();
   shop.skillFastStartComponent = fastStart;
 
+  // What the cards tell: names, owned and chosen items, a refused press.
+  auto& guide = p.root.addBehaviour<ShopGuide>();
+  GameObject& refused = p.adopt(ui::localized(
+      ui::label(s, "ShopNotEnoughCoins", ui::rect(0.5f, 0.5f, 280, 235, 320, 44, ui::kPanelContent),
+                "Not enough coins", 28, {1, 0.55f, 0.5f, 0}),
+      "NotEnoughCoins"));
+  guide.message = refused;
+
   int i = 0;
   for (const catalogue::Item& item : catalogue::kItems) {
     GameObject& card = p.adopt(ui::image(s, std::string("Buy") + item.name,
                                          cardRect(i, kCardW, kCardH, 0, 0, ui::kPanelControl - 1),
                                          "panel", kCard));
+    ui::bind(card, ui::call<&ShopGuide::Press>(guide, i));
     ui::bind(card, buyBinding(shop, Purchaser::purchaseOf(item)));
-    // The item's picture and its price: pieces of the card, so a press on them buys.
+    ui::bind(card, ui::call<&ShopGuide::Show>(guide));
+    // The item's name, picture and price: pieces of the card, so a press on them buys.
     ui::under(card, ui::image(s, std::string(item.name) + "Picture",
-                              cardRect(i, 110, 76, 0, 18, ui::kPanelControl), item.art));
-    ui::under(card, ui::label(s, std::string(item.name) + "Price",
-                              cardRect(i, 100, 34, 12, -46, ui::kPanelControl),
-                              std::to_string(item.price), 26, {0.1f, 0.15f, 0.3f, 1}));
-    ui::under(card, ui::image(s, std::string(item.name) + "PriceCoin",
-                              cardRect(i, 26, 26, -46, -46, ui::kPanelControl), "coin"));
+                              cardRect(i, 100, 60, 0, 10, ui::kPanelControl), item.art));
+    GameObject& price = ui::under(card, ui::label(s, std::string(item.name) + "Price",
+                                                  cardRect(i, 100, 34, 12, -46, ui::kPanelControl),
+                                                  std::to_string(item.price), 26, kInk));
+    GameObject& coin =
+        ui::under(card, ui::image(s, std::string(item.name) + "PriceCoin",
+                                  cardRect(i, 26, 26, -46, -46, ui::kPanelControl), "coin"));
+    const std::string name = nameKey(item);
+    ui::under(card, ui::localized(
+                        ui::label(s, std::string(item.name) + "Name",
+                                  cardRect(i, 146, 28, 0, 52, ui::kPanelControl), name, 19, kInk),
+                        name));
+    GameObject& status = ui::under(card, ui::label(s, std::string(item.name) + "Status",
+                                                   cardRect(i, 140, 34, 0, -46, ui::kPanelControl),
+                                                   "", 24, {0.1f, 0.45f, 0.2f, 1}));
+    status.addBehaviour<LocalizedFormat>();
+    guide.cards.push_back({card, price, coin, status, item.kind, item.number, item.price});
     if (static_cast<std::size_t>(i) < catalogue::kMarked) shop.itemsGameobject.emplace_back(card);
     if (item.kind == catalogue::Kind::LifeKey || item.kind == catalogue::Kind::FastStart) {
-      GameObject& held = ui::under(card, ui::label(s, std::string(item.name) + "Count",
-                                                   cardRect(i, 60, 34, 52, 50, ui::kPanelControl),
-                                                   "0", 26, {0.1f, 0.15f, 0.3f, 1}));
+      GameObject& held =
+          ui::under(card, ui::label(s, std::string(item.name) + "Count",
+                                    cardRect(i, 50, 30, 52, 0, ui::kPanelControl), "0", 24, kInk));
       if (item.kind == catalogue::Kind::LifeKey)
         key.text = held;
       else

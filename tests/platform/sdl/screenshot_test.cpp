@@ -98,13 +98,13 @@ TEST(Screenshot, TheMenuThePlayFieldAndTheDeathButtonsAreDrawn) {
   // Without keys the death screen centres Again and Menu side by side and dims the field.
   const Box playButton{560, 330, 720, 390}, cloud{140, 340, 190, 380},
       againButton{400, 330, 560, 390}, menuButton{720, 330, 880, 390},
-      leftOfTheText{290, 325, 390, 395};
+      leftOfTheText{290, 325, 390, 395}, leftOfThePlayer{40, 240, 100, 280};
   struct Case {
     const char* name;
     std::string args;
     std::vector<Box> drawn, sky;
   } cases[] = {
-      {"menu", "--after 2 --data-dir '" + menuDir + "'", {playButton}, {cloud}},
+      {"menu", "--after 2 --data-dir '" + menuDir + "'", {playButton, cloud}, {leftOfThePlayer}},
       {"play field",
        "--after 2 --data-dir '" + (tmp.path() / "play").string() + "'",
        {cloud},
@@ -141,6 +141,10 @@ TEST(Screenshot, EachPanelInEachLanguage) {
     const char* name;
     std::string script;
   } panels[] = {
+      {"menu", ""},
+      {"shop", "time 1 press Shop\ntime 1.2 press BuyRedCap\n"},
+      {"gallery", "time 1 press Gallery\ntime 1.1 press HatRight\ntime 1.2 press Choose\n"},
+      {"wheel", "time 1 press Wheel\n"},
       {"settings", "time 1 press Settings\n"},
       {"restore", "time 1 press Settings\ntime 1.2 press Restore\n"},
       {"achievements", "time 1 press Achievements\n"},
@@ -185,7 +189,11 @@ TEST(Screenshot, EachPanelInEachLanguage) {
                      pb.pixels[static_cast<std::size_t>(y * 1280 + x)];
       return changed;
     };
-    const Box where = std::string(panel.name) == "restore" ? Box{300, 260, 980, 340} : title;
+    // The menu's title is the game's name: its player's best score and level differ.
+    const std::string name = panel.name;
+    const Box where = name == "restore" ? Box{300, 260, 980, 340}
+                      : name == "menu"  ? Box{880, 330, 1200, 460}
+                                        : title;
     EXPECT_GT(differ("English", "Russian", where), 200) << panel.name;
     EXPECT_GT(differ("English", "Chinese", where), 200) << panel.name;
     EXPECT_GT(differ("Russian", "Chinese", where), 200) << panel.name;

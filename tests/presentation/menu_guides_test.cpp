@@ -1,0 +1,146 @@
+// What the menu tells the player: the chosen character in its hat, the coins,
+// the best score and the level, the badge on Wheel; and the shop's cards:
+// names, "Owned" and "Chosen" for the price, a refused press answered.
+#include <gtest/gtest.h>
+
+#include "economy/roulette.h"
+#include "persistence/safe.h"
+#include "platform/services/localization.h"
+#include "presentation/menu_player.h"
+#include "presentation/shop_guide.h"
+#include "support/harness.h"
+
+namespace vortiga {
+namespace {
+
+struct MenuGuides : ::testing::Test {
+  test::Harness h;
+  // Character 2 and hat 10 chosen and owned, 777 coins, best 12345 at level 27.
+  void open(const std::string& hats = "100000000010000000.10",
+            const std::string& characters = "1010.2") {
+    h.prefs->setInt("is_first_run", 0);
+    h.prefs->setInt("lvl", 27);
+    h.prefs->setInt("score", 12345);
+    SPlayerPrefs::SetInt("coins", 777);
+    SPlayerPrefs::SetString("hats", hats);
+    SPlayerPrefs::SetString("characters", characters);
+    h.start(1);
+    h.step();
+  }
+  std::string text(const char* name) { return h.find(name)->label()->text; }
+  float alpha(const char* name) {
+    GameObject* o = h.find(name);
+    return o->label() ? o->label()->color.a : o->image()->color.a;
+  }
+};
+
+TEST_F(MenuGuides, TheMenuShowsTheChosenCharacterInItsHatAndThePlayersFiguresInEachLanguage) {
+  open();
+  EXPECT_EQ(h.find("PlayerCharacter")->image()->art, "cloud_sun");
+  ASSERT_TRUE(h.find("PlayerHat")->activeInHierarchy());
+  EXPECT_EQ(h.find("PlayerHat")->image()->art, "hat_10");
+  EXPECT_EQ(text("PlayerCoins"), "777");
+  EXPECT_EQ(text("PlayerBest"), "Best: 12,345");
+  EXPECT_EQ(text("PlayerLevel"), "Level 27");
+  h.localization->changeLanguage("ru");
+  EXPECT_EQ(text("PlayerBest"), "Рекорд: 12 345");
+  EXPECT_EQ(text("PlayerLevel"), "Уровень 27");
+  h.localization->changeLanguage("zh-CN");
+  EXPECT_EQ(text("PlayerLevel"), "等级 27");
+  h.localization->changeLanguage("en");
+
+  // A purchase in the shop shows on the menu once the shop closes.
+  ASSERT_TRUE(h.press("Shop"));
+  h.step();
+  ASSERT_TRUE(h.press("BuyRedKolpak"));
+  h.step();
+  EXPECT_EQ(text("PlayerCoins"), "777");  // the menu under the shop waits
+  ASSERT_TRUE(h.press("ShopClose"));
+  h.step(2);
+  EXPECT_EQ(text("PlayerCoins"), "727");
+}
+
+TEST_F(MenuGuides, AHatNotOwnedOrNoneShowsTheCloudBareAndCharacterZeroStandsInForOneNotOwned) {
+  open("100000000000000000.10", "1000.3");
+  EXPECT_FALSE(h.find("PlayerHat")->activeInHierarchy());
+  EXPECT_EQ(h.find("PlayerCharacter")->image()->art, "cloud_player");
+}
+
+TEST_F(MenuGuides, TheWheelBadgeShowsWhileASpinWaits) {
+  open();
+  EXPECT_FALSE(h.find("WheelBadge")->activeInHierarchy());
+  // A spin earned and not yet paid: the badge comes when the menu next reads the store.
+  roulette::StorePendingSpin();
+  ASSERT_TRUE(h.press("Shop"));
+  h.step();
+  ASSERT_TRUE(h.press("ShopClose"));
+  h.step(2);
+  EXPECT_TRUE(h.find("WheelBadge")->activeInHierarchy());
+  EXPECT_TRUE(h.behaviour<MenuPlayer>()->spinBadge);
+}
+
+TEST_F(MenuGuides, ShopCardsNameTheirItemsAndShowOwnedAndChosenInsteadOfAPrice) {
+  open();
+  ASSERT_TRUE(h.press("Shop"));
+  h.step();
+  EXPECT_EQ(text("RedCapCloudName"), "Cloud cap");
+  EXPECT_EQ(text("RedCapCloudReverseName"), "Back cloud cap");
+  EXPECT_EQ(text("CharacterName"), "Night cloud");
+  EXPECT_EQ(text("LifeKeyName"), "Life key");
+  // Hat 10 is owned and chosen, hat 9 neither; no consumable is ever owned.
+  EXPECT_EQ(text("RedHatStatus"), "Chosen");
+  EXPECT_EQ(alpha("RedHatPrice"), 0);
+  EXPECT_EQ(alpha("RedHatPriceCoin"), 0);
+  EXPECT_EQ(text("GrownHatStatus"), "");
+  EXPECT_EQ(alpha("GrownHatPrice"), 1);
+  EXPECT_EQ(text("LifeKeyStatus"), "");
+  ASSERT_TRUE(h.press("BuyGrownHat"));
+  h.step();
+  EXPECT_EQ(text("GrownHatStatus"), "Owned");
+  EXPECT_EQ(alpha("GrownHatPrice"), 0);
+  h.localization->changeLanguage("ru");
+  EXPECT_EQ(text("GrownHatStatus"), "Куплено");
+  EXPECT_EQ(text("RedHatStatus"), "Выбрано");
+  EXPECT_EQ(text("LifeKeyName"), "Ключ жизни");
+  h.localization->changeLanguage("en");
+}
+
+TEST_F(MenuGuides, APressTheCoinsCannotPayShakesTheCardAndSaysSoAndReducedMotionOnlyFades) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced);
+    test::Harness fresh;
+    fresh.prefs->setInt("is_first_run", 0);
+    SPlayerPrefs::SetInt("coins", 40);
+    fresh.start(1);
+    fresh.step();
+    fresh.engine->reducedMotion = reduced;
+    ASSERT_TRUE(fresh.press("Shop"));
+    fresh.step();
+    GameObject& card = *fresh.find("BuyCharacter");
+    GameObject& picture = *fresh.find("CharacterPicture");
+    const float cardX = card.uiRect()->offset.x, pictureX = picture.uiRect()->offset.x;
+    EXPECT_EQ(fresh.find("ShopNotEnoughCoins")->label()->color.a, 0);
+    ASSERT_TRUE(fresh.press("BuyCharacter"));
+    float moved = 0, shown = 0;
+    for (int i = 0; i < 30; ++i) {
+      fresh.step();
+      moved = std::max(moved, std::abs(card.uiRect()->offset.x - cardX));
+      EXPECT_FLOAT_EQ(picture.uiRect()->offset.x - pictureX, card.uiRect()->offset.x - cardX);
+      shown = std::max(shown, fresh.find("ShopNotEnoughCoins")->label()->color.a);
+    }
+    EXPECT_EQ(moved > 2, !reduced) << moved;
+    EXPECT_GT(shown, 0.9f);
+    EXPECT_EQ(fresh.find("ShopNotEnoughCoins")->label()->text, "Not enough coins");
+    fresh.stepSeconds(2);
+    EXPECT_FLOAT_EQ(card.uiRect()->offset.x, cardX);
+    EXPECT_EQ(fresh.find("ShopNotEnoughCoins")->label()->color.a, 0);
+    // A press the coins can pay is no refusal.
+    ASSERT_TRUE(fresh.press("BuyLifeKey"));
+    fresh.step(10);
+    EXPECT_EQ(fresh.behaviour<ShopGuide>()->refused, -1);
+    EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 35);
+  }
+}
+
+}  // namespace
+}  // namespace vortiga
