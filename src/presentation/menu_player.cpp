@@ -4,7 +4,6 @@
 
 #include "ads/admob.h"
 #include "economy/roulette.h"
-#include "economy/time.h"
 #include "persistence/flag_strings.h"
 #include "persistence/safe.h"
 #include "persistence/stored_keys.h"
@@ -76,11 +75,8 @@ void MenuPlayer::Show() {
 
 bool MenuPlayer::spinReady() const {
   if (pendingSpin_) return true;
-  const vortiga::time* cooldown = wheelTime.get();
   const AdmobRewarded* ad = rewarded.get();
-  if (!cooldown || !ad || !cooldown->serverTimeKnown) return false;
-  if (cooldown->savedTime > cooldown->serverTime) return false;
-  return ad->rewardedAd && ad->rewardedAd->isLoaded();
+  return ad && ad->spinCanBeEarned();
 }
 
 void MenuPlayer::fields(FieldSink& sink) const {

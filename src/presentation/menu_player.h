@@ -15,7 +15,6 @@ namespace vortiga {
 
 class AdmobRewarded;
 class MenuPanel;
-class time;
 
 class MenuPlayer : public Behaviour {
  public:
@@ -29,7 +28,6 @@ class MenuPlayer : public Behaviour {
   ObjectRef hat;        // a picture over the character: the chosen hat's, hidden for none
   ObjectRef coinsText, bestText, levelText;  // labels; the last two localized
   ObjectRef wheelBadge;  // on the Wheel control
-  Ref<vortiga::time> wheelTime;
   Ref<AdmobRewarded> rewarded;
 
   // --- code-set -----------------------------------------------------------------------
@@ -49,7 +47,8 @@ class MenuPlayer : public Behaviour {
   // Shows the badge from what is known now (the stored spin as last read).
   void ShowBadge();
   // Whether a spin waits or can be earned: a spin earned and not yet paid, or
-  // a known network time past the cooldown's end with an advertisement loaded.
+  // the wheel's advertisement able to earn one (the network time known, the
+  // cooldown over, an advertisement loaded).
   bool spinReady() const;
 
  private:

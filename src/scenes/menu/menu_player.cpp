@@ -4,7 +4,6 @@
 #include "presentation/menu_player.h"
 
 #include "ads/admob.h"
-#include "economy/time.h"
 #include "presentation/localized_format.h"
 #include "scenes/menu/menu.h"
 #include "scenes/ui.h"
@@ -57,7 +56,6 @@ void buildMenuPlayer(Menu& menu) {
     badge.setActive(false);
     player.wheelBadge = badge;
   }
-  player.wheelTime = s.findBehaviour<vortiga::time>();
   player.rewarded = s.findBehaviour<AdmobRewarded>();
 }
 
