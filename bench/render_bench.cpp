@@ -280,6 +280,36 @@ void BM_ScreenshotBesideSdlStart(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenshotBesideSdlStart)->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// A window run that quits two frames after its first (its sound opened after
+// the first frame, as always): from the end of its last frame to the
+// process's exit, which takes in the window's closing and the stores' last
+// writes.
+// `quit_ms` is the median of the launches, `quit_ms_max` the longest.
+void BM_QuitAfterLastFrame(benchmark::State& state) {
+  TempDir dir;
+  std::ofstream(dir.path / "quit.txt") << "frame 2 quit\n";
+  const std::vector<std::string> args{"--data-dir", (dir.path / "data").string(), "--script",
+                                      (dir.path / "quit.txt").string()};
+  launch(args);  // the first launch makes the stores and the art cache
+  std::vector<double> quit;
+  for (auto _ : state) {
+    const bench::Process p =
+        bench::runProcess(bench::gameBinary(), args, {"VORTIGA_TRACE_STARTUP=1"});
+    const auto at = p.err.find("last-frame-clock-ns ");
+    if (p.status != 0 || at == std::string::npos) {
+      state.SkipWithError("the game did not run (no video driver?)");
+      return;
+    }
+    const long long last = std::atoll(p.err.c_str() + at + std::strlen("last-frame-clock-ns "));
+    const double exitNs = static_cast<double>(p.started.tv_sec) * 1e9 +
+                          static_cast<double>(p.started.tv_nsec) + p.wholeMs * 1e6;
+    quit.push_back((exitNs - static_cast<double>(last)) / 1e6);
+  }
+  state.counters["quit_ms"] = median(quit);
+  state.counters["quit_ms_max"] = *std::max_element(quit.begin(), quit.end());
+}
+BENCHMARK(BM_QuitAfterLastFrame)->Unit(benchmark::kMillisecond)->Iterations(15);
+
 // A first launch playing its tutorial run for eight seconds, with music: a
 // fresh data folder, so every picture is rasterised (and the art cache filled)
 // as it plays.

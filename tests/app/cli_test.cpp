@@ -165,6 +165,29 @@ TEST(CommandLine, TheFirstLaunchPlaysTheTutorialAndTheSecondShowsTheMenu) {
   EXPECT_NE(two.find("\"scene\": 1"), std::string::npos);
 }
 
+// A window run ends without closing its sound device (the process's end
+// takes it): the stores keep what the run saved, and the exit is clean (the
+// sanitizer build checks it for leaks too).
+TEST(CommandLine, AWindowRunThatQuitsKeepsWhatItSaved) {
+  test::TempDir tmp;
+  const std::string dd = " --data-dir '" + tmp.path().string() + "'";
+  std::ofstream(tmp.path() / "play.txt") << "time 1 touch began 300 360\n"
+                                            "time 1.5 touch moved 300 600\n"
+                                            "time 2 quit\n";
+  const Result window =
+      run("--script '" + (tmp.path() / "play.txt").string() + "'" + dd + " --seed 5", tmp.path());
+  if (window.status != 0 && window.err.find("cannot open a window") != std::string::npos)
+    GTEST_SKIP() << "no video driver here: " << window.err;
+  ASSERT_EQ(window.status, 0) << window.err;
+  const auto dump = tmp.path() / "after.json";
+  ASSERT_EQ(
+      run("--headless --frames 0 --dump-state '" + dump.string() + "'" + dd, tmp.path()).status, 0);
+  const std::string after = slurp(dump);
+  EXPECT_NE(after.find("\"isFirstRun\": false"), std::string::npos)
+      << after;                                                    // the tutorial is done
+  EXPECT_NE(after.find("\"score\""), std::string::npos) << after;  // and its score kept
+}
+
 TEST(CommandLine, TheSameSeedAndScriptGiveTheSameDump) {
   test::TempDir tmp;
   {

@@ -315,6 +315,14 @@ SdlAudio::SdlAudio(Log* log) : impl_(std::make_unique<Impl>()) {
   SDL_PauseAudioDevice(impl_->device, 0);
 }
 
+void SdlAudio::stopForExit() {
+  if (!impl_->open) return;
+  // Paused under the device's lock: the audio thread writes silence from now
+  // on and calls nothing of ours, so what the players hold can go.
+  SDL_PauseAudioDevice(impl_->device, 1);
+  impl_->open = false;
+}
+
 SdlAudio::~SdlAudio() {
   if (!impl_->open) return;
   // The device's thread is gone once it is closed: nothing is pulled after this.

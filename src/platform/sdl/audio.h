@@ -36,6 +36,12 @@ class SdlAudio {
   void sceneLoaded();
   // Whether the object's player is heard now (or its music is being made).
   bool isSounding(const GameObject& o) const;
+  // The process ends right after this: the sound stops at once (nothing is
+  // pulled once this returns) and the device is left to go with the process.
+  // Closing it would wait for SDL's audio thread to play out two more buffers
+  // of silence (some 50 ms at the game's buffer size) before the game could
+  // end. SDL's audio must then not be shut down either (see ~Window).
+  void stopForExit();
 
  private:
   struct Impl;

@@ -167,6 +167,7 @@ class Window {
   std::map<SDL_FingerID, int> fingers_;  // SDL's fingers to pointers
   bool quit_ = false;
   bool initialised_ = false;
+  bool exiting_ = false;  // run() is over: the process ends when the window goes
   double frequency_ = 1;
   Uint64 last_ = 0;
   long long frame_ = 0;
@@ -179,12 +180,20 @@ Window::~Window() {
   engine_.onSceneLoaded = nullptr;
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   if (accelerometer_) SDL_SensorClose(accelerometer_);
+  const bool audioLeft = audio_ && exiting_;
+  if (audioLeft) audio_->stopForExit();
   audio_.reset();
   view_.reset();
   painter_.reset();
   renderer_.reset();
   window_.reset();
-  if (initialised_) SDL_Quit();
+  if (!initialised_) return;
+  // At the process's end the audio device is left open (see stopForExit):
+  // everything else of SDL's is shut down as usual.
+  if (audioLeft)
+    SDL_QuitSubSystem(SDL_WasInit(0) & ~SDL_INIT_AUDIO);
+  else
+    SDL_Quit();
 }
 
 bool Window::open() {
@@ -677,7 +686,12 @@ int Window::run() {
   if (!begin()) return 1;
   while (step()) {
   }
+  exiting_ = true;
   if (std::getenv("VORTIGA_TRACE_STARTUP")) {
+#ifndef __EMSCRIPTEN__
+    // For the quit benchmark: when the last frame was over.
+    std::fprintf(stderr, "last-frame-clock-ns %lld\n", monotonicNs());
+#endif
     // The peak resident memory of this program alone (a parent's wait4 would
     // also count the parent's pages that a spawn shared before the exec).
     std::FILE* f = std::fopen("/proc/self/status", "r");
