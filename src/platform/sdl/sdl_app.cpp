@@ -350,17 +350,19 @@ void Window::updateSilence() {
   if (audio_) audio_->setSilenced(muted_ || !hasFocus_);
 }
 
-// While muted, a small note in the top-right corner says so and how to undo it.
+// While muted, a small note says so and how to undo it: in the middle of the
+// top edge, between the play field's level and score (and above the menu's
+// title and panels), where it covers nothing.
 void Window::showMuted() {
   if (!muted_) return;
   Engine::OverlayLabel l;
   const Screen& s = engine_.screen();
-  l.x = static_cast<float>(s.width) * 0.6f;
-  l.y = static_cast<float>(s.height) * 0.01f;
-  l.w = static_cast<float>(s.width) * 0.39f;
-  l.h = static_cast<float>(s.height) * 0.04f;
-  l.fontSize = static_cast<float>(s.height) * 0.035f;
-  l.align = TextAlign::Right;
+  l.x = static_cast<float>(s.width) * 0.38f;
+  l.y = static_cast<float>(s.height) * 0.008f;
+  l.w = static_cast<float>(s.width) * 0.24f;
+  l.h = static_cast<float>(s.height) * 0.035f;
+  l.fontSize = static_cast<float>(s.height) * 0.03f;
+  l.align = TextAlign::Center;
   const Localization* loc = engine_.services().localization;
   l.text = loc ? loc->text("Muted") : "Muted";
   engine_.drawLabel(std::move(l));
