@@ -134,8 +134,11 @@ TEST_P(PlayFieldLayout, NothingOverlapsOrRunsOutsideItsBox) {
   h.prefs->setInt("score", 1234567);
   h.prefs->setInt("FastStartCount", 1);
   h.start(2);
+  h.step();
+  // The language the player chose in the settings.
   h.localization->changeLanguage(language);
   h.stepSeconds(1);
+  ASSERT_EQ(h.localization->language(), language);
   // A level gained: its notice shows for a while, over the field and the death screen.
   h.behaviour<exp>()->expCount = 0.999f;
   EventManager::TakeCloud();

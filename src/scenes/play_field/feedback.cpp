@@ -38,7 +38,7 @@ GameObject& worldPicture(Scene& s, const char* name, GameObject* parent, Sprite 
 void buildImpact(PlayField& field, GameObject& sounds) {
   Scene& s = field.scene;
   GameObject& burst = worldPicture(s, "CloudBurst", nullptr,
-                                   Sprite{"burst_piece", {1, 1, 1, 1}, {0.7f, 0.7f}, 14}, "burst");
+                                   Sprite{"burst_piece", {1, 1, 1, 1}, {1.5f, 1.5f}, 14}, "burst");
   GameObject& flash = ui::image(s, "DeathFlash", ui::rect(0.5f, 0.5f, 0, 0, 1280, 720, 29), "flash",
                                 {1, 1, 1, 0.7f});
   flash.addAnimator().setBool("flash", false);
@@ -150,7 +150,7 @@ void buildRunSummary(PlayField& field) {
 void buildBossBeaten(PlayField& field, GameObject& sounds) {
   Scene& s = field.scene;
   GameObject& burst = worldPicture(s, "BossBurst", nullptr,
-                                   Sprite{"burst_piece", {1, 1, 1, 1}, {1.6f, 1.6f}, 14}, "burst");
+                                   Sprite{"burst_piece", {1, 1, 1, 1}, {2.6f, 2.6f}, 14}, "burst");
   GameObject& banner =
       ui::localized(ui::label(s, "BossBeatenText", ui::rect(0.5f, 0.66f, 0, 0, 640, 80, 6),
                               "Boss beaten!", 56, kGold),
