@@ -42,11 +42,18 @@ bool owned(std::string_view text, int index) {
          text[static_cast<std::size_t>(index)] == '1';
 }
 
+std::optional<int> unlockLevel(const FlagLayout& layout, int index) {
+  const bool hats = layout.key == kHatFlags.key;
+  if (index == 1) return hats ? 50 : 25;
+  if (index == 2) return hats ? 100 : 50;
+  return std::nullopt;
+}
+
 std::string refreshHats(std::string_view text, int level) {
   std::string out = completed(kHatFlags, text);
   out[0] = '1';
-  out[1] = flag(level >= 50);
-  out[2] = flag(level >= 100);
+  out[1] = flag(level >= *unlockLevel(kHatFlags, 1));
+  out[2] = flag(level >= *unlockLevel(kHatFlags, 2));
   for (std::size_t i = 3; i < count(kHatFlags); ++i) out[i] = flag(out[i] == '1');
   return out;
 }
@@ -55,8 +62,8 @@ std::string refreshCharacters(std::string_view text, int level) {
   const std::string stored = completed(kCharacterFlags, text);
   std::string out;
   out += '1';
-  out += flag(level >= 25);
-  out += flag(level >= 50);
+  out += flag(level >= *unlockLevel(kCharacterFlags, 1));
+  out += flag(level >= *unlockLevel(kCharacterFlags, 2));
   out += flag(stored[3] == '1');
   out += '.';
   out += stored[5];

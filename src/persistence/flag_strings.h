@@ -41,6 +41,9 @@ bool owned(std::string_view text, int index);
 // from position 18 kept. Characters: 0 owned, 1 from level 25, 2 from level 50,
 // 3 as stored, then "." and the single character at position 5.
 std::string refreshHats(std::string_view text, int level);
+// The level that brings item `index` with it (hats 1 and 2, characters 1 and
+// 2), or nothing: item 0 is everyone's from the start, the others are bought.
+std::optional<int> unlockLevel(const FlagLayout& layout, int index);
 std::string refreshCharacters(std::string_view text, int level);
 std::string refresh(const FlagLayout& layout, std::string_view text, int level);
 

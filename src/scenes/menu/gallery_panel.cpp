@@ -3,6 +3,8 @@
 #include <string>
 
 #include "economy/character_panel.h"
+#include "presentation/gallery_guide.h"
+#include "presentation/localized_format.h"
 #include "scenes/menu/menu.h"
 #include "scenes/menu/panels.h"
 #include "scenes/ui.h"
@@ -43,11 +45,31 @@ void buildGalleryPanel(Menu& menu) {
                       key));
   }
 
+  // The character stands a little low on its stage, to wear the hat on show
+  // where the play field puts it (0.6 of its width wide, 0.43 of it above its centre).
+  constexpr float kCloudW = 220, kCloudY = kShowY - 25;
   int n = 0;
   for (const char* art : kCharacterArt)
-    gallery.characterImages.emplace_back(p.adopt(
-        ui::image(s, "CharacterImage" + std::to_string(n++),
-                  ui::rect(0.5f, 0.5f, kCharacterX, kShowY, 260, 180, ui::kPanelContent), art)));
+    gallery.characterImages.emplace_back(
+        p.adopt(ui::image(s, "CharacterImage" + std::to_string(n++),
+                          ui::rect(0.5f, 0.5f, kCharacterX, kCloudY, kCloudW, kCloudW * 0.9f / 1.3f,
+                                   ui::kPanelContent),
+                          art)));
+  auto& guide = p.root.addBehaviour<GalleryGuide>();
+  guide.gallery = gallery;
+  guide.wornHat = p.adopt(
+      ui::image(s, "CharacterWornHat",
+                ui::rect(0.5f, 0.5f, kCharacterX + 0.015f * kCloudW, kCloudY + 0.43f * kCloudW,
+                         0.6f * kCloudW, 0.42f * kCloudW, ui::kPanelContent),
+                "no_hat"));
+  // How a locked item comes, under each browser.
+  for (auto [key, x] : {std::pair{"Character", kCharacterX}, std::pair{"Hat", kHatX}}) {
+    GameObject& lock = p.adopt(ui::label(s, std::string(key) + "Unlock",
+                                         ui::rect(0.5f, 0.5f, x, -128, 300, 32, ui::kPanelContent),
+                                         "", 22, {1, 0.9f, 0.55f, 1}));
+    lock.addBehaviour<LocalizedFormat>();
+    (std::string(key) == "Character" ? guide.characterLock : guide.hatLock) = lock;
+  }
   for (int k = 0; k < kHats; ++k)
     gallery.hatImages.emplace_back(
         p.adopt(ui::image(s, "HatImage" + std::to_string(k),
@@ -67,7 +89,13 @@ void buildGalleryPanel(Menu& menu) {
          ui::call<&CharacterPanel::RightHat>(gallery));
   GameObject& choose =
       ui::button(s, "Choose", ui::rect(0.5f, 0.5f, 0, -200, 300, 84, ui::kPanelControl), "Choose");
-  ui::bind(p.adopt(ui::localized(choose, "Choose")), ui::call<&CharacterPanel::Save>(gallery));
+  ui::bind(p.adopt(ui::localized(choose, "Choose")), ui::call<&GalleryGuide::Choose>(guide),
+           ui::call<&CharacterPanel::Save>(gallery));
+  GameObject& answer = p.adopt(
+      ui::label(s, "ChooseAnswer", ui::rect(0.5f, 0.5f, 340, -200, 350, 44, ui::kPanelContent), "",
+                22, {0.75f, 1, 0.8f, 1}));
+  answer.addBehaviour<LocalizedFormat>();
+  guide.answer = answer;
 
   ui::openControl(s, "Gallery", ui::menuSlot(1), "Gallery", p);
 }

@@ -143,7 +143,10 @@ TEST(Screenshot, EachPanelInEachLanguage) {
   } panels[] = {
       {"menu", ""},
       {"shop", "time 1 press Shop\ntime 1.2 press BuyRedCap\n"},
-      {"gallery", "time 1 press Gallery\ntime 1.1 press HatRight\ntime 1.2 press Choose\n"},
+      {"gallery",
+       "time 1 press Gallery\ntime 1.1 press CharacterRight\ntime 1.15 press HatRight\n"
+       "time 1.2 press HatRight\ntime 1.25 press HatRight\n"},
+      {"choose", "time 1 press Gallery\ntime 1.1 press HatRight\ntime 1.2 press Choose\n"},
       {"wheel", "time 1 press Wheel\n"},
       {"settings", "time 1 press Settings\n"},
       {"restore", "time 1 press Settings\ntime 1.2 press Restore\n"},
