@@ -93,21 +93,20 @@ std::string why(int rc, const std::filesystem::path& path) {
   return text;
 }
 
-// What SQLite wrote to the file (where a link leads), and the folder's entry
-// for it, is on the disk. (The store's write-ahead log is still empty then.)
+// What SQLite wrote to the file (where a link leads) is on the disk. The
+// folder's entry for it need not be synced here: the first commit after this
+// syncs the store's new journal (its write-ahead log, or a rollback journal),
+// and SQLite syncs the folder, which holds both, with a new journal's first
+// sync, before that commit returns.
 bool writtenThrough(const std::filesystem::path& path) {
   std::error_code ec;
   auto real = std::filesystem::canonical(path, ec);
   if (ec) real = path;
-  const auto dir = real.has_parent_path() ? real.parent_path() : std::filesystem::path(".");
-  for (const auto& p : {real, dir}) {
-    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced) return false;
-  }
-  return true;
+  const int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
 }
 
 int exec(sqlite3* db, const char* sql) {
@@ -230,8 +229,9 @@ StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
   // A store made now, in an empty file, holds nothing a crash could lose: its
   // table and its journal mode are written without waiting for the disk at
   // each step (eight waits for those two transactions), then written through
-  // once, below, before anything is kept in it. Cut short, it is made again at
-  // the next launch, or set aside as damaged and made anew: nothing is lost.
+  // once before the first change is committed to it (flush), and not at all
+  // in a launch that keeps nothing in it. Cut short, it is made again at the
+  // next launch, or set aside as damaged and made anew: nothing is lost.
   struct stat st {};
   const bool making = writing && !hasTable && ::stat(path_.c_str(), &st) == 0 && st.st_size == 0;
   if (making && (rc = exec(db_, "PRAGMA synchronous=OFF")) != SQLITE_OK) return failed(rc);
@@ -249,11 +249,11 @@ StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
     if (rc != SQLITE_OK && mode == kUsual) return failed(rc);
     if ((rc = exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return failed(rc);
   }
-  if (making && !writtenThrough(path_)) return failed(SQLITE_IOERR_FSYNC);
   if (load && (hasTable || writing) && (rc = (*load)(db_)) != SQLITE_DONE)
     return (rc & 0xff) == SQLITE_ERROR ? fail(rc, Result::damaged) : failed(rc);
   if (shape_.privateFile) restrictMode(path_);
   writable_ = writing;
+  if (making) madeUnsynced_ = true;
   return Result::ok;
 }
 
@@ -334,6 +334,13 @@ bool StoreFile::openForWriting() {
 bool StoreFile::flush() {
   if (!mayWrite_) return false;
   if (!writable_ && !openForWriting()) return false;
+  if (madeUnsynced_) {
+    if (!writtenThrough(path_)) {
+      lastError_ = why(SQLITE_IOERR_FSYNC, path_);
+      return false;
+    }
+    madeUnsynced_ = false;
+  }
   sqlite3_busy_timeout(db_, failing_ ? kRetryBusyMs : kStartBusyMs);
   int rc = exec(db_, "BEGIN IMMEDIATE");
   if (rc == SQLITE_OK && pendingAll_)

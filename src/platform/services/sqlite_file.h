@@ -90,6 +90,9 @@ class StoreFile {
   Log& log_;
   sqlite3* db_ = nullptr;
   bool writable_ = false;  // db_ is open for writing, schema in place
+  // The store was made in this launch and what made it is not yet on the
+  // disk: it is written through before the first change is committed.
+  bool madeUnsynced_ = false;
   bool mayWrite_ = true;
   bool failing_ = false;  // the last write failed; its failure was logged
   std::string lastError_;
