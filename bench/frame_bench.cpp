@@ -75,6 +75,17 @@ void warm(Game& game, Crowd& crowd, std::size_t hazards) {
   }
 }
 
+// A started field with a crowd of `hazards` kept on it, warmed.
+struct WarmField {
+  explicit WarmField(std::int64_t count)
+      : hazards(static_cast<std::size_t>(count)), crowd((game.start(), game), hazards) {
+    warm(game, crowd, hazards);
+  }
+  std::size_t hazards;
+  Game game;
+  Crowd crowd;
+};
+
 // Times steady frames with the crowd kept full, and reports the cost per object,
 // the crowd, and the allocations a frame (counted before the report's own).
 void steadyFrames(benchmark::State& state, Game& game, Crowd& crowd, std::size_t hazards) {
@@ -98,11 +109,10 @@ void steadyFrames(benchmark::State& state, Game& game, Crowd& crowd, std::size_t
 // live hazards, and for scale 100, 10,000 and 100,000; the heap allocations of
 // those frames after a warm-up.
 void BM_FrameWithHazards(benchmark::State& state) {
-  Game game;
-  game.start();
-  const auto hazards = static_cast<std::size_t>(state.range(0));
-  Crowd crowd(game, hazards);
-  warm(game, crowd, hazards);
+  WarmField field(state.range(0));
+  Game& game = field.game;
+  Crowd& crowd = field.crowd;
+  const std::size_t hazards = field.hazards;
   steadyFrames(state, game, crowd, hazards);
 }
 BENCHMARK(BM_FrameWithHazards)->Arg(1000)->Arg(100)->Unit(benchmark::kMicrosecond);
@@ -162,11 +172,10 @@ BENCHMARK(BM_HazardScaling)
 // velocity, in the step), `ratio_set_transform` over the one whose bodies are
 // moved by SetTransform.
 void BM_FrameBesideBox2D(benchmark::State& state) {
-  Game game;
-  game.start();
-  const auto hazards = static_cast<std::size_t>(state.range(0));
-  Crowd crowd(game, hazards);
-  warm(game, crowd, hazards);
+  WarmField field(state.range(0));
+  Game& game = field.game;
+  Crowd& crowd = field.crowd;
+  const std::size_t hazards = field.hazards;
   bench::Box2DPeer byVelocity(bench::Box2DPeer::Moves::byVelocity);
   bench::Box2DPeer byTransform(bench::Box2DPeer::Moves::byTransform);
   auto gather = [&] {
@@ -215,11 +224,10 @@ BENCHMARK(BM_FrameBesideBox2D)->Arg(1000)->Unit(benchmark::kMicrosecond);
 // same hazards and tests each against the cloud, in the same run, a frame of
 // each in turn. `ratio` is the frame's cost over the floor's.
 void BM_FrameBesideFloor(benchmark::State& state) {
-  Game game;
-  game.start();
-  const auto hazards = static_cast<std::size_t>(state.range(0));
-  Crowd crowd(game, hazards);
-  warm(game, crowd, hazards);
+  WarmField field(state.range(0));
+  Game& game = field.game;
+  Crowd& crowd = field.crowd;
+  const std::size_t hazards = field.hazards;
   bench::FloorPeer floor;
   floor.gather(game);
   std::size_t touching = 0;

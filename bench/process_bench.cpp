@@ -46,12 +46,56 @@ long long traced(const std::string& err, const char* name) {
   return at == std::string::npos ? -1 : std::atoll(err.c_str() + at + key.size());
 }
 
-// x_real_time: the ten game minutes over the process's wall time (the median
-// launch). process_ms and sdl_start_ms are the medians of the two programs,
-// ratio theirs. frames_ms is what the game's own clock says its 36,000 frames
-// took inside the process, outside_frames_ms the rest of the same launch (the
-// loader, the services, the boot, the exit), start_ms from the spawn to the
-// first frame.
+// The launches of a benchmark, each of the game followed by one of the bare
+// SDL start, and what is reported of them. x_real_time: the ten game minutes
+// over the process's wall time (the median launch). process_ms and
+// sdl_start_ms are the medians of the two programs, ratio theirs. frames_ms
+// is what the game's own clock says its 36,000 frames took inside the
+// process, outside_frames_ms the rest of the same launch (the loader, the
+// services, the boot, the exit), start_ms from the spawn to the first frame;
+// cpu_ms the processor time the launch used (its own and the system's for it:
+// what is left when its waits, on the disk for one, are taken out), and
+// x_real_time_cpu the 600 s over it.
+struct Launches {
+  std::vector<double> whole, peer, frames, outside, start, cpu;
+
+  // Runs the bare SDL start after the game's launch `p`; false (the benchmark
+  // told why) if either did not run.
+  bool add(benchmark::State& state, const bench::Process& p) {
+    const bench::Process q = bench::runProcess(peerBinary(), {}, {});
+    const long long framesNs = traced(p.err, "frames-ns");
+    const long long firstNs = traced(p.err, "first-frame-clock-ns");
+    if (p.status != 0 || q.status != 0 || framesNs < 0 || firstNs < 0) {
+      state.SkipWithError("the game or the bare SDL start did not run");
+      return false;
+    }
+    state.SetIterationTime(p.wholeMs / 1e3);
+    whole.push_back(p.wholeMs);
+    peer.push_back(q.wholeMs);
+    frames.push_back(static_cast<double>(framesNs) / 1e6);
+    outside.push_back(p.wholeMs - static_cast<double>(framesNs) / 1e6);
+    const long long spawnNs =
+        static_cast<long long>(p.started.tv_sec) * 1000000000LL + p.started.tv_nsec;
+    start.push_back(static_cast<double>(firstNs - spawnNs) / 1e6);
+    cpu.push_back(p.cpuMs);
+    return true;
+  }
+
+  void report(benchmark::State& state) const {
+    if (whole.empty()) return;
+    const double ms = median(whole);
+    state.counters["x_real_time"] = 600e3 / ms;
+    state.counters["process_ms"] = ms;
+    state.counters["sdl_start_ms"] = median(peer);
+    state.counters["ratio"] = ms / std::max(1e-9, median(peer));
+    state.counters["frames_ms"] = median(frames);
+    state.counters["outside_frames_ms"] = median(outside);
+    state.counters["start_ms"] = median(start);
+    state.counters["cpu_ms"] = median(cpu);
+    state.counters["x_real_time_cpu"] = 600e3 / std::max(1e-9, median(cpu));
+  }
+};
+
 void BM_TenIdleMinutes(benchmark::State& state) {
   std::random_device rd;
   const auto root =
@@ -66,38 +110,15 @@ void BM_TenIdleMinutes(benchmark::State& state) {
     state.SkipWithError("the first launch did not run");
     return;
   }
-  std::vector<double> whole, peer, frames, outside, start;
+  Launches launches;
   int n = 0;
   for (auto _ : state) {
     const auto data = later ? root / "later" : root / std::to_string(n++);
-    const bench::Process p = launch(data, "600");
-    const bench::Process q = bench::runProcess(peerBinary(), {}, {});
-    const long long framesNs = traced(p.err, "frames-ns");
-    const long long firstNs = traced(p.err, "first-frame-clock-ns");
-    if (p.status != 0 || q.status != 0 || framesNs < 0 || firstNs < 0) {
-      state.SkipWithError("the game or the bare SDL start did not run");
-      break;
-    }
-    state.SetIterationTime(p.wholeMs / 1e3);
-    whole.push_back(p.wholeMs);
-    peer.push_back(q.wholeMs);
-    frames.push_back(static_cast<double>(framesNs) / 1e6);
-    outside.push_back(p.wholeMs - static_cast<double>(framesNs) / 1e6);
-    const long long spawnNs =
-        static_cast<long long>(p.started.tv_sec) * 1000000000LL + p.started.tv_nsec;
-    start.push_back(static_cast<double>(firstNs - spawnNs) / 1e6);
+    if (!launches.add(state, launch(data, "600"))) break;
   }
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
-  if (whole.empty()) return;
-  const double ms = median(whole);
-  state.counters["x_real_time"] = 600e3 / ms;
-  state.counters["process_ms"] = ms;
-  state.counters["sdl_start_ms"] = median(peer);
-  state.counters["ratio"] = ms / std::max(1e-9, median(peer));
-  state.counters["frames_ms"] = median(frames);
-  state.counters["outside_frames_ms"] = median(outside);
-  state.counters["start_ms"] = median(start);
+  launches.report(state);
 }
 BENCHMARK(BM_TenIdleMinutes)
     ->Arg(0)
@@ -106,12 +127,8 @@ BENCHMARK(BM_TenIdleMinutes)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
 
-// Ten minutes of play: x_real_time is the 600 game seconds over the process's
-// wall time (the median launch), process_ms that median, frames_ms and
-// outside_frames_ms as above; cpu_ms the processor time the launch used (its
-// own and the system's for it: what is left when the waits on the disk for
-// the saves of each death are taken out), x_real_time_cpu the 600 s over it;
-// sdl_start_ms the bare SDL start's median, launched in turn.
+// Ten minutes of play, reported as above (its wall time holds the waits on
+// the disk for the saves of each death; cpu_ms does not).
 void BM_TenMinutesOfPlay(benchmark::State& state) {
   std::random_device rd;
   const auto root =
@@ -126,39 +143,21 @@ void BM_TenMinutesOfPlay(benchmark::State& state) {
     state.SkipWithError("the first launch did not run");
     return;
   }
-  std::vector<double> whole, peer, frames, cpu;
+  Launches launches;
   for (auto _ : state) {
     const auto data = root / "data";
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
     std::filesystem::copy(made, data, std::filesystem::copy_options::recursive, ec);
-    const bench::Process p = bench::runProcess(bench::gameBinary(),
+    if (!launches.add(state, bench::runProcess(bench::gameBinary(),
                                                {"--headless", "--seconds", "600", "--script",
                                                 script.string(), "--data-dir", data.string()},
-                                               {"VORTIGA_TRACE_STARTUP=1"});
-    const bench::Process q = bench::runProcess(peerBinary(), {}, {});
-    const long long framesNs = traced(p.err, "frames-ns");
-    if (p.status != 0 || q.status != 0 || framesNs < 0) {
-      state.SkipWithError("the game or the bare SDL start did not run");
+                                               {"VORTIGA_TRACE_STARTUP=1"})))
       break;
-    }
-    state.SetIterationTime(p.wholeMs / 1e3);
-    whole.push_back(p.wholeMs);
-    peer.push_back(q.wholeMs);
-    frames.push_back(static_cast<double>(framesNs) / 1e6);
-    cpu.push_back(p.cpuMs);
   }
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
-  if (whole.empty()) return;
-  const double ms = median(whole);
-  state.counters["x_real_time"] = 600e3 / ms;
-  state.counters["process_ms"] = ms;
-  state.counters["frames_ms"] = median(frames);
-  state.counters["outside_frames_ms"] = ms - median(frames);
-  state.counters["cpu_ms"] = median(cpu);
-  state.counters["x_real_time_cpu"] = 600e3 / std::max(1e-9, median(cpu));
-  state.counters["sdl_start_ms"] = median(peer);
+  launches.report(state);
 }
 BENCHMARK(BM_TenMinutesOfPlay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
