@@ -52,9 +52,12 @@ void roulette::payOut() {
   // The prize and the end of the stored spin together: a crash between them
   // neither pays twice nor loses the spin.
   Preferences::Transaction t(scene().prefs());
-  a->GiveCoins();
+  const int paid = a->GiveCoins();
   SPlayerPrefs::DeleteKey(stored_keys::spinPending);
-  t.commit();
+  if (t.commit()) {
+    lastPrize = paid;
+    ++paidSpins;
+  }
 }
 
 void roulette::onDeactivate() {

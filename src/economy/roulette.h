@@ -34,6 +34,10 @@ class roulette : public Behaviour {
   bool isBorder = false;
   Color c;
   float speed = 0;
+  // The spins paid out since the panel was made, and the coins the last one
+  // paid (0 when the coin limit refused it): what the panel celebrates.
+  int paidSpins = 0;
+  int lastPrize = 0;
 
   // The wheel's own placement, looked up on first use and kept.
   Transform& cachedPlacement() { return _cachedPlacement.of(*this); }

@@ -6,6 +6,7 @@
 
 #include "economy/arrow.h"
 #include "economy/roulette.h"
+#include "persistence/safe.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -48,6 +49,38 @@ TEST_F(WheelPanel, EverySegmentComesUnderThePointerAsTheWheelTurns) {
     return !wheel.isRoll;
   }));
   EXPECT_EQ(seen, all);
+}
+
+// The prize paid shows large over the wheel, flies to the balance and goes;
+// with reduced motion it stays in its place and only fades.
+TEST_F(WheelPanel, ThePrizePaidShowsLargeAndFliesToTheBalance) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced);
+    h.engine->reducedMotion = reduced;
+    auto& wheel = *h.behaviour<roulette>();
+    GameObject& prize = *h.find("WheelPrize");
+    const Vec2 from = prize.uiRect()->offset;
+    const int before = SPlayerPrefs::GetInt("coins");
+    wheel.TurnOnAvailable();
+    wheel.Roll();
+    ASSERT_TRUE(h.stepUntil([&] { return !wheel.isRoll; }));
+    h.step();
+    const int paid = SPlayerPrefs::GetInt("coins") - before;
+    ASSERT_GT(paid, 0);
+    EXPECT_EQ(prize.label()->text, "+" + std::to_string(paid));
+    float farthest = 0, size = 0, shown = 0;
+    for (int i = 0; i < 150; ++i) {
+      h.step();
+      const Vec2 at = prize.uiRect()->offset;
+      farthest = std::max(farthest, std::abs(at.x - from.x) + std::abs(at.y - from.y));
+      size = std::max(size, prize.label()->fontSize);
+      shown = std::max(shown, prize.label()->color.a);
+    }
+    EXPECT_GT(shown, 0.9f);
+    EXPECT_GE(size, 100);  // large
+    EXPECT_EQ(farthest > 300, !reduced) << farthest;
+    EXPECT_EQ(prize.label()->color.a, 0);  // gone again
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "economy/roulette.h"
 #include "economy/time.h"
 #include "economy/wheel_wedges.h"
+#include "presentation/wheel_prize.h"
 #include "scenes/menu/menu.h"
 #include "scenes/menu/panels.h"
 #include "scenes/ui.h"
@@ -105,6 +106,17 @@ void buildWheelPanel(Menu& menu) {
   rewarded.timeScript = cooldown;
   rewarded.adControl = watch;
   rewarded.adState = watchState;
+
+  // The prize paid, large over the wheel, then flying to the balance.
+  auto& celebration = p.root.addBehaviour<WheelPrize>();
+  celebration.wheel = wheelScript;
+  celebration.balance = balance;
+  celebration.from = {kWheelCentre.x * 72, kWheelCentre.y * 72};  // 72 reference pixels a unit
+  GameObject& prize = p.adopt(ui::label(
+      s, "WheelPrize",
+      ui::rect(0.5f, 0.5f, celebration.from.x, celebration.from.y, 320, 140, ui::kPanelControl + 1),
+      "", WheelPrize::kLargeSize, {1, 0.88f, 0.35f, 0}));
+  celebration.prize = prize;
 
   GameObject& open = ui::openControl(s, "Wheel", ui::menuSlot(2), "Wheel", p);
   ui::bind(open, ui::call<&roulette::ShowRoulette>(wheelScript));
