@@ -31,10 +31,14 @@ void SocialPanel::onStart() {
   bestscore = scene().prefs().getInt(stored_keys::score, 0);
 }
 
-std::string SocialPanel::link(std::string_view key) const {
+std::string SocialPanel::linkOf(const Settings& settings, std::string_view key) {
   for (const LinkDefault& d : kLinks)
-    if (d.key == key) return scene().settings().get(key, d.value);
-  return scene().settings().get(key);
+    if (d.key == key) return settings.get(key, d.value);
+  return settings.get(key);
+}
+
+std::string SocialPanel::link(std::string_view key) const {
+  return linkOf(scene().settings(), key);
 }
 
 void SocialPanel::open(const std::string& address) {

@@ -8,6 +8,8 @@
 
 namespace vortiga {
 
+class Settings;
+
 class SocialPanel : public Behaviour {
  public:
   VORTIGA_BEHAVIOUR(SocialPanel)
@@ -31,6 +33,9 @@ class SocialPanel : public Behaviour {
 
   // "Я играю в Vortiga! Мой уровень: 7, лучший счет: 1234"
   std::string shareText() const;
+
+  // A link setting, or its build default when it is not set (set empty, it is empty).
+  static std::string linkOf(const Settings& settings, std::string_view key);
 
  private:
   std::string link(std::string_view key) const;

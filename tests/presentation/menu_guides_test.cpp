@@ -3,6 +3,8 @@
 // names, "Owned" and "Chosen" for the price, a refused press answered.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "economy/character_panel.h"
 #include "economy/roulette.h"
 #include "persistence/safe.h"
@@ -188,6 +190,72 @@ TEST_F(MenuGuides, TheGallerySaysHowALockedItemComesAndShowsTheCharacterInTheHat
   h.step();
   EXPECT_EQ(text("ChooseAnswer"), "Chosen");
   EXPECT_GT(h.find("ChooseAnswer")->label()->color.a, 0.9f);
+}
+
+TEST_F(MenuGuides, TheControlArrowsLookOffAtTheirEndsAndReducedMotionShowsOnItsButton) {
+  open();
+  ASSERT_TRUE(h.press("Settings"));
+  h.step();
+  auto faded = [&](const char* arrow) { return h.find(arrow)->image()->color.a < 0.5f; };
+  EXPECT_TRUE(faded("SettingsControlLeft"));  // swipe: nothing further left
+  EXPECT_FALSE(faded("SettingsControlRight"));
+  ASSERT_TRUE(h.press("SettingsControlRight"));
+  h.step();
+  EXPECT_FALSE(faded("SettingsControlLeft"));
+  EXPECT_TRUE(faded("SettingsControlRight"));  // tilt: the last
+  // The language arrows go round: never faded.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(faded("SettingsLanguageLeft"));
+    EXPECT_FALSE(faded("SettingsLanguageRight"));
+    ASSERT_TRUE(h.press("SettingsLanguageRight"));
+    h.step();
+  }
+  // The tick and its box are pieces of the button.
+  GameObject& motion = *h.find("SettingsReducedMotion");
+  for (const char* piece : {"ReducedMotionBox", "ReducedMotionCheck"})
+    EXPECT_EQ(h.find(piece)->transform().parent(), &motion) << piece;
+  EXPECT_FALSE(h.find("ReducedMotionCheck")->activeInHierarchy());
+  ASSERT_TRUE(h.press("SettingsReducedMotion"));
+  h.step();
+  EXPECT_TRUE(h.find("ReducedMotionCheck")->activeInHierarchy());
+}
+
+TEST_F(MenuGuides, EachBadgeHasItsOwnPictureAndACaptionInWords) {
+  open();
+  ASSERT_TRUE(h.press("Achievements"));
+  h.step(2);
+  std::set<std::string> arts;
+  for (const char* b : {"Badge5lvl", "Badge25lvl", "Badge50lvl", "Badge100lvl", "Badge10000score",
+                        "Badge100000score"})
+    arts.insert(h.find(b)->image()->art);
+  EXPECT_EQ(arts.size(), 6u);
+  EXPECT_EQ(text("Badge5lvlTitle"), "Level 5");
+  EXPECT_EQ(text("Badge10000scoreTitle"), "10,000 points");
+  EXPECT_EQ(alpha("Badge5lvlCaption"), 0);  // the short one is not drawn
+  h.localization->changeLanguage("ru");
+  EXPECT_EQ(text("Badge100lvlTitle"), "Уровень 100");
+  EXPECT_EQ(text("Badge100000scoreTitle"), "100 000 очков");
+  h.localization->changeLanguage("zh-CN");
+  EXPECT_EQ(text("Badge100000scoreTitle"), "100,000 分");
+  h.localization->changeLanguage("en");
+}
+
+TEST(SocialLinks, AShareLinkSetEmptyIsNotShownAndTheOthersCloseUp) {
+  test::Harness h;
+  h.prefs->setInt("is_first_run", 0);
+  h.settings.set("links.vk", "");
+  h.start(1);
+  h.step();
+  ASSERT_TRUE(h.press("Social"));
+  h.step();
+  EXPECT_FALSE(h.find("ShareVK")->activeInHierarchy());
+  float sum = 0;
+  for (const char* b : {"ShareFacebook", "ShareGooglePlus", "ShareTwitter"}) {
+    ASSERT_TRUE(h.find(b)->activeInHierarchy()) << b;
+    sum += h.find(b)->uiRect()->offset.x;
+  }
+  EXPECT_FLOAT_EQ(sum, 0);  // centred
+  EXPECT_TRUE(h.find("WebSite")->activeInHierarchy());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The achievements panel: six badges, dimmed until earned, and a caption of
 // the best score and the level.
 #include "presentation/achievements_panel.h"
+#include "presentation/localized_format.h"
 #include "presentation/localized_score_and_level.h"
 #include "presentation/localized_text_with_param.h"
 #include "scenes/menu/menu.h"
@@ -20,18 +21,23 @@ void buildAchievementsPanel(Menu& menu) {
     const char* name;
     const char* param;
     const char* key;
-    Color color;
+    const char* art;      // each badge its own picture
+    const char* caption;  // its caption as words: "Level 5", "10,000 points"
+    int number;
     ObjectRef AchievementsPanel::*field;
   };
   const Badge badges[] = {
-      {"Badge5lvl", "5", "LevelsBadge", {0.75f, 0.9f, 1, 1}, &AchievementsPanel::achivement5lvl},
-      {"Badge25lvl", "25", "LevelsBadge", {0.6f, 1, 0.7f, 1}, &AchievementsPanel::achivement25lvl},
-      {"Badge50lvl", "50", "LevelsBadge", {1, 0.85f, 0.5f, 1}, &AchievementsPanel::achivement50lvl},
-      {"Badge100lvl", "100", "LevelsBadge", {1, 0.6f, 0.55f, 1},
+      {"Badge5lvl", "5", "LevelsBadge", "badge_level5", "LevelNumber", 5,
+       &AchievementsPanel::achivement5lvl},
+      {"Badge25lvl", "25", "LevelsBadge", "badge_level25", "LevelNumber", 25,
+       &AchievementsPanel::achivement25lvl},
+      {"Badge50lvl", "50", "LevelsBadge", "badge_level50", "LevelNumber", 50,
+       &AchievementsPanel::achivement50lvl},
+      {"Badge100lvl", "100", "LevelsBadge", "badge_level100", "LevelNumber", 100,
        &AchievementsPanel::achivement100lvl},
-      {"Badge10000score", "10000", "PointsBadge", {0.85f, 0.75f, 1, 1},
+      {"Badge10000score", "10000", "PointsBadge", "badge_points10000", "PointsNumber", 10000,
        &AchievementsPanel::achivement10000score},
-      {"Badge100000score", "100000", "PointsBadge", {1, 0.95f, 0.5f, 1},
+      {"Badge100000score", "100000", "PointsBadge", "badge_points100000", "PointsNumber", 100000,
        &AchievementsPanel::achivement100000score},
   };
   for (int i = 0; i < 6; ++i) {
@@ -39,14 +45,20 @@ void buildAchievementsPanel(Menu& menu) {
     const float x = (static_cast<float>(i % 3) - 1) * 300;
     const float y = i < 3 ? 110 : -85;
     GameObject& image = p.adopt(ui::image(
-        s, b.name, ui::rect(0.5f, 0.5f, x, y, 120, 120, ui::kPanelContent), "badge", b.color));
+        s, b.name, ui::rect(0.5f, 0.5f, x, y, 120, 120, ui::kPanelContent), b.art, {1, 1, 1, 1}));
     panel.*b.field = image;
+    // The short caption ("5 lvl") is kept, undrawn, for what reads it; the
+    // badge shows its caption in words.
     GameObject& label = p.adopt(ui::label(
         s, std::string(b.name) + "Caption",
-        ui::rect(0.5f, 0.5f, x, y - 82, 260, 40, ui::kPanelContent), b.param, 28));
+        ui::rect(0.5f, 0.5f, x, y - 82, 260, 40, ui::kPanelContent), b.param, 28, {1, 1, 1, 0}));
     auto& text = label.addBehaviour<LocalizedTextWithParam>();
     text.localizedKey = b.key;
     text.textParam = b.param;
+    GameObject& words =
+        p.adopt(ui::label(s, std::string(b.name) + "Title",
+                          ui::rect(0.5f, 0.5f, x, y - 82, 260, 40, ui::kPanelContent), "", 28));
+    words.addBehaviour<LocalizedFormat>().set(b.caption, b.number);
   }
 
   GameObject& caption = p.adopt(ui::label(

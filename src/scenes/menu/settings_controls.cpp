@@ -2,6 +2,7 @@
 // pictures, the sound and music sliders, less motion, Save; and the progress
 // backup with a restore that asks first.
 #include "persistence/icloud.h"
+#include "presentation/settings_guide.h"
 #include "presentation/settings_panel.h"
 #include "scenes/menu/menu.h"
 #include "scenes/menu/panels.h"
@@ -99,9 +100,14 @@ void buildSettingsPanel(Menu& menu) {
       control(s, p, "SettingsReducedMotion", ui::rect(0.5f, 0.5f, -250, -125, 380, 60),
               "Reduced motion", "button"),
       "ReducedMotion");
-  GameObject& check = p.adopt(ui::image(
-      s, "ReducedMotionCheck", ui::rect(0.5f, 0.5f, -470, -125, 48, 48, ui::kPanelControl + 1),
-      "check", {0.3f, 0.85f, 0.45f, 1}));
+  // Its state on the button itself: a box at its left, ticked while on.
+  ui::under(motion, ui::image(s, "ReducedMotionBox",
+                              ui::rect(0.5f, 0.5f, -405, -125, 40, 40, ui::kPanelControl + 1),
+                              "check_box"));
+  GameObject& check =
+      ui::under(motion, ui::image(s, "ReducedMotionCheck",
+                                  ui::rect(0.5f, 0.5f, -403, -123, 36, 36, ui::kPanelControl + 2),
+                                  "check", {0.2f, 0.7f, 0.35f, 1}));
   check.setActive(false);
   settings.reducedMotionCheck = check;
 
@@ -150,6 +156,11 @@ void buildSettingsPanel(Menu& menu) {
                                         "No"),
                              "No"));
   confirm.setActive(false);
+
+  auto& guide = p.root.addBehaviour<SettingsGuide>();
+  guide.settings = settings;
+  guide.controlLeft = controlLeft;
+  guide.controlRight = controlRight;
 
   ui::bind(controlLeft, ui::call<&SettingsPanel::LeftControl>(settings));
   ui::bind(controlRight, ui::call<&SettingsPanel::RightControl>(settings));
