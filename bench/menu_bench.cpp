@@ -12,13 +12,17 @@
 // panel, then a run with the play field's music; its frame-time overlay logs
 // every frame longer than 25 ms and the longest of each scene, the frame that
 // begins each scene (and carries its build) apart.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -26,9 +30,11 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_game.h"
+#include "economy/time.h"
 #include "game_process.h"
 #include "platform/sdl/offscreen.h"
 
@@ -140,7 +146,7 @@ void BM_MenuFirstFrames(benchmark::State& state) {
     Shown menu;
     menu.game.engine->start(1);
     for (int i = 0; i < 30; ++i) menu.frame();
-    for (const char* panel : {"Settings", "Achievements", "Social", "Shop", "Gallery"}) {
+    for (const char* panel : {"Settings", "Achievements", "Social", "Shop", "Gallery", "Wheel"}) {
       menu.game.engine->pressControl(panel);
       double worst = 0;
       for (int i = 0; i < 20; ++i) worst = std::max(worst, menu.frame());
@@ -158,6 +164,82 @@ void BM_MenuFirstFrames(benchmark::State& state) {
   state.counters["worst_language_ms"] = worstLanguage * 1e3;
 }
 BENCHMARK(BM_MenuFirstFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The wheel opened with a cooldown end stored and Watch an ad pressed half a
+// second later, against an SNTP server on loopback that never answers, the
+// frames paced at 60 a second for 4.5 s so both exchanges' 3 s time-outs fall
+// inside them. As in a window, no frame waits for the network (`free`): the
+// frame that opens the panel (its first picture, whose art this view without
+// an art cache rasterises then) apart, in wall and processor time, then the longest of the other
+// frames (the press, the answers) and how many of them took over 25 ms. Beside it, the same with
+// each frame waiting for an exchange under way (`waiting`, as headless runs do): the frame after
+// the opening takes the whole time-out.
+void BM_WheelAgainstASilentServer(benchmark::State& state) {
+  const int silent = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof at;
+  if (silent < 0 || ::bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+      ::getsockname(silent, reinterpret_cast<sockaddr*>(&at), &len) != 0) {
+    state.SkipWithError("no loopback socket");
+    return;
+  }
+  const std::string server = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+  using Clock = std::chrono::steady_clock;
+  struct Figures {
+    double openMs = 0, openCpuMs = 0, openRasters = 0, otherMs = 0;
+    int over = 0;
+    bool answered = false;
+  };
+  auto run = [&](bool wait, int frames) {
+    Figures f;
+    Shown menu;
+    menu.game.settings.set("network.ntpServers", server);
+    menu.game.prefs.setString("timeRoulette", "03/01/2027 00:30:00");
+    menu.game.engine->waitForNetworkTime = wait;
+    menu.game.engine->start(1);
+    for (int i = 0; i < 60; ++i) menu.frame();
+    auto next = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+      if (i == 0) menu.game.engine->pressControl("Wheel");
+      if (i == 30) menu.game.engine->pressControl("WatchAd");
+      std::this_thread::sleep_until(next);
+      next += std::chrono::microseconds(16667);
+      const std::size_t rasters = menu.view.artRasters();
+      const auto t0 = Clock::now();
+      const double c0 = cpuSeconds();
+      menu.frame();
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      if (i == 0) {
+        f.openRasters = static_cast<double>(menu.view.artRasters() - rasters);
+        f.openMs = ms;
+        f.openCpuMs = (cpuSeconds() - c0) * 1e3;
+      } else {
+        f.otherMs = std::max(f.otherMs, ms);
+        f.over += ms > 25;
+      }
+      if (ms > 1000) next = Clock::now();
+    }
+    const auto* cooldown = menu.game.scene().findBehaviour<time>();
+    f.answered = cooldown && cooldown->timeFailed && !cooldown->checking;
+    return f;
+  };
+  Figures free, waiting;
+  for (auto _ : state) {
+    free = run(false, 270);
+    waiting = run(true, 3);
+  }
+  ::close(silent);
+  if (!free.answered || !waiting.answered) state.SkipWithError("the time-out did not come");
+  state.counters["free_open_frame_ms"] = free.openMs;
+  state.counters["free_open_frame_cpu_ms"] = free.openCpuMs;
+  state.counters["free_open_frame_svg_rasters"] = free.openRasters;
+  state.counters["free_longest_other_frame_ms"] = free.otherMs;
+  state.counters["free_other_frames_over_25ms"] = free.over;
+  state.counters["waiting_longest_frame_ms"] = waiting.otherMs;
+}
+BENCHMARK(BM_WheelAgainstASilentServer)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Runs the game with `args` and the overlay on; returns its stderr.
 std::string runLogged(const std::vector<std::string>& args, int* status) {
