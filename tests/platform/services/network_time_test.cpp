@@ -31,6 +31,25 @@ double millisSince(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
+// A loopback address of either family, as a resolver answers it.
+SocketAddress loopback(int family, std::uint16_t port) {
+  SocketAddress a;
+  if (family == AF_INET6) {
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&a.storage);
+    v6->sin6_family = AF_INET6;
+    v6->sin6_addr = in6addr_loopback;
+    v6->sin6_port = htons(port);
+    a.length = sizeof(sockaddr_in6);
+  } else {
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&a.storage);
+    v4->sin_family = AF_INET;
+    v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    v4->sin_port = htons(port);
+    a.length = sizeof(sockaddr_in);
+  }
+  return a;
+}
+
 struct Net {
   Net() {
     settings.setUseEnvironment(false);
@@ -124,18 +143,8 @@ TEST(Sntp, EachAddressFamilyInTurnWhenTheFirstAnswerIsIPv6) {
   Net net;
   net.settings.set("network.ntpServers", "time.example:" + std::to_string(server.port()));
   SocketNetworkTime time(net.settings, &net.log, [](const std::string&, std::uint16_t port, int) {
-    std::vector<SocketAddress> out(2);
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&out[0].storage);
-    v6->sin6_family = AF_INET6;
-    v6->sin6_addr = in6addr_loopback;  // nothing listens there
-    v6->sin6_port = htons(port);
-    out[0].length = sizeof(sockaddr_in6);
-    auto* v4 = reinterpret_cast<sockaddr_in*>(&out[1].storage);
-    v4->sin_family = AF_INET;
-    v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    v4->sin_port = htons(port);
-    out[1].length = sizeof(sockaddr_in);
-    return out;
+    // Nothing listens on the IPv6 one.
+    return std::vector<SocketAddress>{loopback(AF_INET6, port), loopback(AF_INET, port)};
   });
   EXPECT_EQ(iso(time.sntp()), "2027-03-01T00:00:00.500Z");
 }
@@ -229,13 +238,7 @@ TEST(TimePage, AHangingResolverIsGivenUpAtTheDeadline) {
   SocketNetworkTime time(net.settings, &net.log,
                          [hang](const std::string&, std::uint16_t port, int) {
                            if (*hang) std::this_thread::sleep_for(12s);  // as libcurl's did
-                           std::vector<SocketAddress> out(1);
-                           auto* v4 = reinterpret_cast<sockaddr_in*>(&out[0].storage);
-                           v4->sin_family = AF_INET;
-                           v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                           v4->sin_port = htons(port);
-                           out[0].length = sizeof(sockaddr_in);
-                           return out;
+                           return std::vector<SocketAddress>{loopback(AF_INET, port)};
                          });
   const auto t0 = Clock::now();
   EXPECT_FALSE(time.page());
