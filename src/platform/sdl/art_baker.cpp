@@ -1,0 +1,344 @@
+#include "platform/sdl/art_baker.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/sdl/art_pixels.h"
+
+namespace vortiga {
+
+namespace {
+constexpr int kMaxTurnsPerArt = 24;  // past this, an art turns at draw time
+// Pictures of at least this many pixels are searched for an opaque middle.
+constexpr long long kSolidSearchPixels = 200000;
+// Hidden pictures of at least this many pixels are made ahead on a worker
+// thread: an SVG as large as a panel takes the rasteriser some 30 ms.
+constexpr long long kPrewarmPixels = 4000;
+// Untinted pictures of at least this many pixels are not kept once baked (see baked()).
+constexpr long long kDropBasePixels = 200000;
+}  // namespace
+
+std::size_t ArtBaker::ArtKeyHash::operator()(const ArtKey& k) const {
+  std::size_t h = std::hash<std::string>{}(k.art);
+  auto mix = [&](std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  mix(static_cast<std::uint64_t>(k.w) << 32 | static_cast<std::uint32_t>(k.h));
+  mix(k.rgba);
+  mix(static_cast<std::uint64_t>(k.angle) << 1 | (k.flip ? 1 : 0));
+  if (k.gradient) mix(k.rgbaTop);
+  return h;
+}
+
+ArtBaker::ArtBaker(Pictures& pictures, std::filesystem::path artDir, ArtCache cache, bool software)
+    : pictures_(pictures),
+      artDir_(std::move(artDir)),
+      cache_(std::move(cache)),
+      software_(software) {}
+
+ArtBaker::~ArtBaker() {
+  warming_.clear();  // waits for a picture still being made
+  forgetRecent();
+  baked_.clear();
+}
+
+const std::string* ArtBaker::svgSource(const std::string& art) {
+  auto it = svg_.find(art);
+  if (it == svg_.end()) {
+    std::optional<std::string> text;
+    if (!art.empty() && art.find('/') == std::string::npos && art.find('.') == std::string::npos) {
+      std::ifstream in(artDir_ / (art + ".svg"), std::ios::binary);
+      if (in) {
+        std::stringstream s;
+        s << in.rdbuf();
+        text = s.str();
+      }
+    }
+    it = svg_.emplace(art, std::move(text)).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
+// The picture kept from an earlier run, if the art cache has a sound one, and
+// whether it is opaque. Where files can be mapped, the picture's pixels are
+// the file's, in `mapped` (read-only: nothing writes into an untinted picture).
+SurfacePtr ArtBaker::fromCache(const std::string& svg, int w, int h, bool& opaque,
+                               std::unique_ptr<ArtCache::Mapped>& mapped) const {
+  if (!cache_.enabled()) return nullptr;
+#ifndef __EMSCRIPTEN__
+  mapped = cache_.map(svg, w, h);
+  if (!mapped) return nullptr;
+  opaque = mapped->opaque();
+  SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(mapped->pixels()), w,
+                                                  h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
+  if (!s) mapped.reset();
+  return s;
+#else
+  mapped.reset();  // nothing is mapped in a page: the pixels are read
+  SurfacePtr s = newSurface(w, h);
+  if (s && cache_.load(svg, w, h, static_cast<std::uint32_t*>(s->pixels), s->pitch, &opaque))
+    return s;
+  return nullptr;
+#endif
+}
+
+void ArtBaker::toCache(const std::string& svg, const SDL_Surface& picture) const {
+  cache_.store(svg, picture.w, picture.h, static_cast<const std::uint32_t*>(picture.pixels),
+               picture.pitch);
+}
+
+ArtBaker::Base& ArtBaker::base(const std::string& art, int w, int h) {
+  const ArtKey key{art, w, h, 0, 0, false};
+  auto it = bases_.find(key);
+  if (it != bases_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second;
+  }
+  Base b;
+  b.lastUsed = frame_;
+  if (auto job = warming_.find(key); job != warming_.end()) {
+    // Made ahead on the worker; most often long done. Kept in memory only
+    // without the art cache; with it, the picture is read back from there.
+    Ahead a = job->second.get();
+    warming_.erase(job);
+    if (a.made) ++rasters_;
+    b.surface = std::move(a.surface);
+    b.kept = b.surface != nullptr;
+  }
+  const std::string* svg = b.surface ? nullptr : svgSource(art);
+  bool cachedOpaque = false;
+  if (svg) b.surface = fromCache(*svg, w, h, cachedOpaque, b.mapped);
+  const bool cached = svg && b.surface;
+  if (svg && !b.surface) {
+    b.surface = rasterise(*svg, w, h);
+    if (b.surface) {
+      ++rasters_;
+      toCache(*svg, *b.surface);
+    }
+  }
+  if (!b.surface) {
+    // No such art: a plain rectangle of the colour.
+    b.surface = newSurface(w, h);
+    if (b.surface) SDL_FillRect(b.surface.get(), nullptr, 0xffffffffu);
+  }
+  b.opaque = cached ? cachedOpaque : b.surface && isOpaque(b.surface.get());
+  return bases_.emplace(key, std::move(b)).first->second;
+}
+
+bool ArtBaker::prewarm(const std::string& art, int w, int h) {
+  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h < kPrewarmPixels) return false;
+  const ArtKey key{art, w, h, 0, 0, false};
+  if (auto it = bases_.find(key); it != bases_.end()) {
+    if (!cache_.enabled()) it->second.kept = true;
+    return false;
+  }
+  if (auto job = warming_.find(key); job != warming_.end())
+    return job->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+  const std::string* svg = svgSource(art);
+  if (!svg) return false;
+  // Made before, in this run or an earlier one: read back when it shows.
+  if (cache_.has(*svg, w, h)) return false;
+#ifdef __EMSCRIPTEN__
+  // No threads in a page: one picture is made now, one a frame.
+  base(art, w, h).kept = true;
+  return true;
+#endif
+  // One picture at a time: the worker never holds more than one CPU.
+  for (auto& [k, job] : warming_)
+    if (job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+  // With the art cache the picture goes there and not into memory: a closed
+  // panel costs no memory, and opening it reads the picture back.
+  warming_.emplace(key, std::async(std::launch::async, [text = *svg, w, h, cache = cache_] {
+                     Ahead a;
+                     a.surface = rasterise(text, w, h);
+                     a.made = a.surface != nullptr;
+                     if (a.surface && cache.enabled()) {
+                       cache.store(text, w, h, static_cast<const std::uint32_t*>(a.surface->pixels),
+                                   a.surface->pitch);
+                       a.surface.reset();
+                     }
+                     return a;
+                   }));
+  return true;
+}
+
+// A large picture about to be baked in a new colour (a shade that pulses, a
+// fade in steps): its other colours that this picture has not drawn go first,
+// rather than staying for seconds beside the new one. Turned ones stay: a
+// turning picture keeps its turns (up to kMaxTurnsPerArt) to draw them again.
+void ArtBaker::dropOldVariants(const ArtKey& key) {
+  for (auto it = baked_.begin(); it != baked_.end();) {
+    const ArtKey& k = it->first;
+    if (k.art == key.art && k.w == key.w && k.h == key.h && k.angle == 0 &&
+        it->second.lastUsed < frame_) {
+      forgetRecent();
+      it = baked_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// The tinted picture straight into its texture (or, where the painter blits,
+// its pixels), some rows at a time: no second full-size copy on its way.
+Picture ArtBaker::bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaque) {
+  Picture p;
+  p.opaque = opaque;
+  const Uint32 format =
+      opaque ? pictures_.nativeFormat() : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+  TexturePtr t;
+  SurfacePtr kept;
+  if (pictures_.blits())
+    kept.reset(SDL_CreateRGBSurfaceWithFormat(0, src->w, src->h, 32, format));
+  else
+    t.reset(
+        SDL_CreateTexture(pictures_.renderer(), format, SDL_TEXTUREACCESS_STATIC, src->w, src->h));
+  if (!t && !kept) return p;
+  const int bytes = SDL_BYTESPERPIXEL(format);
+  constexpr int kBand = 64;
+  const int rows = std::min(kBand, src->h);
+  std::vector<std::uint32_t> band(static_cast<std::size_t>(src->w) * rows);
+  std::vector<unsigned char> converted(
+      format == SDL_PIXELFORMAT_ARGB8888 ? 0 : static_cast<std::size_t>(src->w) * bytes * rows);
+  Tint tint;
+  for (int y = 0; y < src->h; y += kBand) {
+    const int n = std::min(kBand, src->h - y);
+    for (int i = 0; i < n; ++i)
+      tint.row(pixelRow(src, y + i), band.data() + static_cast<std::size_t>(i) * src->w, src->w,
+               rowMix(y + i, src->h, key.rgba, key.gradient, key.rgbaTop), key.flip);
+    const SDL_Rect r{0, y, src->w, n};
+    const void* pixels = band.data();
+    int pitch = src->w * 4;
+    if (!converted.empty()) {
+      if (SDL_ConvertPixels(src->w, n, SDL_PIXELFORMAT_ARGB8888, band.data(), pitch, format,
+                            converted.data(), src->w * bytes) != 0)
+        return p;
+      pixels = converted.data();
+      pitch = src->w * bytes;
+    }
+    if (kept) {
+      for (int i = 0; i < n; ++i)
+        std::memcpy(pixelRow(kept.get(), y + i),
+                    static_cast<const unsigned char*>(pixels) + i * pitch,
+                    static_cast<std::size_t>(src->w) * 4);
+    } else if (SDL_UpdateTexture(t.get(), &r, pixels, pitch) != 0) {
+      return p;
+    }
+  }
+  if (kept) {
+    p.runs = blit::Runs(blit::Plane{kept->pixels, kept->w, kept->h, kept->pitch}, opaque);
+    p.pixels = std::move(kept);
+  } else {
+    SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    p.texture = std::move(t);
+  }
+  return p;
+}
+
+ArtBaker::Baked* ArtBaker::baked(const ArtKey& key) {
+  auto it = baked_.find(key);
+  if (it != baked_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  const ArtKey baseKey{key.art, key.w, key.h, 0, 0, false};
+  Base& b = base(key.art, key.w, key.h);
+  if (!b.surface) return nullptr;
+  const SDL_Surface* src = b.surface.get();
+  const long long pixels = static_cast<long long>(src->w) * src->h;
+  // A tinted pixel is opaque only where the picture is and the tint is: the
+  // opaque middle of a large picture is the untinted one's, or none.
+  const bool tintOpaque =
+      (key.rgba & 0xff) == 0xff && (!key.gradient || (key.rgbaTop & 0xff) == 0xff);
+  const bool tintClear =
+      (key.rgba & 0xff) != 0xff && (!key.gradient || (key.rgbaTop & 0xff) != 0xff);
+  Baked out;
+  out.opaque = b.opaque && tintOpaque && key.angle == 0;
+  // Room first: the colours of this picture that are no longer drawn go
+  // before the new one is made.
+  if (pixels >= kDropBasePixels && key.angle == 0) dropOldVariants(key);
+  const bool flat = key.angle == 0 && (out.opaque || pixels < kSolidSearchPixels || tintClear ||
+                                       (tintOpaque && !key.flip));
+  if (flat) {
+    out.picture = bakeFlat(src, key, out.opaque);
+    if (!out.picture) return nullptr;
+    out.w = src->w;
+    out.h = src->h;
+    if (out.opaque)
+      out.solid = {0, 0, src->w, src->h};
+    else if (pixels >= kSolidSearchPixels && tintOpaque)
+      out.solid = solidMiddle(src);
+  } else {
+    SurfacePtr s = tinted(src, key.rgba, key.flip, key.gradient, key.rgbaTop);
+    if (s && key.angle != 0) s = turned(s.get(), key.angle);
+    if (!s) return nullptr;
+    out.w = s->w;
+    out.h = s->h;
+    // Only large pictures are worth the search: the panels over the menu.
+    if (key.angle == 0 && static_cast<long long>(s->w) * s->h >= kSolidSearchPixels)
+      out.solid = solidMiddle(s.get());
+    out.picture = pictures_.upload(std::move(s), out.opaque);
+    if (!out.picture) return nullptr;
+  }
+  out.id = pictures_.newId();
+  out.lastUsed = frame_;
+  if (key.angle != 0) ++turnsOf_[key.art];
+  // A large picture's untinted pixels are not kept once baked when the art
+  // cache holds them: another tint reads them back in a few milliseconds.
+  if (cache_.enabled() && pixels >= kDropBasePixels && !b.kept) bases_.erase(baseKey);
+  return &baked_.emplace(key, std::move(out)).first->second;
+}
+
+ArtBaker::Baked* ArtBaker::find(const std::string& art, int w, int h, std::uint32_t rgba, bool flip,
+                                bool gradient, std::uint32_t rgbaTop, int angle, bool& turnNow) {
+  // The software renderer turns pictures slowly, so turned ones are baked, up
+  // to a number per art; a GPU turns them at no cost.
+  turnNow = angle != 0 && (!software_ || turnsOf_[art] >= kMaxTurnsPerArt) &&
+            baked_.find(ArtKey{art, w, h, rgba, angle, flip, rgbaTop, gradient}) == baked_.end();
+  Recent* recent = nullptr;
+  if (angle == 0) {
+    // Most copies are of a picture drawn many times at one size and colour
+    // (a field of drops): found here without hashing its name.
+    const std::uint32_t slot =
+        (static_cast<std::uint32_t>(w) * 0x9e3779b1u ^ static_cast<std::uint32_t>(h) * 0x85ebca6bu ^
+         rgba ^ (rgba >> 15) ^ rgbaTop ^ static_cast<std::uint32_t>(art.size()) ^
+         (flip ? 0x5bd1e995u : 0u)) >>
+        (32 - kRecentBits);
+    recent = &recent_[slot];
+    const ArtKey& k = recent->key;
+    if (recent->baked && k.w == w && k.h == h && k.rgba == rgba && k.flip == flip &&
+        k.gradient == gradient && k.rgbaTop == rgbaTop && k.angle == 0 && k.art == art) {
+      recent->baked->lastUsed = frame_;
+      return recent->baked;
+    }
+  }
+  Baked* b = baked(ArtKey{art, w, h, rgba, turnNow ? 0 : angle, flip, rgbaTop, gradient});
+  if (b && recent) *recent = Recent{ArtKey{art, w, h, rgba, 0, flip, rgbaTop, gradient}, b};
+  return b;
+}
+
+void ArtBaker::dropUnusedSince(long long old) {
+  for (auto it = baked_.begin(); it != baked_.end();) {
+    if (it->second.lastUsed < old) {
+      if (it->first.angle != 0) --turnsOf_[it->first.art];
+      forgetRecent();
+      it = baked_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::erase_if(bases_, [&](const auto& e) { return e.second.lastUsed < old && !e.second.kept; });
+}
+
+void ArtBaker::sceneLoaded() {
+  for (auto& [key, b] : bases_) b.kept = false;
+}
+
+void ArtBaker::forget() {
+  forgetRecent();
+  baked_.clear();
+  turnsOf_.clear();
+}
+
+}  // namespace vortiga
