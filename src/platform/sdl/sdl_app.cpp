@@ -126,6 +126,15 @@ class Window {
   bool open();
   void openLater();
   void handle(const SDL_Event& e);
+  // The families of events handle() hands on.
+  void setFocus(bool has);
+  void windowEvent(const SDL_WindowEvent& e);
+  void keyDown(const SDL_KeyboardEvent& e);
+  void padDevice(const SDL_ControllerDeviceEvent& e);
+  void padStick(const SDL_ControllerAxisEvent& e);
+  void mouseButton(const SDL_MouseButtonEvent& e);
+  void mouseMotion(const SDL_MouseMotionEvent& e);
+  void finger(const SDL_TouchFingerEvent& e);
   Vec2 screenPoint(float outX, float outY) const;
   Vec2 mousePoint(int x, int y) const;
   // While an advertisement's card shows it takes every tap; its close control closes it.
@@ -137,6 +146,8 @@ class Window {
   // Whether Up and Down (keys, d-pad, stick) steer the cloud now: a run goes on.
   // Otherwise they walk the focus over the controls.
   bool steering() const;
+  // What Up and Down steer, as the game's control policy says (null: nothing).
+  const GameObject* steered() const;
   void walk(Vec2 dir);
   void padButton(const SDL_ControllerButtonEvent& e);
   void updateSilence();
@@ -241,7 +252,8 @@ bool Window::open() {
     focus_.clear();
 #ifdef __EMSCRIPTEN__
     // A page cannot close its own tab.
-    if (GameObject* quit = scene.find("Quit")) quit->setActive(false);
+    if (const ControlPolicy& policy = engine_.controlPolicy(); policy.cannotQuit)
+      policy.cannotQuit(scene);
 #else
     (void)scene;
 #endif
@@ -297,12 +309,14 @@ void Window::toggleFullscreen() {
   SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-bool Window::steering() const {
+const GameObject* Window::steered() const {
   const Scene* scene = engine_.scene();
-  if (!scene || engine_.time().timeScale <= 0) return false;
-  for (const GameObject* o : scene->objects())
-    if (o->compareTag("Player") && o->activeInHierarchy()) return true;
-  return false;
+  const ControlPolicy& policy = engine_.controlPolicy();
+  return scene && policy.steered ? policy.steered(*scene) : nullptr;
+}
+
+bool Window::steering() const {
+  return engine_.time().timeScale > 0 && steered() != nullptr;
 }
 
 void Window::walk(Vec2 dir) {
@@ -376,130 +390,46 @@ void Window::lostFocus() {
   mouse_ = -1;
 }
 
+// One event, handed to what its family does.
 void Window::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       quit_ = true;
       break;
     case SDL_APP_WILLENTERBACKGROUND:
-      lostFocus();
-      hasFocus_ = false;
-      updateSilence();
+      setFocus(false);
       break;
     case SDL_APP_DIDENTERFOREGROUND:
-      hasFocus_ = true;
-      updateSilence();
+      setFocus(true);
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        lostFocus();
-        hasFocus_ = false;
-        updateSilence();
-      }
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        hasFocus_ = true;
-        updateSilence();
-      }
-      if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer_.hover.reset();
+      windowEvent(e.window);
       break;
-    case SDL_KEYDOWN: {
-      const SDL_Keycode k = e.key.keysym.sym;
-      const bool enter = k == SDLK_RETURN || k == SDLK_KP_ENTER;
-      if (k == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT))) {
-        if (!e.key.repeat) toggleFullscreen();
-      } else if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !e.key.repeat) {
-        back();
-      } else if (k == SDLK_m && !e.key.repeat) {
-        muted_ = !muted_;
-        updateSilence();
-      } else if ((enter || k == SDLK_SPACE) && !e.key.repeat) {
-        focus_.press();
-      } else if (k == SDLK_LEFT) {
-        walk({-1, 0});
-      } else if (k == SDLK_RIGHT) {
-        walk({1, 0});
-      } else if ((k == SDLK_UP || k == SDLK_DOWN) && !steering()) {
-        walk({0, k == SDLK_UP ? 1.0f : -1.0f});
-      }
+    case SDL_KEYDOWN:
+      keyDown(e.key);
       break;
-    }
     case SDL_CONTROLLERDEVICEADDED:
-      if (SDL_IsGameController(e.cdevice.which))
-        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
-          pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-      break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
-        SDL_GameControllerClose(it->second);
-        pads_.erase(it);
-      }
+      padDevice(e.cdevice);
       break;
     case SDL_CONTROLLERBUTTONDOWN:
       padButton(e.cbutton);
       break;
     case SDL_CONTROLLERAXISMOTION:
-      // The left stick walks the focus as the d-pad does (up and down only when
-      // not steering): one step each time it is pushed past half way.
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-        const bool across = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
-        const int v = e.caxis.value;
-        const int dir = v < -16000 ? -1 : v > 16000 ? 1 : 0;
-        int& last = stickDir_[across ? 0 : 1];
-        if (dir != 0 && dir != last) {
-          if (across)
-            walk({static_cast<float>(dir), 0});
-          else if (!steering())
-            walk({0, static_cast<float>(-dir)});  // the stick's y grows downwards
-        }
-        last = dir;
-      }
+      padStick(e.caxis);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouse_ >= 0)
-        break;
-      if (tapAdCard(mousePoint(e.button.x, e.button.y))) break;
-      mouse_ = ids_.take();
-      SDL_CaptureMouse(SDL_TRUE);  // a drag that leaves the window still reports
-      pointer_.down(mouse_, mousePoint(e.button.x, e.button.y));
+    case SDL_MOUSEBUTTONUP:
+      mouseButton(e.button);
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      pointer_.hover = mousePoint(e.motion.x, e.motion.y);
-      if (mouse_ >= 0) pointer_.move(mouse_, *pointer_.hover);
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouse_ < 0)
-        break;
-      SDL_CaptureMouse(SDL_FALSE);
-      pointer_.up(mouse_, mousePoint(e.button.x, e.button.y));
-      ids_.give(mouse_);
-      mouse_ = -1;
+      mouseMotion(e.motion);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      // Finger points are fractions of the window; y grows downwards.
-      int ow = 1, oh = 1;
-      SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
-      const Vec2 p =
-          screenPoint(e.tfinger.x * static_cast<float>(ow), e.tfinger.y * static_cast<float>(oh));
-      auto it = fingers_.find(e.tfinger.fingerId);
-      if (e.type == SDL_FINGERDOWN) {
-        if (it != fingers_.end() || tapAdCard(p)) break;
-        const int id = ids_.take();
-        fingers_.emplace(e.tfinger.fingerId, id);
-        pointer_.down(id, p);
-      } else if (it != fingers_.end()) {
-        if (e.type == SDL_FINGERMOTION) {
-          pointer_.move(it->second, p);
-        } else {
-          pointer_.up(it->second, p);
-          ids_.give(it->second);
-          fingers_.erase(it);
-        }
-      }
+    case SDL_FINGERUP:
+      finger(e.tfinger);
       break;
-    }
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       // The textures are gone with the device: make them again.
@@ -510,6 +440,114 @@ void Window::handle(const SDL_Event& e) {
   }
 }
 
+// The window or the app lost or regained the focus: a lost one pauses the run
+// and lets go of every pointer; the sound is silent while it is away.
+void Window::setFocus(bool has) {
+  if (!has) lostFocus();
+  hasFocus_ = has;
+  updateSilence();
+}
+
+void Window::windowEvent(const SDL_WindowEvent& e) {
+  if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) setFocus(false);
+  if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED) setFocus(true);
+  if (e.event == SDL_WINDOWEVENT_LEAVE) pointer_.hover.reset();
+}
+
+void Window::keyDown(const SDL_KeyboardEvent& e) {
+  const SDL_Keycode k = e.keysym.sym;
+  const bool enter = k == SDLK_RETURN || k == SDLK_KP_ENTER;
+  if (k == SDLK_F11 || (enter && (e.keysym.mod & KMOD_ALT))) {
+    if (!e.repeat) toggleFullscreen();
+  } else if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !e.repeat) {
+    back();
+  } else if (k == SDLK_m && !e.repeat) {
+    muted_ = !muted_;
+    updateSilence();
+  } else if ((enter || k == SDLK_SPACE) && !e.repeat) {
+    focus_.press();
+  } else if (k == SDLK_LEFT) {
+    walk({-1, 0});
+  } else if (k == SDLK_RIGHT) {
+    walk({1, 0});
+  } else if ((k == SDLK_UP || k == SDLK_DOWN) && !steering()) {
+    walk({0, k == SDLK_UP ? 1.0f : -1.0f});
+  }
+}
+
+void Window::padDevice(const SDL_ControllerDeviceEvent& e) {
+  if (e.type == SDL_CONTROLLERDEVICEADDED) {
+    if (SDL_IsGameController(e.which))
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.which))
+        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+  } else if (auto it = pads_.find(e.which); it != pads_.end()) {
+    SDL_GameControllerClose(it->second);
+    pads_.erase(it);
+  }
+}
+
+// The left stick walks the focus as the d-pad does (up and down only when not
+// steering): one step each time it is pushed past half way.
+void Window::padStick(const SDL_ControllerAxisEvent& e) {
+  if (e.axis != SDL_CONTROLLER_AXIS_LEFTX && e.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+  const bool across = e.axis == SDL_CONTROLLER_AXIS_LEFTX;
+  const int v = e.value;
+  const int dir = v < -16000 ? -1 : v > 16000 ? 1 : 0;
+  int& last = stickDir_[across ? 0 : 1];
+  if (dir != 0 && dir != last) {
+    if (across)
+      walk({static_cast<float>(dir), 0});
+    else if (!steering())
+      walk({0, static_cast<float>(-dir)});  // the stick's y grows downwards
+  }
+  last = dir;
+}
+
+// The mouse's left button is a pointer while it is down; SDL's mouse made from
+// touches is not (the fingers come as themselves).
+void Window::mouseButton(const SDL_MouseButtonEvent& e) {
+  if (e.which == SDL_TOUCH_MOUSEID || e.button != SDL_BUTTON_LEFT) return;
+  if (e.type == SDL_MOUSEBUTTONDOWN) {
+    if (mouse_ >= 0 || tapAdCard(mousePoint(e.x, e.y))) return;
+    mouse_ = ids_.take();
+    SDL_CaptureMouse(SDL_TRUE);  // a drag that leaves the window still reports
+    pointer_.down(mouse_, mousePoint(e.x, e.y));
+  } else if (mouse_ >= 0) {
+    SDL_CaptureMouse(SDL_FALSE);
+    pointer_.up(mouse_, mousePoint(e.x, e.y));
+    ids_.give(mouse_);
+    mouse_ = -1;
+  }
+}
+
+void Window::mouseMotion(const SDL_MouseMotionEvent& e) {
+  if (e.which == SDL_TOUCH_MOUSEID) return;
+  pointer_.hover = mousePoint(e.x, e.y);
+  if (mouse_ >= 0) pointer_.move(mouse_, *pointer_.hover);
+}
+
+void Window::finger(const SDL_TouchFingerEvent& e) {
+  // Finger points are fractions of the window; y grows downwards.
+  int ow = 1, oh = 1;
+  SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+  const Vec2 p = screenPoint(e.x * static_cast<float>(ow), e.y * static_cast<float>(oh));
+  auto it = fingers_.find(e.fingerId);
+  if (e.type == SDL_FINGERDOWN) {
+    if (it != fingers_.end() || tapAdCard(p)) return;
+    const int id = ids_.take();
+    fingers_.emplace(e.fingerId, id);
+    pointer_.down(id, p);
+  } else if (it != fingers_.end()) {
+    if (e.type == SDL_FINGERMOTION) {
+      pointer_.move(it->second, p);
+    } else {
+      pointer_.up(it->second, p);
+      ids_.give(it->second);
+      fingers_.erase(it);
+    }
+  }
+}
+
 // With the swipe control the keys steer as a finger would: while Up or Down is
 // held, a finger rests a little above or below the player's cloud, and the
 // cloud follows it. (Tilt control reads the keys as the accelerometer below.)
@@ -517,13 +555,7 @@ void Window::keySwipe(bool up, bool down) {
   constexpr int kFinger = 99;     // no real finger or mouse uses this id
   constexpr float kReach = 1.5f;  // world units ahead of the cloud
   Scene* scene = engine_.scene();
-  const GameObject* cloud = nullptr;
-  if (scene && up != down)
-    for (const GameObject* o : scene->objects())
-      if (o->compareTag("Player") && o->activeInHierarchy()) {
-        cloud = o;
-        break;
-      }
+  const GameObject* cloud = up != down ? steered() : nullptr;
   TouchTracker& fingers = pointer_.tracker();
   if (!cloud) {
     if (keyFinger_) fingers.end(kFinger);
