@@ -5,7 +5,12 @@
 #   - src/platform includes no game header, and its services not the engine;
 #   - nothing includes the app, and the game's subsystems not the scenes;
 #   - the arrows between subsystems that would run upwards:
-#     core -> presentation, core -> economy, player -> hazards, player -> skills.
+#     core -> presentation, core -> economy, player -> hazards, player -> skills;
+#   - src/platform names no control, tag or scene of the game as text: the game
+#     hands the engine its rules (scenes/control_policy.h). Refused there: a
+#     name the game gives an object or a tag, written in quotes; a quoted name
+#     pressed, compared as a tag or set as one; a build index compared with or
+#     loaded by number.
 # Prints one line per offending include, naming the file, and fails if any.
 # Usage: scripts/check_layers.sh [SOURCE_ROOT]   (default: the repository)
 set -uo pipefail
@@ -62,7 +67,34 @@ while IFS= read -r hit; do
 done < <(grep -rHE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' \
   '^[[:space:]]*#[[:space:]]*include' . | sed 's#^\./##')
 
+# The game's own names for its objects and tags, as the game's code writes them.
+names=$(grep -rhoE --include='*.h' --include='*.cpp' \
+  '(ui::(button|toggle|slider)|createObject|setTag|compareTag)\([^")]*"[A-Za-z0-9_ ]+"' \
+  $(find . -mindepth 1 -maxdepth 1 -type d ! -name platform -printf '%f ') 2>/dev/null |
+  grep -oE '"[A-Za-z0-9_ ]+"' | sort -u)
+by_text='(pressControl|compareTag|setTag)[[:space:]]*\([[:space:]]*"'
+by_number='buildIndex\(\)[[:space:]]*(==|!=|<=|>=|<|>)[[:space:]]*[0-9]|[0-9][[:space:]]*(==|!=)[[:space:]]*[A-Za-z_.>()-]*buildIndex\(\)|loadScene\([[:space:]]*[0-9]'
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  rest=${hit#*:}
+  code=${rest#*:}
+  code=${code%%//*}  # a comment may name them
+  found=
+  if [[ $code =~ $by_text || $code =~ $by_number ]]; then
+    found=${BASH_REMATCH[0]}
+  else
+    while IFS= read -r name; do
+      [[ -n $name && $code == *"$name"* ]] && { found=$name; break; }
+    done <<<"$names"
+  fi
+  [ -n "$found" ] &&
+    fail "$file" "line ${rest%%:*} names the game's $found; the game hands its rules to the engine (scenes/control_policy.h)"
+done < <({
+  grep -rnHE --include='*.h' --include='*.cpp' "$by_text|$by_number" platform
+  [ -z "$names" ] || grep -rnHF --include='*.h' --include='*.cpp' -e "$names" platform
+} 2>/dev/null | sort -u)
+
 if [ "$failures" -gt 0 ]; then
-  echo "layering: $failures include(s) against the layering (docs/design.md)" >&2
+  echo "layering: $failures include(s) or name(s) against the layering (docs/design.md)" >&2
   exit 1
 fi

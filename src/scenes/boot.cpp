@@ -2,6 +2,7 @@
 
 #include "platform/services/synth.h"
 #include "presentation/language.h"
+#include "scenes/control_policy.h"
 #include "scenes/scenes.h"
 
 namespace vortiga {
@@ -20,6 +21,8 @@ Boot::Boot(const Services& services, std::string deviceId, const SceneRegistry& 
       protected_(*services.prefs, *services.random, *services.settings, std::move(deviceId),
                  *services.log),
       engine_(std::make_unique<Engine>(services, scenes)) {
+  // What Back, pause, a lost focus and the keys do in the window.
+  engine_->setControlPolicy(gameControlPolicy());
   // A player stops when its clip ends and the music moves on the same way in every backend.
   for (const std::string& clip : synth::clipNames())
     engine_->setClipLength(clip, synth::clipSeconds(clip));

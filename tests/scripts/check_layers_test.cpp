@@ -1,5 +1,6 @@
 // The layering guard: the tree as it stands passes, and each kind of include
-// against the layering fails it with a line naming the file.
+// against the layering, or a game's name written in the platform, fails it
+// with a line naming the file.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -63,6 +64,42 @@ TEST(Layering, EachIncludeAgainstItFailsNamingTheFile) {
       std::ofstream(tree.path() / "src/core/fine.cpp") << "#include \"platform/engine/scene.h\"\n";
     }
     { std::ofstream(tree.path() / "src" / c.file) << "#include <vector>\n" << c.include << "\n"; }
+    const Result r = check(tree.path(), tree.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(std::string("src/") + c.file), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("fine.cpp"), std::string::npos) << r.err;
+  }
+}
+
+TEST(Layering, ThePlatformWritesNoControlTagOrSceneOfTheGame) {
+  struct Case {
+    const char* file;
+    const char* line;
+  } cases[] = {
+      {"platform/sdl/focus.cpp", "bool p(Engine& e) { return e.pressControl(\"Resume\"); }"},
+      {"platform/sdl/pointer_input.cpp", "bool f(const Scene& s) { return s.buildIndex() == 2; }"},
+      {"platform/sdl/sdl_app.cpp", "bool g(const Scene& s) { return 2 != s.buildIndex(); }"},
+      {"platform/engine/engine.cpp", "void h(Engine& e) { e.loadScene(1); }"},
+      // A tag the game sets, and a name it gives a control, as text anywhere.
+      {"platform/sdl/sdl_app.cpp", "const char* kCloud = \"Player\";"},
+      {"platform/headless/script.cpp", "auto* o = scene.find(\"Again\");"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    test::TempDir tree;
+    fs::create_directories(tree.path() / "src/scenes");
+    fs::create_directories(tree.path() / "src" / fs::path(c.file).parent_path());
+    {
+      std::ofstream(tree.path() / "src/scenes/field.cpp")
+          << "void build(Scene& s) {\n  s.createObject(\"Cloud\").setTag(\"Player\");\n"
+             "  ui::button(s, \"Again\", rect);\n}\n";
+    }
+    // Sound neighbours: a comment may name them, and other text is no name.
+    {
+      std::ofstream(tree.path() / "src/platform/sdl/fine.cpp")
+          << "// Up and Down steer the \"Player\".\nauto at = svg.find(\"<svg\");\n";
+    }
+    { std::ofstream(tree.path() / "src" / c.file, std::ios::app) << c.line << "\n"; }
     const Result r = check(tree.path(), tree.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(std::string("src/") + c.file), std::string::npos) << r.err;

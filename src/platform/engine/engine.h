@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/engine/camera.h"
+#include "platform/engine/control_policy.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/services.h"
@@ -121,6 +122,10 @@ class Engine {
   }
   // Called after every scene load with the new scene (the SDL backend resets its caches).
   std::function<void(Scene&)> onSceneLoaded;
+  // What Back, pause and a lost focus do, and what the keys steer: the game's
+  // rule, given at boot (see control_policy.h).
+  void setControlPolicy(ControlPolicy policy) { controlPolicy_ = std::move(policy); }
+  const ControlPolicy& controlPolicy() const { return controlPolicy_; }
 
  private:
   void applyPendingLoad();
@@ -137,6 +142,7 @@ class Engine {
   std::vector<OverlayLabel> overlay_;
   std::map<std::string, double, std::less<>> clipLengths_;
   std::uint64_t clipLengthsRevision_ = 1;
+  ControlPolicy controlPolicy_;
   bool quitRequested_ = false;
   bool started_ = false;
   int targetFrameRate_ = -1;

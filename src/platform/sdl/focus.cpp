@@ -68,10 +68,9 @@ bool ControlFocus::press() {
 
 bool pressPause(Engine& engine) {
   Scene* scene = engine.scene();
-  if (!scene || scene->buildIndex() != 2) return false;
-  const GameObject* again = scene->find("Again");
-  if (again && again->activeInHierarchy()) return false;
-  return engine.pressControl("Resume") || engine.pressControl("Pause");
+  const ControlPolicy& policy = engine.controlPolicy();
+  return scene && policy.hasRun && policy.hasRun(*scene) && policy.togglePause &&
+         policy.togglePause(engine);
 }
 
 }  // namespace vortiga

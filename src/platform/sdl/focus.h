@@ -31,9 +31,9 @@ class ControlFocus {
   ObjectRef focus_;
 };
 
-// The pause key of a gamepad (Start): on the play field it resumes an open
-// pause menu, or else pauses a run that goes on (not while the death buttons
-// show); elsewhere it does nothing. Returns whether it pressed a control.
+// The pause key of a gamepad (Start): on a scene with a run it pauses or
+// resumes it, as the game's control policy says (control_policy.h); elsewhere
+// it does nothing. Returns whether it pressed a control.
 bool pressPause(Engine& engine);
 
 }  // namespace vortiga

@@ -1,7 +1,6 @@
 #include "platform/sdl/pointer_input.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "platform/sdl/ui_layout.h"
 
@@ -79,31 +78,19 @@ Vec3 tiltFromSensor(const float values[3], bool flipped) {
   return {-values[0] / g * turn, -values[1] / g * turn, -values[2] / g};
 }
 
-namespace {
-bool endsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
-// Whether the play field shows its death buttons: the run is halted, and only
-// those buttons may set it going again.
-bool deathButtonsUp(const Scene& scene) {
-  const GameObject* again = scene.find("Again");
-  return again && again->activeInHierarchy();
-}
-}  // namespace
-
 bool pressBack(Engine& engine) {
   Scene* scene = engine.scene();
   if (!scene) return false;
+  const ControlPolicy& policy = engine.controlPolicy();
   // The pause control stays up while the pause menu shows, so resuming comes first.
-  if (scene->buildIndex() == 2)
-    return !deathButtonsUp(*scene) &&
-           (engine.pressControl("Resume") || engine.pressControl("Pause"));
+  if (policy.hasRun && policy.hasRun(*scene))
+    return policy.togglePause && policy.togglePause(engine);
+  if (!policy.closes) return false;
   // The top-most closing control: the panel opened last is drawn over the others.
   const auto order = uiDrawOrder(*scene);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     GameObject* o = *it;
-    if (o->button() && (endsWith(o->name(), "Close") || endsWith(o->name(), "Back"))) {
+    if (o->button() && policy.closes(*o)) {
       engine.pressControl(*o);
       return true;
     }
@@ -113,8 +100,8 @@ bool pressBack(Engine& engine) {
 
 bool pauseOnFocusLoss(Engine& engine) {
   Scene* scene = engine.scene();
-  return scene && scene->buildIndex() == 2 && !deathButtonsUp(*scene) &&
-         engine.pressControl("Pause");
+  const ControlPolicy& policy = engine.controlPolicy();
+  return scene && policy.hasRun && policy.hasRun(*scene) && policy.pause && policy.pause(engine);
 }
 
 }  // namespace vortiga

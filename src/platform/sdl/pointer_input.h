@@ -96,14 +96,12 @@ class KeyTilt {
 // other way round (`flipped`) turns x and y over.
 Vec3 tiltFromSensor(const float values[3], bool flipped);
 
-// The back key: on the play field it presses the active "Resume" control (the
-// pause menu is open) or else the active "Pause" control, and nothing while the
-// death buttons show; elsewhere it presses the top active
-// control named "Close" or "Back" (or ending so, like "SettingsClose"): it closes the open panel,
-// and with no panel open it does nothing. Returns whether it pressed one.
+// The back key, as the game's control policy says (control_policy.h): on a
+// scene with a run it pauses or resumes it; elsewhere it presses the top-most
+// active control the policy says closes (the open panel's), and with no panel
+// open it does nothing. Returns whether it pressed one.
 bool pressBack(Engine& engine);
-// The window lost focus: pauses the play field if its "Pause" control is active
-// and the run is not halted at the death buttons.
+// The window lost focus: pauses the run of the scene shown, as the policy says.
 bool pauseOnFocusLoss(Engine& engine);
 
 }  // namespace vortiga
