@@ -36,7 +36,12 @@ void WheelPrize::finish() {
   since_ = -1;
   if (GameObject* p = prize.get(); p && p->label()) {
     p->label()->color.a = 0;
-    if (p->uiRect()) p->uiRect()->offset = from;
+    if (p->image()) p->image()->color.a = 0;
+    if (p->uiRect()) {
+      if (size_.x <= 0) size_ = p->uiRect()->size;
+      p->uiRect()->offset = from;
+      p->uiRect()->size = size_;
+    }
   }
   if (GameObject* b = balance.get(); b && b->label() && balanceSize_ > 0)
     b->label()->fontSize = balanceSize_;
@@ -77,6 +82,12 @@ void WheelPrize::onUpdate() {
   } else {
     l.color.a = 0;
     r.offset = from;
+  }
+  // The plate follows the digits: as large, as clear.
+  if (p->image()) p->image()->color.a = l.color.a;
+  if (size_.x > 0) {
+    const float k = l.fontSize / kLargeSize;
+    r.size = {size_.x * k, size_.y * k};
   }
   // The balance swells once as the prize lands in it.
   if (GameObject* b = balance.get(); b && b->label() && balanceSize_ > 0) {

@@ -20,7 +20,7 @@ class WheelPrize : public Behaviour {
 
   // --- editor-set ---------------------------------------------------------------------
   Ref<roulette> wheel;
-  ObjectRef prize;    // a label over the wheel, clear until a prize is paid
+  ObjectRef prize;    // a label on a plate over the wheel, clear until a prize is paid
   ObjectRef balance;  // the balance's label, where the prize flies
   Vec2 from;          // the prize's offset over the wheel (reference pixels)
 
@@ -38,6 +38,7 @@ class WheelPrize : public Behaviour {
   double since_ = -1;  // real time
   Vec2 to_;            // the balance's offset
   float balanceSize_ = 0;
+  Vec2 size_;  // the prize's size at its largest
 };
 
 }  // namespace vortiga

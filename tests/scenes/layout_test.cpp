@@ -5,11 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <tuple>
 
 #include "core/event_manager.h"
 #include "core/exp.h"
+#include "economy/roulette.h"
 #include "hazards/boss_control.h"
 #include "platform/sdl/ui_layout.h"
 #include "platform/services/localization.h"
@@ -220,6 +223,60 @@ TEST(PlayFieldLayout, NeitherBossFormIsEverUnderThePauseControl) {
     if (std::string(form) == "ShieldBossBody") {
       EXPECT_GT(highest, 640.0f);  // it did reach the top of its bobbing
     }
+  }
+}
+
+// The wheel's celebration and the badge on Wheel, drawn as the player sees
+// them in each language (kept in VORTIGA_SCREENSHOT_DIR when it is set).
+TEST(MenuPictures, ThePrizeShowsLargeOverTheWheelAndTheBadgeOnWheel) {
+  test::TempDir tmp;
+  const char* keep = std::getenv("VORTIGA_SCREENSHOT_DIR");
+  const std::filesystem::path out = keep && *keep ? std::filesystem::path(keep) : tmp.path();
+  std::filesystem::create_directories(out);
+  for (const char* language : {"en", "ru", "zh-CN"}) {
+    SCOPED_TRACE(language);
+    test::Harness h;
+    h.prefs->setInt("is_first_run", 0);
+    h.settings.set("ads.failLoads", "true");
+    roulette::StorePendingSpin();
+    h.start(1);
+    h.step();
+    h.localization->changeLanguage(language);
+    h.step();
+    OffscreenView view;
+    ASSERT_TRUE(view.ok());
+    view.makeNothingAhead();
+    auto draw = [&](const std::string& name) {
+      view.paintAllNext();
+      view.draw(*h.engine);
+      EXPECT_TRUE(view.savePng((out / (name + "-" + language + ".png")).string()));
+    };
+    // The badge: red on the Wheel control's top right corner.
+    ASSERT_TRUE(h.find("WheelBadge")->activeInHierarchy());
+    draw("menu-badge");
+    const ScreenRect badge = uiScreenRect(*h.find("WheelBadge")->uiRect(), h.engine->screen());
+    const std::uint32_t c = view.pixel(static_cast<int>(badge.centre().x) - 8,
+                                       720 - static_cast<int>(badge.centre().y));
+    EXPECT_GT(c >> 24, 200u) << std::hex << c;  // red
+
+    ASSERT_TRUE(h.press("Wheel"));
+    h.step();
+    ASSERT_TRUE(h.press("Spin"));
+    auto& wheel = *h.behaviour<roulette>();
+    ASSERT_TRUE(h.stepUntil([&] { return wheel.paidSpins > 0; }));
+    h.step(30);  // grown, not yet flying
+    GameObject& prize = *h.find("WheelPrize");
+    EXPECT_EQ(prize.label()->text, "+" + std::to_string(wheel.lastPrize));
+    draw("wheel-prize");
+    // Gold digits at the prize's place over the wheel.
+    const ScreenRect r = uiScreenRect(*prize.uiRect(), h.engine->screen());
+    int gold = 0;
+    for (int y = static_cast<int>(720 - r.y - r.h); y < static_cast<int>(720 - r.y); y += 2)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); x += 2) {
+        const std::uint32_t p = view.pixel(x, y);
+        gold += (p >> 24) > 200 && ((p >> 16) & 0xff) > 170 && ((p >> 8) & 0xff) < 140;
+      }
+    EXPECT_GT(gold, 200);
   }
 }
 

@@ -112,10 +112,15 @@ void buildWheelPanel(Menu& menu) {
   celebration.wheel = wheelScript;
   celebration.balance = balance;
   celebration.from = {kWheelCentre.x * 72, kWheelCentre.y * 72};  // 72 reference pixels a unit
-  GameObject& prize = p.adopt(ui::label(
+  // On a plate of its own, so it reads over the wheel's colours.
+  GameObject& prize = p.adopt(ui::image(
       s, "WheelPrize",
       ui::rect(0.5f, 0.5f, celebration.from.x, celebration.from.y, 320, 140, ui::kPanelControl + 1),
-      "", WheelPrize::kLargeSize, {1, 0.88f, 0.35f, 0}));
+      "prize_plate", {1, 1, 1, 0}));
+  TextLabel digits;
+  digits.fontSize = WheelPrize::kLargeSize;
+  digits.color = {1, 0.88f, 0.35f, 0};
+  prize.addLabel(std::move(digits));
   celebration.prize = prize;
 
   GameObject& open = ui::openControl(s, "Wheel", ui::menuSlot(2), "Wheel", p);
