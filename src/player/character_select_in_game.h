@@ -17,6 +17,10 @@ class CharacterSelectInGame : public Behaviour {
  public:
   VORTIGA_BEHAVIOUR(CharacterSelectInGame)
   static constexpr int characterCount = 4;
+  // Each character's picture, in order, and its size on the field (world units).
+  static constexpr const char* characterArt[characterCount] = {"cloud_player", "cloud_storm",
+                                                              "cloud_sun", "cloud_night"};
+  static constexpr Vec2 characterSize{1.3f, 0.9f};
 
   // --- editor-set ---------------------------------------------------------------------
   std::vector<ObjectRef> characters;    // characters 0 to 3

@@ -14,6 +14,10 @@ class HatSpawn : public Behaviour {
  public:
   VORTIGA_BEHAVIOUR(HatSpawn)
 
+  // Where a hat sits on a character of the field's size (1.3 x 0.9 world
+  // units): its centre from the character's, and its size.
+  static constexpr Vec2 hatAnchor{0.02f, 0.56f}, hatSize{0.78f, 0.55f};
+
   // --- editor-set ---------------------------------------------------------------------
   Transform* positionOfCharacter = nullptr;  // the anchor on the character
   std::vector<const Prefab*> hats;           // hat k uses entry k - 1 (hat 0 is no hat)

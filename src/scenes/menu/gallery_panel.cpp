@@ -3,6 +3,7 @@
 #include <string>
 
 #include "economy/character_panel.h"
+#include "player/character_select_in_game.h"
 #include "presentation/gallery_guide.h"
 #include "presentation/localized_format.h"
 #include "scenes/menu/menu.h"
@@ -12,7 +13,6 @@
 namespace vortiga {
 
 namespace {
-constexpr const char* kCharacterArt[] = {"cloud_player", "cloud_storm", "cloud_sun", "cloud_night"};
 constexpr int kHats = 18;  // hat 0 is no hat
 constexpr float kCharacterX = -250, kHatX = 250, kShowY = 20;
 
@@ -46,22 +46,19 @@ void buildGalleryPanel(Menu& menu) {
   }
 
   // The character stands a little low on its stage, to wear the hat on show
-  // where the play field puts it (0.6 of its width wide, 0.43 of it above its centre).
-  constexpr float kCloudW = 220, kCloudY = kShowY - 25;
+  // where the play field puts it.
+  constexpr float kCloudW = 220;
+  const Vec2 size = CharacterSelectInGame::characterSize;
+  const UiRect cloud = ui::rect(0.5f, 0.5f, kCharacterX, kShowY - 25, kCloudW,
+                                kCloudW * size.y / size.x, ui::kPanelContent);
   int n = 0;
-  for (const char* art : kCharacterArt)
+  for (const char* art : CharacterSelectInGame::characterArt)
     gallery.characterImages.emplace_back(
-        p.adopt(ui::image(s, "CharacterImage" + std::to_string(n++),
-                          ui::rect(0.5f, 0.5f, kCharacterX, kCloudY, kCloudW, kCloudW * 0.9f / 1.3f,
-                                   ui::kPanelContent),
-                          art)));
+        p.adopt(ui::image(s, "CharacterImage" + std::to_string(n++), cloud, art)));
   auto& guide = p.root.addBehaviour<GalleryGuide>();
   guide.gallery = gallery;
-  guide.wornHat = p.adopt(
-      ui::image(s, "CharacterWornHat",
-                ui::rect(0.5f, 0.5f, kCharacterX + 0.015f * kCloudW, kCloudY + 0.43f * kCloudW,
-                         0.6f * kCloudW, 0.42f * kCloudW, ui::kPanelContent),
-                "no_hat"));
+  guide.wornHat =
+      p.adopt(ui::image(s, "CharacterWornHat", hatOn(cloud, ui::kPanelContent), "no_hat"));
   // How a locked item comes, under each browser.
   for (auto [key, x] : {std::pair{"Character", kCharacterX}, std::pair{"Hat", kHatX}}) {
     GameObject& lock = p.adopt(ui::label(s, std::string(key) + "Unlock",

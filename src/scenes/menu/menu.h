@@ -18,6 +18,10 @@ struct Menu {
   GameObject* music = nullptr;  // sound: the music player
 };
 
+// The picture of the hat worn by a character pictured in `cloud` (a rect as
+// wide as the character's picture, in its proportions): placed as on the field.
+UiRect hatOn(const UiRect& cloud, int order);
+
 // In the order buildMenu runs them.
 void buildMenuSound(Menu& menu);     // menu_music.cpp: the music, as on the field
 void buildMainButtons(Menu& menu);   // main_buttons.cpp: Play and Quit

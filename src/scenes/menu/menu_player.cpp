@@ -4,6 +4,8 @@
 #include "presentation/menu_player.h"
 
 #include "ads/admob.h"
+#include "player/character_select_in_game.h"
+#include "player/hat_spawn.h"
 #include "presentation/localized_format.h"
 #include "scenes/menu/menu.h"
 #include "scenes/ui.h"
@@ -11,24 +13,28 @@
 namespace vortiga {
 
 namespace {
-// The cloud's picture, and the hat on its head where the play field puts it
-// (the hat is 0.6 of the cloud's width, its centre 0.43 of the width above).
-constexpr float kCloudX = -400, kCloudY = 0, kCloudW = 230, kCloudH = kCloudW * 0.9f / 1.3f;
+constexpr float kCloudX = -400, kCloudY = 0, kCloudW = 230;
 constexpr float kStatsX = 400;
 }  // namespace
+
+UiRect hatOn(const UiRect& cloud, int order) {
+  const Vec2 size = CharacterSelectInGame::characterSize;
+  const float k = cloud.size.x / size.x;  // reference pixels a world unit
+  return ui::rect(cloud.anchor.x, cloud.anchor.y, cloud.offset.x + HatSpawn::hatAnchor.x * k,
+                  cloud.offset.y + HatSpawn::hatAnchor.y * k, HatSpawn::hatSize.x * k,
+                  HatSpawn::hatSize.y * k, order);
+}
 
 void buildMenuPlayer(Menu& menu) {
   Scene& s = menu.scene;
   GameObject& o = s.createObject("MenuPlayer");
   auto& player = o.addBehaviour<MenuPlayer>();
-  player.characterArt = {"cloud_player", "cloud_storm", "cloud_sun", "cloud_night"};
-  player.character =
-      ui::image(s, "PlayerCharacter", ui::rect(0.5f, 0.5f, kCloudX, kCloudY, kCloudW, kCloudH, 1),
-                "cloud_player");
-  player.hat = ui::image(s, "PlayerHat",
-                         ui::rect(0.5f, 0.5f, kCloudX + 0.015f * kCloudW, kCloudY + 0.43f * kCloudW,
-                                  0.6f * kCloudW, 0.42f * kCloudW, 2),
-                         "no_hat");
+  for (const char* art : CharacterSelectInGame::characterArt) player.characterArt.emplace_back(art);
+  const Vec2 size = CharacterSelectInGame::characterSize;
+  const UiRect cloud =
+      ui::rect(0.5f, 0.5f, kCloudX, kCloudY, kCloudW, kCloudW * size.y / size.x, 1);
+  player.character = ui::image(s, "PlayerCharacter", cloud, "cloud_player");
+  player.hat = ui::image(s, "PlayerHat", hatOn(cloud, 2), "no_hat");
 
   ui::image(s, "PlayerCoin", ui::rect(0.5f, 0.5f, kStatsX - 90, 70, 44, 44, 1), "coin");
   GameObject& coins =

@@ -12,7 +12,6 @@
 namespace vortiga {
 
 namespace {
-constexpr const char* kCharacterArt[] = {"cloud_player", "cloud_storm", "cloud_sun", "cloud_night"};
 constexpr int kHats = 17;
 constexpr int kCharacterOrder = 9, kHatOrder = 10;  // the ice block (11) covers both
 }  // namespace
@@ -24,9 +23,9 @@ void buildCharacter(PlayField& field) {
   GameObject& select = s.createObject("CharacterSelectInGame");
   auto& chooser = select.addBehaviour<CharacterSelectInGame>();
   int n = 0;
-  for (const char* art : kCharacterArt) {
+  for (const char* art : CharacterSelectInGame::characterArt) {
     GameObject& c = s.createObject("Character" + std::to_string(n++), &cloud);
-    c.addSprite(Sprite{art, {1, 1, 1, 1}, {1.3f, 0.9f}, kCharacterOrder});
+    c.addSprite(Sprite{art, {1, 1, 1, 1}, CharacterSelectInGame::characterSize, kCharacterOrder});
     chooser.characters.emplace_back(c);
     field.characters[n - 1] = &c;
   }
@@ -34,14 +33,14 @@ void buildCharacter(PlayField& field) {
   field.characterSelect = &chooser;  // the skills add each character's button
 
   GameObject& anchor = s.createObject("HatAnchor", &cloud);
-  anchor.transform().setLocalPosition({0.02f, 0.56f, 0});
+  anchor.transform().setLocalPosition({HatSpawn::hatAnchor.x, HatSpawn::hatAnchor.y, 0});
   GameObject& hatObject = s.createObject("HatSpawn");
   auto& hats = hatObject.addBehaviour<HatSpawn>();
   hats.positionOfCharacter = &anchor.transform();
   for (int k = 1; k <= kHats; ++k) {
     const std::string art = "hat_" + std::to_string(k);
     hats.hats.push_back(s.addPrefab("Hat" + std::to_string(k), [art](GameObject& o) {
-      o.addSprite(Sprite{art, {1, 1, 1, 1}, {0.78f, 0.55f}, kHatOrder});
+      o.addSprite(Sprite{art, {1, 1, 1, 1}, HatSpawn::hatSize, kHatOrder});
     }));
   }
 }
