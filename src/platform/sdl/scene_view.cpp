@@ -366,6 +366,87 @@ void sortBySpriteOrder(std::vector<const GameObject*>& v) {
 }
 }  // namespace
 
+// The objects drawn in the world (not hosted by a control), and those each
+// control hosts, in sprite order.
+void SceneView::gather(const Scene& scene) {
+  std::vector<const GameObject*>& world = world_;
+  world.clear();
+  auto& hosted = hosted_;
+  for (auto& [host, pieces] : hosted) pieces.clear();
+  for (const GameObject* o : scene.objects()) {
+    if (!o->activeInHierarchy() || o->uiRect() || !(o->sprite() || o->label())) continue;
+    if (const GameObject* host = uiHost(*o))
+      hosted[host].push_back(o);
+    else
+      world.push_back(o);
+  }
+  std::erase_if(hosted, [](const auto& e) { return e.second.empty(); });
+  for (auto& [host, pieces] : hosted) sortBySpriteOrder(pieces);
+}
+
+void SceneView::sortWorld() {
+  std::vector<const GameObject*>& world = world_;
+  // In sprite order, and in the scene's order among equals (a stable sort that
+  // keeps its buffers from frame to frame): counted out, as the orders are a
+  // few small numbers, or sorted where they spread wide.
+  sorting_.clear();
+  int lowest = 0, highest = 0;
+  for (std::size_t i = 0; i < world.size(); ++i) {
+    const int order = spriteOrder(world[i]);
+    lowest = i == 0 ? order : std::min(lowest, order);
+    highest = i == 0 ? order : std::max(highest, order);
+    sorting_.push_back({order, static_cast<std::uint32_t>(i), world[i]});
+  }
+  constexpr long long kCountedOrders = 1024;
+  if (static_cast<long long>(highest) - lowest < kCountedOrders) {
+    orderStarts_.assign(static_cast<std::size_t>(highest - lowest) + 2, 0);
+    for (const Sorted& e : sorting_) ++orderStarts_[static_cast<std::size_t>(e.order - lowest) + 1];
+    for (std::size_t k = 1; k < orderStarts_.size(); ++k) orderStarts_[k] += orderStarts_[k - 1];
+    for (const Sorted& e : sorting_)
+      world[orderStarts_[static_cast<std::size_t>(e.order - lowest)]++] = e.object;
+  } else {
+    std::sort(sorting_.begin(), sorting_.end(), [](const Sorted& a, const Sorted& b) {
+      return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+    });
+    for (std::size_t i = 0; i < world.size(); ++i) world[i] = sorting_[i].object;
+  }
+}
+
+void SceneView::findBackdrop(const Scene& scene, UiOrder::const_iterator from,
+                             UiOrder::const_iterator to) {
+  // The lowest picture that covers the whole screen is the sky: it fills the
+  // bars of a window that is not 16:9 as well.
+  bool backdrop = false;
+  for (auto it = from; it != to && !backdrop; ++it)
+    if (const UiImage* img = (*it)->image();
+        img && (*it)->uiRect()->size.x >= 1280 && (*it)->uiRect()->size.y >= 720) {
+      painter_.backdrop(img->art, img->color);
+      backdrop = true;
+    }
+  // Or a sky drawn in the world with a gradient: the bars take its middle colour.
+  for (const GameObject* o : world_) {
+    if (backdrop) break;
+    const Sprite* sp = o->sprite();
+    if (!sp || !sp->material.isGradient() || sp->size.y < 2 * scene.camera().orthographicSize)
+      continue;
+    const Color b = sp->material.getColor("_Color"), t = sp->material.getColor("_Color2");
+    painter_.backdrop(sp->art, times(sp->color, {(b.r + t.r) / 2, (b.g + t.g) / 2, (b.b + t.b) / 2,
+                                                 (b.a + t.a) / 2}));
+    backdrop = true;
+  }
+}
+
+void SceneView::drawOverlay(Engine& engine) {
+  // The immediate-mode labels, over the scene: the text hangs from the top of its box.
+  const float toGame = 720.0f / static_cast<float>(std::max(1, engine.screen().height));
+  std::uint64_t overlayKey = ~0ull;
+  for (const Engine::OverlayLabel& l : engine.overlayLabels()) {
+    const float size = l.fontSize * toGame;
+    painter_.text(overlayKey--, l.text, size, l.color, l.align,
+                  {l.x * toGame, l.y * toGame, l.w * toGame, size * 1.3f});
+  }
+}
+
 void SceneView::draw(Engine& engine, const PointerInput* pointer, const GameObject* focused) {
   reducedMotion_ = engine.reducedMotion;
   focused_ = focused;
@@ -374,44 +455,10 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer, const GameObje
   const Scene* scene = engine.scene();
   if (scene) {
     const double now = engine.time().unscaledTime;
+    gather(*scene);
     std::vector<const GameObject*>& world = world_;
-    world.clear();
     auto& hosted = hosted_;
-    for (auto& [host, pieces] : hosted) pieces.clear();
-    for (const GameObject* o : scene->objects()) {
-      if (!o->activeInHierarchy() || o->uiRect() || !(o->sprite() || o->label())) continue;
-      if (const GameObject* host = uiHost(*o))
-        hosted[host].push_back(o);
-      else
-        world.push_back(o);
-    }
-    // In sprite order, and in the scene's order among equals (a stable sort that
-    // keeps its buffers from frame to frame): counted out, as the orders are a
-    // few small numbers, or sorted where they spread wide.
-    sorting_.clear();
-    int lowest = 0, highest = 0;
-    for (std::size_t i = 0; i < world.size(); ++i) {
-      const int order = spriteOrder(world[i]);
-      lowest = i == 0 ? order : std::min(lowest, order);
-      highest = i == 0 ? order : std::max(highest, order);
-      sorting_.push_back({order, static_cast<std::uint32_t>(i), world[i]});
-    }
-    constexpr long long kCountedOrders = 1024;
-    if (static_cast<long long>(highest) - lowest < kCountedOrders) {
-      orderStarts_.assign(static_cast<std::size_t>(highest - lowest) + 2, 0);
-      for (const Sorted& e : sorting_)
-        ++orderStarts_[static_cast<std::size_t>(e.order - lowest) + 1];
-      for (std::size_t k = 1; k < orderStarts_.size(); ++k) orderStarts_[k] += orderStarts_[k - 1];
-      for (const Sorted& e : sorting_)
-        world[orderStarts_[static_cast<std::size_t>(e.order - lowest)]++] = e.object;
-    } else {
-      std::sort(sorting_.begin(), sorting_.end(), [](const Sorted& a, const Sorted& b) {
-        return a.order != b.order ? a.order < b.order : a.seq < b.seq;
-      });
-      for (std::size_t i = 0; i < world.size(); ++i) world[i] = sorting_[i].object;
-    }
-    std::erase_if(hosted, [](const auto& e) { return e.second.empty(); });
-    for (auto& [host, pieces] : hosted) sortBySpriteOrder(pieces);
+    sortWorld();
     auto drawUiWithPieces = [&](const GameObject& o) {
       drawUi(engine, o, pointer, now);
       if (auto it = hosted.find(&o); it != hosted.end())
@@ -421,39 +468,13 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer, const GameObje
     const auto ui = uiDrawOrder(*scene);
     auto firstOver = std::find_if(ui.begin(), ui.end(),
                                   [](const GameObject* o) { return o->uiRect()->order >= 0; });
-    // The lowest picture that covers the whole screen is the sky: it fills the
-    // bars of a window that is not 16:9 as well.
-    bool backdrop = false;
-    for (auto it = ui.begin(); it != firstOver && !backdrop; ++it)
-      if (const UiImage* img = (*it)->image();
-          img && (*it)->uiRect()->size.x >= 1280 && (*it)->uiRect()->size.y >= 720) {
-        painter_.backdrop(img->art, img->color);
-        backdrop = true;
-      }
-    // Or a sky drawn in the world with a gradient: the bars take its middle colour.
-    for (const GameObject* o : world) {
-      if (backdrop) break;
-      const Sprite* sp = o->sprite();
-      if (!sp || !sp->material.isGradient() || sp->size.y < 2 * scene->camera().orthographicSize)
-        continue;
-      const Color b = sp->material.getColor("_Color"), t = sp->material.getColor("_Color2");
-      painter_.backdrop(sp->art, times(sp->color, {(b.r + t.r) / 2, (b.g + t.g) / 2,
-                                                   (b.b + t.b) / 2, (b.a + t.a) / 2}));
-      backdrop = true;
-    }
+    findBackdrop(*scene, ui.begin(), firstOver);
     shake_ = shakeOffset(*scene, now);
     for (auto it = ui.begin(); it != firstOver; ++it) drawUiWithPieces(**it);
     for (const GameObject* o : world) drawWorldObject(engine, *o, now);
     for (auto it = firstOver; it != ui.end(); ++it) drawUiWithPieces(**it);
   }
-  // The immediate-mode labels, over the scene: the text hangs from the top of its box.
-  const float toGame = 720.0f / static_cast<float>(std::max(1, engine.screen().height));
-  std::uint64_t overlayKey = ~0ull;
-  for (const Engine::OverlayLabel& l : engine.overlayLabels()) {
-    const float size = l.fontSize * toGame;
-    painter_.text(overlayKey--, l.text, size, l.color, l.align,
-                  {l.x * toGame, l.y * toGame, l.w * toGame, size * 1.3f});
-  }
+  drawOverlay(engine);
   if (const Ads* ads = engine.services().ads)
     if (const auto card = ads->card()) drawAdCard(engine, *card);
   painter_.end();

@@ -45,8 +45,8 @@ class SceneView {
  private:
   struct Anim {
     double hit = -1, die = -1, turn = -1, move = -1, shake = -1;  // since when each flag is on
-    double shield = -1, speed = -1, blink = -1;       // "shieldTurn", "speedTurn", "blink"
-    double tap = -1, burst = -1, flash = -1;          // "tap", "burst", "flash"
+    double shield = -1, speed = -1, blink = -1;  // "shieldTurn", "speedTurn", "blink"
+    double tap = -1, burst = -1, flash = -1;     // "tap", "burst", "flash"
     bool shieldFading = false;  // "shieldTurn" set up but off: the shield is failing
     bool defeated = false;      // "active" set up but off: a beaten boss
   };
@@ -68,6 +68,15 @@ class SceneView {
   void drawBurst(const std::string& art, const Box& box, const ImageStyle& style, double t);
   // Where the world is pushed this frame while an object's "shake" flag is on.
   Vec2 shakeOffset(const Scene& scene, double now) const;
+  // The parts of draw(): the world's objects and the controls' pieces, the
+  // world in sprite order, the picture behind a window that is not 16:9
+  // (the lowest of the controls from..to that covers the screen, or a sky),
+  // and the immediate-mode labels.
+  using UiOrder = std::vector<GameObject*>;
+  void gather(const Scene& scene);
+  void sortWorld();
+  void findBackdrop(const Scene& scene, UiOrder::const_iterator from, UiOrder::const_iterator to);
+  void drawOverlay(Engine& engine);
   void prewarm(Engine& engine, const Scene& scene);
   // The advertisement showing now, over the whole picture.
   void drawAdCard(Engine& engine, const AdCard& card);
