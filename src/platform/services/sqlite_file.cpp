@@ -172,19 +172,21 @@ void StoreFile::note(const std::string& line) {
   log_.info(what_ + " " + path_.string() + ": " + line);
 }
 
-StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
+StoreFile::Result StoreFile::fail(int rc, Result r) {
+  lastError_ = why(rc, path_);
   close();
-  const bool writing = mode == kUsual || mode == kExclusive;
-  auto fail = [&](int rc, Result r) {
-    lastError_ = why(rc, path_);
-    close();
-    return r;
-  };
-  auto failed = [&](int rc) {
-    return fail(rc, isDamage(rc) ? Result::damaged
-                    : isBusy(rc) ? Result::busy
-                                 : Result::unavailable);
-  };
+  return r;
+}
+
+StoreFile::Result StoreFile::failed(int rc) {
+  return fail(rc, isDamage(rc) ? Result::damaged : isBusy(rc) ? Result::busy : Result::unavailable);
+}
+
+StoreFile::Result StoreFile::failedShape(int rc) {
+  return (rc & 0xff) == SQLITE_ERROR ? fail(rc, Result::damaged) : failed(rc);
+}
+
+int StoreFile::connect(int mode, int busyMs) {
   if (shape_.privateFile && mode == kUsual) {
     // Created here with mode 0600 so the file is never readable by others, not
     // even for a moment; SQLite gives its -wal and -shm the same mode.
@@ -197,34 +199,48 @@ StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
                     : mode == kReadOnly  ? SQLITE_OPEN_READONLY
                                          : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
   const std::string name = mode == kFrozen ? frozenUri(path_) : path_.string();
-  int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
-  if (rc != SQLITE_OK) return failed(rc);
+  const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) return rc;
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, busyMs);
-  if (mode == kExclusive && (rc = exec(db_, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK)
-    return failed(rc);
+  return mode == kExclusive ? exec(db_, "PRAGMA locking_mode=EXCLUSIVE") : SQLITE_OK;
+}
 
-  // The file is checked before anything is changed, so a damaged one is kept
-  // as it was found.
+int StoreFile::check() const {
   sqlite3_stmt* q = nullptr;
-  if ((rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &q, nullptr)) != SQLITE_OK)
-    return failed(rc);
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &q, nullptr);
+  if (rc != SQLITE_OK) return rc;
   rc = sqlite3_step(q);
   const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(q, 0) : nullptr;
   const bool sound = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
   sqlite3_finalize(q);
-  if (rc == SQLITE_ROW && !sound) return fail(SQLITE_CORRUPT, Result::damaged);
-  if (rc != SQLITE_ROW) return failed(rc);
+  if (rc != SQLITE_ROW) return rc;
+  return sound ? SQLITE_OK : SQLITE_CORRUPT;
+}
 
-  q = nullptr;
-  if ((rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
-                               -1, &q, nullptr)) != SQLITE_OK)
-    return failed(rc);
+int StoreFile::findTable(bool& has) const {
+  sqlite3_stmt* q = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
+                              -1, &q, nullptr);
+  if (rc != SQLITE_OK) return rc;
   sqlite3_bind_text(q, 1, shape_.table, -1, SQLITE_STATIC);
   rc = sqlite3_step(q);
   sqlite3_finalize(q);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed(rc);
-  const bool hasTable = rc == SQLITE_ROW;
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
+  has = rc == SQLITE_ROW;
+  return SQLITE_OK;
+}
+
+StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
+  close();
+  const bool writing = mode == kUsual || mode == kExclusive;
+  int rc = connect(mode, busyMs);
+  if (rc != SQLITE_OK) return failed(rc);
+  // The file is checked before anything is changed, so a damaged one is kept
+  // as it was found.
+  if ((rc = check()) != SQLITE_OK) return failed(rc);
+  bool hasTable = false;
+  if ((rc = findTable(hasTable)) != SQLITE_OK) return failed(rc);
 
   // A store made now, in an empty file, holds nothing a crash could lose: its
   // table and its journal mode are written without waiting for the disk at
@@ -235,12 +251,10 @@ StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
   struct stat st {};
   const bool making = writing && !hasTable && ::stat(path_.c_str(), &st) == 0 && st.st_size == 0;
   if (making && (rc = exec(db_, "PRAGMA synchronous=OFF")) != SQLITE_OK) return failed(rc);
-  if (writing && (rc = exec(db_, shape_.schema)) != SQLITE_OK)
-    return (rc & 0xff) == SQLITE_ERROR ? fail(rc, Result::damaged) : failed(rc);
+  if (writing && (rc = exec(db_, shape_.schema)) != SQLITE_OK) return failedShape(rc);
   if (hasTable || writing) {
     // A table of the store's name but of another shape fails here.
-    if ((rc = exec(db_, shape_.shapeCheck)) != SQLITE_OK)
-      return (rc & 0xff) == SQLITE_ERROR ? fail(rc, Result::damaged) : failed(rc);
+    if ((rc = exec(db_, shape_.shapeCheck)) != SQLITE_OK) return failedShape(rc);
   }
   if (writing) {
     // A store opened for this process alone may stay in its old journal mode
@@ -249,8 +263,7 @@ StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
     if (rc != SQLITE_OK && mode == kUsual) return failed(rc);
     if ((rc = exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return failed(rc);
   }
-  if (load && (hasTable || writing) && (rc = (*load)(db_)) != SQLITE_DONE)
-    return (rc & 0xff) == SQLITE_ERROR ? fail(rc, Result::damaged) : failed(rc);
+  if (load && (hasTable || writing) && (rc = (*load)(db_)) != SQLITE_DONE) return failedShape(rc);
   if (shape_.privateFile) restrictMode(path_);
   writable_ = writing;
   if (making) madeUnsynced_ = true;

@@ -78,6 +78,17 @@ class StoreFile {
  private:
   enum class Result { ok, damaged, busy, unavailable };
   Result attempt(int mode, int busyMs, const Load* load);
+  // The steps of attempt(): the connection in `mode` (a private file made
+  // first), the file's check (SQLITE_CORRUPT for damage it finds) and whether
+  // the store's table is there; each gives SQLite's code.
+  int connect(int mode, int busyMs);
+  int check() const;
+  int findTable(bool& has) const;
+  // Closes the file after a failed step, keeping what went wrong: as `r`, by
+  // SQLite's code, or (a step a table of another shape fails) as damage.
+  Result fail(int rc, Result r);
+  Result failed(int rc);
+  Result failedShape(int rc);
   bool openForWriting();
   bool flush();
   bool settle();  // flush, and a line when writing stops or starts again
