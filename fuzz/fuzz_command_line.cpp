@@ -21,7 +21,7 @@
 #include "platform/engine/scene.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/offline_services.h"
-#include "platform/headless/script.h"
+#include "platform/script/script.h"
 #include "platform/services/memory_preferences.h"
 #include "platform/services/network_time.h"
 #include "scenes/boot.h"

@@ -16,7 +16,7 @@
 #include "app/options.h"
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/script.h"
+#include "platform/script/script.h"
 #include "platform/services/output_file.h"
 #include "platform/services/settings_keys.h"
 #include "scenes/boot.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/headless/script.h"
+#include "platform/script/script.h"
 
 namespace vortiga {
 

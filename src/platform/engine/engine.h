@@ -17,6 +17,19 @@
 //   9. audio: players started this frame are timed, finished clips stop
 //  10. a requested scene load or quit
 //  11. draw (by the backend, after frame())
+//
+// The object model is one unit: the engine, its scene, the scene's objects and
+// their behaviours (engine.h, scene.h, object.h, behaviour.h) are made and
+// changed together, and their includes run both ways on purpose. An object
+// tells its scene when it becomes active, gets a behaviour or a collider, as
+// the scene keeps the lists the frame walks (object.cpp includes scene.h and
+// behaviour.h); a scene owns the behaviours it starts and updates (scene.h
+// includes behaviour.h); and a scene reaches its engine for the services, the
+// clock and the loads it asks for (scene.cpp includes engine.h). Splitting them
+// would put an interface between each pair that only these four implement.
+// The rest of the engine layer stands below them: math, components, routines,
+// events and input include none of the four; physics, references and bindings
+// know objects only; localized text is a behaviour, and so one of theirs.
 #include <cstdint>
 #include <functional>
 #include <map>

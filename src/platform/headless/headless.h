@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "platform/headless/script.h"
+#include "platform/script/script.h"
 
 namespace vortiga {
 
@@ -27,9 +27,6 @@ class HeadlessBackend {
   long long framesRun_ = 0;
   TouchTracker touches_;
 };
-
-// Applies one script command to the game; a tilt is written to `tilt`.
-void applyScriptCommand(const ScriptCommand& c, Engine& engine, TouchTracker& touches, Vec3& tilt);
 
 // The game's state as JSON text: scene, frame, clock, time scale, every object
 // with its behaviours' fields, every preferences entry, and whatever `extra`

@@ -1,4 +1,4 @@
-#include "platform/headless/script.h"
+#include "platform/script/script.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -108,6 +108,100 @@ std::string readScriptFile(const std::filesystem::path& file) {
   return text;
 }
 
+namespace {
+
+// One line of the script, for its errors: they name it and quote a short
+// excerpt of it.
+struct Line {
+  const std::string& raw;
+  int number;
+  [[noreturn]] void fail(const std::string& why) const {
+    throw ScriptError("script line " + std::to_string(number) + ": " + why + ": \"" + excerpt(raw) +
+                      "\"");
+  }
+};
+
+// The frame a command is due before: "frame N" or "time SECONDS".
+long long dueFrame(const Line& line, const std::string& when, const std::string& at,
+                   double frameRate) {
+  if (when == "frame") {
+    long long f;
+    if (!toInteger(at, f) || f < 0) line.fail("a frame is a whole number from 0");
+    return f;
+  }
+  if (when == "time") {
+    double t;
+    if (!toNumber(at, t) || t < 0) line.fail("a time is a number of seconds from 0");
+    const auto f = frameNumber(std::ceil(t * frameRate - 1e-9));
+    if (!f) line.fail("a time is too large: its frame number does not fit");
+    return *f;
+  }
+  line.fail("a line starts with \"frame N\" or \"time SECONDS\"");
+}
+
+// The line's last value has been read.
+void noMore(const Line& line, std::istringstream& in) {
+  std::string extra;
+  if (in >> extra) line.fail("too many values");
+}
+
+// touch PHASE X Y [FINGER]
+void readTouch(const Line& line, std::istringstream& in, ScriptCommand& c) {
+  std::string phase, xs, ys, fs;
+  in >> phase >> xs >> ys >> fs;
+  static const char* phases[] = {"began", "moved", "stationary", "ended"};
+  auto it = std::find(std::begin(phases), std::end(phases), phase);
+  if (it == std::end(phases)) line.fail("touch takes began, moved, stationary or ended");
+  c.kind = ScriptCommand::Kind::Touch;
+  c.phase = static_cast<int>(it - std::begin(phases));
+  float x = 0, y = 0;
+  if (!toFloat(xs, x) || !toFloat(ys, y)) line.fail("touch needs a screen point X Y");
+  c.value = {x, y, 0};
+  if (!fs.empty()) {
+    long long f;
+    if (!toInteger(fs, f) || f < 0 || f > 9) line.fail("a finger is a number from 0 to 9");
+    c.finger = static_cast<int>(f);
+  }
+  noMore(line, in);
+}
+
+// tilt X [Y [Z]]
+void readTilt(const Line& line, std::istringstream& in, ScriptCommand& c) {
+  std::string v[3];
+  in >> v[0] >> v[1] >> v[2];
+  float d[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i)
+    if ((i == 0 || !v[i].empty()) && !toFloat(v[i], d[i])) line.fail("tilt takes X [Y [Z]] in g");
+  c.kind = ScriptCommand::Kind::Tilt;
+  c.value = {d[0], d[1], d[2]};
+  noMore(line, in);
+}
+
+// What the command does, and its values.
+void readAction(const Line& line, const std::string& action, std::istringstream& in,
+                ScriptCommand& c) {
+  if (action == "touch") {
+    readTouch(line, in, c);
+  } else if (action == "tilt") {
+    readTilt(line, in, c);
+  } else if (action == "press") {
+    c.kind = ScriptCommand::Kind::Press;
+    c.text = restOf(in);
+    if (c.text.empty()) line.fail("press needs a control name");
+  } else if (action == "load") {
+    c.kind = ScriptCommand::Kind::Load;
+    c.text = restOf(in);
+    if (c.text.empty()) line.fail("load needs a scene index or name");
+  } else if (action == "quit") {
+    c.kind = ScriptCommand::Kind::Quit;
+    if (!restOf(in).empty()) line.fail("quit takes nothing");
+  } else {
+    line.fail("unknown action \"" + excerpt(action, 20) + "\" (touch, tilt, press, load, quit)");
+  }
+}
+
+}  // namespace
+
 std::vector<ScriptCommand> parseScript(const std::string& text, double frameRate) {
   std::vector<ScriptCommand> out;
   std::istringstream lines(text);
@@ -116,12 +210,9 @@ std::vector<ScriptCommand> parseScript(const std::string& text, double frameRate
   while (std::getline(lines, raw)) {
     ++lineNo;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    auto fail = [&](const std::string& why) {
-      throw ScriptError("script line " + std::to_string(lineNo) + ": " + why + ": \"" +
-                        excerpt(raw) + "\"");
-    };
+    const Line line{raw, lineNo};
     if (raw.size() > kMaxScriptLine)
-      fail("a line is at most " + std::to_string(kMaxScriptLine) + " characters");
+      line.fail("a line is at most " + std::to_string(kMaxScriptLine) + " characters");
     const auto first = raw.find_first_not_of(" \t");
     if (first == std::string::npos || raw[first] == '#') continue;
     std::istringstream in(raw);
@@ -129,61 +220,8 @@ std::vector<ScriptCommand> parseScript(const std::string& text, double frameRate
     in >> when >> at >> action;
     ScriptCommand c;
     c.line = lineNo;
-    if (when == "frame") {
-      long long f;
-      if (!toInteger(at, f) || f < 0) fail("a frame is a whole number from 0");
-      c.frame = f;
-    } else if (when == "time") {
-      double t;
-      if (!toNumber(at, t) || t < 0) fail("a time is a number of seconds from 0");
-      const auto f = frameNumber(std::ceil(t * frameRate - 1e-9));
-      if (!f) fail("a time is too large: its frame number does not fit");
-      c.frame = *f;
-    } else {
-      fail("a line starts with \"frame N\" or \"time SECONDS\"");
-    }
-    if (action == "touch") {
-      std::string phase, xs, ys, fs;
-      in >> phase >> xs >> ys >> fs;
-      static const char* phases[] = {"began", "moved", "stationary", "ended"};
-      auto it = std::find(std::begin(phases), std::end(phases), phase);
-      if (it == std::end(phases)) fail("touch takes began, moved, stationary or ended");
-      c.kind = ScriptCommand::Kind::Touch;
-      c.phase = static_cast<int>(it - std::begin(phases));
-      float x = 0, y = 0;
-      if (!toFloat(xs, x) || !toFloat(ys, y)) fail("touch needs a screen point X Y");
-      c.value = {x, y, 0};
-      if (!fs.empty()) {
-        long long f;
-        if (!toInteger(fs, f) || f < 0 || f > 9) fail("a finger is a number from 0 to 9");
-        c.finger = static_cast<int>(f);
-      }
-      std::string extra;
-      if (in >> extra) fail("too many values");
-    } else if (action == "tilt") {
-      std::string v[3];
-      in >> v[0] >> v[1] >> v[2];
-      float d[3] = {0, 0, 0};
-      for (int i = 0; i < 3; ++i)
-        if ((i == 0 || !v[i].empty()) && !toFloat(v[i], d[i])) fail("tilt takes X [Y [Z]] in g");
-      c.kind = ScriptCommand::Kind::Tilt;
-      c.value = {d[0], d[1], d[2]};
-      std::string extra;
-      if (in >> extra) fail("too many values");
-    } else if (action == "press") {
-      c.kind = ScriptCommand::Kind::Press;
-      c.text = restOf(in);
-      if (c.text.empty()) fail("press needs a control name");
-    } else if (action == "load") {
-      c.kind = ScriptCommand::Kind::Load;
-      c.text = restOf(in);
-      if (c.text.empty()) fail("load needs a scene index or name");
-    } else if (action == "quit") {
-      c.kind = ScriptCommand::Kind::Quit;
-      if (!restOf(in).empty()) fail("quit takes nothing");
-    } else {
-      fail("unknown action \"" + excerpt(action, 20) + "\" (touch, tilt, press, load, quit)");
-    }
+    c.frame = dueFrame(line, when, at, frameRate);
+    readAction(line, action, in, c);
     out.push_back(std::move(c));
   }
   std::stable_sort(out.begin(), out.end(), [](const ScriptCommand& a, const ScriptCommand& b) {

@@ -22,7 +22,7 @@
 #include "platform/sdl/ui_layout.h"
 #include "platform/services/ads.h"
 #include "platform/sdl/scene_view.h"
-#include "platform/sdl/script_feed.h"
+#include "platform/script/script_feed.h"
 #include "platform/services/localization.h"
 #include "platform/services/log.h"
 #ifdef __EMSCRIPTEN__

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "platform/headless/script.h"
+#include "platform/script/script.h"
 
 namespace vortiga {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "platform/headless/script.h"
+#include "platform/script/script.h"
 #include "platform/sdl/sdl_app.h"
 
 namespace vortiga {

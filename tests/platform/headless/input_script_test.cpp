@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/input.h"
-#include "platform/headless/script.h"
+#include "platform/script/script.h"
 
 namespace vortiga {
 namespace {
