@@ -61,7 +61,8 @@ class admobInGame : public Behaviour {
   void RequestInterstitial();
   // The handler of DeathEvent: every third death is a chance for an interstitial.
   void ShowInterstitial();
-  // Bound to a control: shows the loaded interstitial, requests no new one.
+  // Shows the loaded interstitial, requests no new one. Kept, though nothing calls it
+  // and no control is bound to it.
   void ShowForcedInterstitial();
 };
 

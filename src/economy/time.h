@@ -80,8 +80,8 @@ class time : public Behaviour {
   void answered(std::optional<DateTime> now);
 };
 
-// The four-hour variant over the HTTP reader and the device clock. Nothing in
-// the game calls its check and save.
+// The four-hour variant over the HTTP reader and the device clock. Kept, though
+// nothing in the game calls its check and save (the wheel uses `time`).
 class timeBeta : public Behaviour {
  public:
   VORTIGA_BEHAVIOUR(timeBeta)

@@ -24,6 +24,10 @@ class Enemy : public Player {
   void Move();
   // Returns the instance to its pool (an idle one is destroyed by the pool).
   void Respawn();
+
+ private:
+  struct WeaveHeight;
+  WeaveHeight* weave_ = nullptr;  // the scene's, found at the first move
 };
 
 }  // namespace vortiga

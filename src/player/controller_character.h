@@ -49,6 +49,7 @@ class ControllerCharacter : public Player {
   void Control();
   void MoveToY(float toY);
   void MoveToYAdd(float add);
+  // One tilt step on its own. Kept, though nothing calls it: Control() takes the step itself.
   void Accelometer();
   void Again();
   void ImmunityFastStart();

@@ -83,6 +83,12 @@ class Scene {
   // Destroys the object and everything below it at the end of the frame.
   void destroy(GameObject& object);
 
+  // One T of this scene, made at the first ask and destroyed with the scene:
+  // what the objects of one scene share, where a static would be shared by
+  // every engine of the process.
+  template <class T>
+  T& local();
+
   // --- the frame (called by the engine) -------------------------------------------------
   void finishBuild();
   void runStarts();
@@ -146,7 +152,24 @@ class Scene {
   std::vector<GameObject*> audioSources_;
   std::vector<std::pair<ObjectId, ObjectId>> contacts_;
   bool unloading_ = false;
+  struct Local {
+    const void* type;
+    std::shared_ptr<void> value;
+  };
+  std::vector<Local> locals_;
 };
+
+template <class T>
+inline constexpr char localKey = 0;  // its address names T among the scene's locals
+
+template <class T>
+T& Scene::local() {
+  for (const Local& l : locals_)
+    if (l.type == &localKey<T>) return *static_cast<T*>(l.value.get());
+  auto value = std::make_shared<T>();
+  locals_.push_back({&localKey<T>, value});
+  return *value;
+}
 
 template <class T>
 T* Scene::findBehaviour() const {
