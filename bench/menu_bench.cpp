@@ -53,7 +53,12 @@ double cpuSeconds() {
 struct Shown {
   bench::Game game;
   OffscreenView view;
-  Shown() { game.engine->onSceneLoaded = [this](Scene&) { view.sceneLoaded(); }; }
+  Shown() : Shown(false, {}) {}
+  // In a window (SDL's dummy driver where there is no display), with an art cache.
+  Shown(bool inWindow, const std::filesystem::path& artCache)
+      : view(1280, 720, inWindow, artCache) {
+    game.engine->onSceneLoaded = [this](Scene&) { view.sceneLoaded(); };
+  }
   double drawn = 0;  // the picture's part of the last frame
   double frame() {
     const double t0 = cpuSeconds();
@@ -166,14 +171,17 @@ void BM_MenuFirstFrames(benchmark::State& state) {
 BENCHMARK(BM_MenuFirstFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The wheel opened with a cooldown end stored and Watch an ad pressed half a
-// second later, against an SNTP server on loopback that never answers, the
-// frames paced at 60 a second for 4.5 s so both exchanges' 3 s time-outs fall
-// inside them. As in a window, no frame waits for the network (`free`): the
-// frame that opens the panel (its first picture, whose art this view without
-// an art cache rasterises then) apart, in wall and processor time, then the longest of the other
-// frames (the press, the answers) and how many of them took over 25 ms. Beside it, the same with
-// each frame waiting for an exchange under way (`waiting`, as headless runs do): the frame after
-// the opening takes the whole time-out.
+// second later, against an SNTP server on loopback that never answers, in a
+// window (SDL's dummy driver where there is no display), the frames paced at
+// 60 a second for 4.5 s so both exchanges' 3 s time-outs fall inside them. As
+// in the game's window, no frame waits for the network (`free`, with the art
+// cache a first launch filled): the frame that opens the panel (its first
+// picture) apart, in wall and processor time, then the longest of the other
+// frames (the press, the answers) and how many of them took over 25 ms; and
+// the opening frame of that first launch (`cold_open_frame_ms`, the panel's
+// art rasterised then). Beside it, the same with each frame waiting for an
+// exchange under way (`waiting`, as headless runs do): the frame after the
+// opening takes the whole time-out.
 void BM_WheelAgainstASilentServer(benchmark::State& state) {
   const int silent = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   sockaddr_in at{};
@@ -192,9 +200,12 @@ void BM_WheelAgainstASilentServer(benchmark::State& state) {
     int over = 0;
     bool answered = false;
   };
+  std::random_device rd;
+  const auto artCache =
+      std::filesystem::temp_directory_path() / ("vortiga-wheel-bench-" + std::to_string(rd()));
   auto run = [&](bool wait, int frames) {
     Figures f;
-    Shown menu;
+    Shown menu(true, artCache);
     menu.game.settings.set("network.ntpServers", server);
     menu.game.prefs.setString("timeRoulette", "03/01/2027 00:30:00");
     menu.game.engine->waitForNetworkTime = wait;
@@ -225,13 +236,17 @@ void BM_WheelAgainstASilentServer(benchmark::State& state) {
     f.answered = cooldown && cooldown->timeFailed && !cooldown->checking;
     return f;
   };
-  Figures free, waiting;
+  Figures cold, free, waiting;
   for (auto _ : state) {
+    cold = run(false, 270);
     free = run(false, 270);
     waiting = run(true, 3);
   }
   ::close(silent);
+  std::error_code ec;
+  std::filesystem::remove_all(artCache, ec);
   if (!free.answered || !waiting.answered) state.SkipWithError("the time-out did not come");
+  state.counters["cold_open_frame_ms"] = cold.openMs;
   state.counters["free_open_frame_ms"] = free.openMs;
   state.counters["free_open_frame_cpu_ms"] = free.openCpuMs;
   state.counters["free_open_frame_svg_rasters"] = free.openRasters;
