@@ -2,6 +2,7 @@
 
 #include "platform/services/synth.h"
 #include "presentation/language.h"
+#include "presentation/sound_clips.h"
 #include "scenes/control_policy.h"
 #include "scenes/scenes.h"
 
@@ -20,6 +21,7 @@ Boot::Boot(const Services& services, std::string deviceId, const SceneRegistry& 
     : language_([](Scene& scene) { Language::ChangeLanguage(scene); }),
       protected_(*services.prefs, *services.random, *services.settings, std::move(deviceId),
                  *services.log),
+      clips_(soundClips()),
       engine_(std::make_unique<Engine>(services, scenes)) {
   // What Back, pause, a lost focus and the keys do in the window.
   engine_->setControlPolicy(gameControlPolicy());

@@ -10,7 +10,6 @@
 #include <optional>
 #include <utility>
 
-
 namespace vortiga {
 namespace synth {
 
@@ -18,73 +17,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// --- the pieces ------------------------------------------------------------------
-
-// A music track: a chord progression over a scale, a tempo and a style. Its
-// length follows from bars and tempo alone, so the engine can know it cheaply.
-enum class Style { Breeze, Storm, Drift };
-
-struct TrackDef {
-  const char* name;
-  Style style;
-  double bpm;
-  int bars;
-  int root;                   // MIDI note of the key's tonic
-  std::array<int, 7> scale;   // semitones of the scale's degrees
-  std::array<int, 4> chords;  // scale degree of each bar's chord, repeating
-  std::uint32_t seed;         // for the melody and the noise
-};
-
-constexpr std::array<int, 7> kMajor{0, 2, 4, 5, 7, 9, 11};
-constexpr std::array<int, 7> kMinor{0, 2, 3, 5, 7, 8, 10};
-
-constexpr TrackDef kTracks[] = {
-    // Light and open: plucked arpeggios over I-V-vi-IV in C.
-    {"music_breeze", Style::Breeze, 104, 18, 60, kMajor, {0, 4, 5, 3}, 0x2f6b1u},
-    // Driving: eighth-note bass, a square lead and a full kit, in D minor.
-    {"music_storm", Style::Storm, 126, 20, 62, kMinor, {0, 5, 2, 6}, 0x51c3du},
-    // Slow and dreamy: soft pads and electric-piano bells in F.
-    {"music_drift", Style::Drift, 80, 12, 65, kMajor, {0, 3, 5, 4}, 0x9e377u},
-};
-
-struct EffectDef {
-  const char* name;
-  double seconds;
-};
-
-constexpr EffectDef kEffects[] = {
-    {"take_item", 0.45}, {"level_up", 1.1}, {"boss", 1.8}, {"death", 1.3}, {"hit", 0.3},
-    {"shield", 0.8},     {"speed", 0.6},    {"coin", 0.3}, {"burst", 0.7}, {"boss_beaten", 1.5},
-};
-
-const TrackDef* findTrack(std::string_view name) {
-  for (const auto& t : kTracks)
-    if (name == t.name) return &t;
-  return nullptr;
-}
-
-const EffectDef* findEffect(std::string_view name) {
-  for (const auto& e : kEffects)
-    if (name == e.name) return &e;
-  return nullptr;
-}
-
-double trackSeconds(const TrackDef& t) {
-  return t.bars * 4 * 60.0 / t.bpm;
-}
-
 // --- small sound sources -----------------------------------------------------------
-
-// A fixed-seed generator, so noise is the same on every run.
-struct Lcg {
-  std::uint32_t s;
-  std::uint32_t next() {
-    s = s * 1664525u + 1013904223u;
-    return s;
-  }
-  float uniform() { return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f); }  // [0, 1)
-  float noise() { return uniform() * 2.0f - 1.0f; }
-};
 
 // One cycle of a waveform, looked up with linear interpolation.
 class Wavetable {
@@ -148,10 +81,6 @@ struct Oscillator {
     return v;
   }
 };
-
-double midiFreq(double note) {
-  return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
-}
 
 // --- the mix -----------------------------------------------------------------------
 
@@ -387,8 +316,8 @@ class Bass final : public Voice {
 // Frequency modulation: `ratio` 1 or 2 gives an electric piano, 3.5 a chime.
 class Bell final : public Voice {
  public:
-  Bell(const Layout& m, double start, double seconds, double freq, float vel, float pan,
-       float send, double ratio, double index, double decay)
+  Bell(const Layout& m, double start, double seconds, double freq, float vel, float pan, float send,
+       double ratio, double index, double decay)
       : Voice(spanOf(m, start, seconds)),
         car_(freq, m.rate),
         mod_(freq * ratio, m.rate),
@@ -423,8 +352,7 @@ class Bell final : public Voice {
 // A square lead with a little vibrato once the note has sounded a while.
 class Lead final : public Voice {
  public:
-  Lead(const Layout& m, double start, double seconds, double freq, float vel, float pan,
-       float send)
+  Lead(const Layout& m, double start, double seconds, double freq, float vel, float pan, float send)
       : Voice(spanOf(m, start, seconds + 0.12)),
         rate_(m.rate),
         freq_(freq),
@@ -647,6 +575,8 @@ class Space {
   std::array<float, 4> dampL_{}, dampR_{};
 };
 
+}  // namespace
+
 // A clip as its notes and its room, and how it ends: scaled to a fixed peak,
 // its ends faded so it never clicks.
 struct Score {
@@ -712,327 +642,106 @@ struct Score {
   }
 };
 
-// The instruments, as the tracks and effects write them.
-void pluck(Score& m, double start, double seconds, double freq, float vel, float pan, float send,
-           std::uint32_t seed, float brightness = 0.5f) {
-  m.play<Pluck>(start, seconds, freq, vel, pan, send, seed, brightness);
-}
-void pad(Score& m, double start, double seconds, double freq, float vel, float pan, float send,
-         double attack = 0.35, double release = 0.6, double cutoffHz = 560) {
-  m.play<Pad>(start, seconds, freq, vel, pan, send, attack, release, cutoffHz);
-}
-void bass(Score& m, double start, double seconds, double freq, float vel) {
-  m.play<Bass>(start, seconds, freq, vel);
-}
-void bell(Score& m, double start, double seconds, double freq, float vel, float pan, float send,
-          double ratio = 2.0, double index = 1.6, double decay = 2.5) {
-  m.play<Bell>(start, seconds, freq, vel, pan, send, ratio, index, decay);
-}
-void lead(Score& m, double start, double seconds, double freq, float vel, float pan, float send) {
-  m.play<Lead>(start, seconds, freq, vel, pan, send);
-}
-void kick(Score& m, double start, float vel) {
-  m.play<Kick>(start, vel);
-}
-void hat(Score& m, double start, float vel, float pan, double decay, std::uint32_t seed) {
-  m.play<Hat>(start, vel, pan, decay, seed);
-}
-void snare(Score& m, double start, float vel, std::uint32_t seed) {
-  m.play<Snare>(start, vel, seed);
-}
-void sweep(Score& m, double start, double seconds, double f0, double f1, float vel, float pan,
-           const Wavetable& wave, double attack, double release, float send = 0.2f) {
-  m.play<Sweep>(start, seconds, f0, f1, vel, pan, wave, attack, release, send);
-}
-void whoosh(Score& m, double start, double seconds, float c0, float c1, float vel,
-            std::uint32_t seed, float send = 0.3f) {
-  m.play<Whoosh>(start, seconds, c0, c1, vel, seed, send);
+double midiFreq(double note) {
+  return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
 }
 
-// --- music -------------------------------------------------------------------------
-
-struct Harmony {
-  const TrackDef& t;
-  // MIDI note of a scale degree (degree 7 is the tonic an octave up).
-  int note(int degree) const {
-    const int octave = degree >= 0 ? degree / 7 : -((-degree + 6) / 7);
-    const int within = degree - octave * 7;
-    return t.root + octave * 12 + t.scale[static_cast<std::size_t>(within)];
-  }
-  int chord(int bar) const { return t.chords[static_cast<std::size_t>(bar % 4)]; }
-  bool isChordTone(int degree, int bar) const {
-    const int rel = ((degree - chord(bar)) % 7 + 7) % 7;
-    return rel == 0 || rel == 2 || rel == 4;
-  }
-};
-
-// One two-bar phrase of melody: steps through the scale from a seed, landing
-// on chord tones on the strong beats. Phrases repeat by seed, so the tune has
-// a shape (A A B A') a listener can follow.
-struct Note {
-  double beat, length;
-  int degree;
-};
-
-std::vector<Note> phrase(const Harmony& h, int firstBar, std::uint32_t seed,
-                         const std::vector<std::pair<double, double>>& rhythm) {
-  Lcg rng{seed};
-  std::vector<Note> notes;
-  int degree = 9 + static_cast<int>(rng.next() % 3);  // around the third above the tonic, octave up
-  for (const auto& [beat, length] : rhythm) {
-    const int bar = firstBar + static_cast<int>(beat / 4);
-    static constexpr int kSteps[] = {-2, -1, -1, 0, 1, 1, 2, 3, -3};
-    degree += kSteps[rng.next() % 9];
-    const bool strong = std::fmod(beat, 2.0) == 0;
-    if (strong) {
-      // Move to the nearest chord tone, preferring the way the tune was going.
-      for (int d = 0; d < 4; ++d) {
-        if (h.isChordTone(degree + d, bar)) {
-          degree += d;
-          break;
-        }
-        if (h.isChordTone(degree - d, bar)) {
-          degree -= d;
-          break;
-        }
-      }
-    }
-    degree = std::clamp(degree, 6, 15);
-    notes.push_back({beat, length, degree});
-  }
-  return notes;
-}
-
-std::unique_ptr<Score> trackScore(const TrackDef& t, int rate) {
-  const double beat = 60.0 / t.bpm;
-  const double seconds = trackSeconds(t);
-  auto score = std::make_unique<Score>(rate, std::llround(seconds * rate));
-  Score& m = *score;
-  const Harmony h{t};
-  const int bars = t.bars;
-  Lcg rng{t.seed};
-
-  // Rhythms of a two-bar phrase, in beats: (start, length).
-  std::vector<std::pair<double, double>> rhythm;
-  switch (t.style) {
-    case Style::Breeze:
-      rhythm = {{0, 1}, {1, 0.5}, {1.5, 0.5}, {2, 1.5}, {4, 1}, {5, 1}, {6, 0.5}, {6.5, 1.5}};
-      break;
-    case Style::Storm:
-      rhythm = {{0, 0.75},  {0.75, 0.75}, {1.5, 0.5},   {2, 1},     {3, 0.5},
-                {3.5, 0.5}, {4, 0.75},    {4.75, 0.75}, {5.5, 0.5}, {6, 2}};
-      break;
-    case Style::Drift:
-      rhythm = {{0, 1.5}, {1.5, 0.5}, {2, 2}, {4, 1}, {5, 1}, {6, 2}};
+namespace {
+const Wavetable& table(Wave w) {
+  switch (w) {
+    case Wave::Saw:
+      return sawTable();
+    case Wave::Square:
+      return squareTable();
+    case Wave::Sine:
       break;
   }
-
-  for (int bar = 0; bar < bars; ++bar) {
-    const double t0 = bar * 4 * beat;
-    const int c = h.chord(bar);
-    const bool intro = bar < 2, outro = bar >= bars - 1;
-    // Pad: the chord's three tones (and the seventh in the slow track) for the whole bar.
-    std::vector<int> tones{c, c + 2, c + 4};
-    if (t.style == Style::Drift) tones.push_back(c + 6);
-    const float padLevel = t.style == Style::Drift   ? 0.11f
-                           : t.style == Style::Storm ? 0.06f
-                                                     : 0.07f;
-    for (std::size_t k = 0; k < tones.size(); ++k)
-      pad(m, t0, 4 * beat, midiFreq(h.note(tones[k])), padLevel,
-          -0.4f + 0.27f * static_cast<float>(k), 0.35f, t.style == Style::Drift ? 0.9 : 0.3, 0.7,
-          t.style == Style::Storm ? 420.0 : 560.0);
-
-    // Bass.
-    const double root = midiFreq(h.note(c) - 24);
-    switch (t.style) {
-      case Style::Breeze:
-        bass(m, t0, 1.4 * beat, root, 0.28f);
-        bass(m, t0 + 2 * beat, 1.0 * beat, root, 0.24f);
-        bass(m, t0 + 3.5 * beat, 0.45 * beat, midiFreq(h.note(c + 4) - 24), 0.2f);
-        break;
-      case Style::Storm:
-        for (int e = 0; e < 8; ++e)
-          bass(m, t0 + e * 0.5 * beat, 0.4 * beat, e == 7 ? midiFreq(h.note(c + 4) - 24) : root,
-               e % 2 == 0 ? 0.3f : 0.22f);
-        break;
-      case Style::Drift:
-        bass(m, t0, 3.6 * beat, root, 0.24f);
-        break;
-    }
-    if (intro && t.style != Style::Drift) continue;
-
-    // Arpeggio or chords in the middle voice.
-    if (t.style == Style::Breeze) {
-      static constexpr int kArp[] = {0, 2, 4, 7, 4, 2, 4, 7};
-      for (int e = 0; e < 8; ++e)
-        pluck(m, t0 + e * 0.5 * beat, 0.9, midiFreq(h.note(c + kArp[e])), 0.2f,
-              e % 2 == 0 ? -0.35f : 0.35f, 0.4f, rng.next(), 0.55f);
-    } else if (t.style == Style::Drift) {
-      for (int e = 0; e < 2; ++e)
-        for (std::size_t k = 0; k < 3; ++k)
-          bell(m, t0 + e * 2 * beat + 0.03 * static_cast<double>(k), 2.2,
-               midiFreq(h.note(tones[k]) + 12), 0.07f, -0.3f + 0.3f * static_cast<float>(k), 0.5f,
-               1.0, 1.2, 1.6);
-    }
-
-    // Drums.
-    if (!outro) {
-      switch (t.style) {
-        case Style::Breeze:
-          kick(m, t0, 0.5f);
-          kick(m, t0 + 2 * beat, 0.42f);
-          for (int e = 0; e < 8; ++e)
-            hat(m, t0 + e * 0.5 * beat, e % 2 ? 0.08f : 0.12f, 0.3f, 40, rng.next());
-          break;
-        case Style::Storm:
-          for (int q = 0; q < 4; ++q) kick(m, t0 + q * beat, 0.55f);
-          snare(m, t0 + beat, 0.35f, rng.next());
-          snare(m, t0 + 3 * beat, 0.35f, rng.next());
-          for (int e = 0; e < 16; ++e)
-            hat(m, t0 + e * 0.25 * beat, e % 4 == 2 ? 0.16f : 0.08f, -0.25f, 55, rng.next());
-          break;
-        case Style::Drift:
-          if (!intro)
-            for (int q = 0; q < 4; ++q)
-              hat(m, t0 + q * beat + 0.5 * beat, 0.06f, 0.4f, 14, rng.next());
-          break;
-      }
-    }
-  }
-
-  // The melody, in two-bar phrases A A B A' (A' ends on the tonic).
-  const std::uint32_t seedA = t.seed * 7u + 1u, seedB = t.seed * 13u + 5u;
-  const int firstMelodyBar = 2;
-  for (int bar = firstMelodyBar, p = 0; bar + 1 < bars - 1; bar += 2, ++p) {
-    const int kind = p % 4;
-    auto notes = phrase(h, bar, kind == 2 ? seedB : seedA, rhythm);
-    if (kind == 3 && !notes.empty()) notes.back().degree = 7;
-    for (const Note& n : notes) {
-      const double start = bar * 4 * beat + n.beat * beat;
-      const double len = n.length * beat;
-      const double f = midiFreq(h.note(n.degree));
-      switch (t.style) {
-        case Style::Breeze:
-          pluck(m, start, len + 0.6, f, 0.3f, 0.1f, 0.45f, rng.next(), 0.7f);
-          bell(m, start, len + 0.4, f * 2, 0.035f, 0.1f, 0.5f, 3.5, 0.8, 4);
-          break;
-        case Style::Storm:
-          lead(m, start, len * 0.9, f, 0.13f, 0.05f, 0.35f);
-          break;
-        case Style::Drift:
-          bell(m, start, len + 1.5, f, 0.16f, 0.15f, 0.6f, 2.0, 1.4, 1.3);
-          break;
-      }
-    }
-  }
-
-  m.space(0.75 * beat, t.style == Style::Drift ? 0.42f : 0.32f, 0.28f, 0.05f);
-  m.finish(0.85f, 0.02, 2.5);
-  return score;
+  return sineTable();
 }
-
-// --- effects -----------------------------------------------------------------------
-
-std::unique_ptr<Score> effectScore(const EffectDef& e, int rate) {
-  auto score = std::make_unique<Score>(rate, std::llround(e.seconds * rate));
-  Score& m = *score;
-  float peak = 0.8f;
-  const std::string_view name = e.name;
-  if (name == "take_item") {
-    // Two bright chimes, a fifth apart, going up.
-    bell(m, 0.0, 0.3, midiFreq(88), 0.5f, -0.1f, 0.3f, 3.5, 1.2, 9);
-    bell(m, 0.08, 0.37, midiFreq(95), 0.5f, 0.1f, 0.3f, 3.5, 1.2, 8);
-    peak = 0.6f;
-  } else if (name == "level_up") {
-    // A major arpeggio climbing to the octave, with a shimmer on top.
-    const int notes[] = {72, 76, 79, 84};
-    for (int i = 0; i < 4; ++i) {
-      bell(m, i * 0.09, 0.9 - i * 0.09, midiFreq(notes[i]), 0.4f,
-           -0.3f + 0.2f * static_cast<float>(i), 0.4f, 2.0, 1.5, 3.5);
-      pluck(m, i * 0.09, 0.7, midiFreq(notes[i] + 12), 0.18f, 0.2f, 0.4f,
-            77u + static_cast<unsigned>(i));
-    }
-    bell(m, 0.36, 0.74, midiFreq(96), 0.15f, 0, 0.5f, 3.5, 1.0, 4);
-  } else if (name == "boss") {
-    // A low brass fall in minor over a rumble.
-    const int notes[] = {50, 49, 46};
-    for (int i = 0; i < 3; ++i) {
-      pad(m, i * 0.45, i == 2 ? 0.8 : 0.4, midiFreq(notes[i]), 0.5f, 0, 0.3f, 0.03, 0.25, 900);
-      pad(m, i * 0.45, i == 2 ? 0.8 : 0.4, midiFreq(notes[i] - 12), 0.4f, 0, 0.2f, 0.03, 0.25, 700);
-    }
-    whoosh(m, 0.0, 1.8, 0.02f, 0.005f, 1.6f, 991u, 0.1f);
-    kick(m, 0.0, 0.7f);
-    kick(m, 0.9, 0.6f);
-  } else if (name == "death") {
-    // A sad falling glide and a soft puff.
-    sweep(m, 0.0, 1.1, 660, 110, 0.45f, 0, squareTable(), 0.01, 0.4, 0.3f);
-    sweep(m, 0.0, 1.1, 330, 55, 0.3f, 0, sineTable(), 0.01, 0.4, 0.2f);
-    whoosh(m, 0.0, 0.6, 0.3f, 0.05f, 0.7f, 313u);
-  } else if (name == "hit") {
-    // A thud with a short crack of noise.
-    kick(m, 0.0, 0.9f);
-    hat(m, 0.0, 0.8f, 0, 30, 4242u);
-    sweep(m, 0.0, 0.18, 320, 140, 0.25f, 0, squareTable(), 0.002, 0.1, 0.1f);
-    peak = 0.7f;
-  } else if (name == "shield") {
-    // A rising shimmer: an airy sweep with a chord of chimes.
-    whoosh(m, 0.0, 0.8, 0.03f, 0.4f, 0.9f, 555u);
-    sweep(m, 0.0, 0.7, 300, 1200, 0.25f, 0, sineTable(), 0.05, 0.3);
-    for (int i = 0; i < 3; ++i)
-      bell(m, 0.2 + i * 0.07, 0.5, midiFreq(79 + 4 * i), 0.18f,
-           -0.2f + 0.2f * static_cast<float>(i), 0.5f, 3.5, 0.8, 5);
-  } else if (name == "speed") {
-    // A quick upward zip.
-    sweep(m, 0.0, 0.45, 200, 1600, 0.35f, 0, sawTable(), 0.01, 0.2, 0.3f);
-    whoosh(m, 0.0, 0.55, 0.05f, 0.5f, 0.6f, 808u);
-  } else if (name == "coin") {
-    // A small bright tick, two notes close together.
-    bell(m, 0.0, 0.16, midiFreq(93), 0.35f, -0.2f, 0.2f, 3.5, 1.0, 12);
-    bell(m, 0.05, 0.2, midiFreq(100), 0.3f, 0.2f, 0.2f, 3.5, 1.0, 12);
-    peak = 0.5f;
-  } else if (name == "burst") {
-    // A crackling pop: a burst of noise over a sharp drop.
-    kick(m, 0.0, 1.0f);
-    whoosh(m, 0.0, 0.5, 0.6f, 0.02f, 0.9f, 4711u, 0.2f);
-    hat(m, 0.0, 1.0f, -0.3f, 60, 2024u);
-    hat(m, 0.04, 0.8f, 0.3f, 45, 2025u);
-    sweep(m, 0.0, 0.35, 900, 90, 0.35f, 0, squareTable(), 0.002, 0.2, 0.15f);
-  } else if (name == "boss_beaten") {
-    // A bright fanfare: a major triad, then the octave held over a drum.
-    const int notes[] = {72, 76, 79};
-    for (int i = 0; i < 3; ++i)
-      lead(m, i * 0.12, 0.16, midiFreq(notes[i]), 0.4f, -0.2f + 0.2f * static_cast<float>(i), 0.3f);
-    lead(m, 0.36, 0.8, midiFreq(84), 0.45f, 0, 0.4f);
-    pad(m, 0.36, 0.9, midiFreq(60), 0.3f, 0, 0.3f, 0.05, 0.4, 900);
-    bell(m, 0.36, 1.0, midiFreq(96), 0.2f, 0, 0.5f, 3.5, 1.0, 4);
-    kick(m, 0.36, 0.8f);
-    snare(m, 0.36, 0.5f, 99u);
-  }
-  m.space(0.11, 0.2f, 0.15f, 0.04f);
-  m.finish(peak, 0.002, 0.03);
-  return score;
-}
-
 }  // namespace
 
+void Sheet::pluck(double start, double seconds, double freq, float vel, float pan, float send,
+                  std::uint32_t seed, float brightness) {
+  score_.play<Pluck>(start, seconds, freq, vel, pan, send, seed, brightness);
+}
+void Sheet::pad(double start, double seconds, double freq, float vel, float pan, float send,
+                double attack, double release, double cutoffHz) {
+  score_.play<Pad>(start, seconds, freq, vel, pan, send, attack, release, cutoffHz);
+}
+void Sheet::bass(double start, double seconds, double freq, float vel) {
+  score_.play<Bass>(start, seconds, freq, vel);
+}
+void Sheet::bell(double start, double seconds, double freq, float vel, float pan, float send,
+                 double ratio, double index, double decay) {
+  score_.play<Bell>(start, seconds, freq, vel, pan, send, ratio, index, decay);
+}
+void Sheet::lead(double start, double seconds, double freq, float vel, float pan, float send) {
+  score_.play<Lead>(start, seconds, freq, vel, pan, send);
+}
+void Sheet::kick(double start, float vel) {
+  score_.play<Kick>(start, vel);
+}
+void Sheet::hat(double start, float vel, float pan, double decay, std::uint32_t seed) {
+  score_.play<Hat>(start, vel, pan, decay, seed);
+}
+void Sheet::snare(double start, float vel, std::uint32_t seed) {
+  score_.play<Snare>(start, vel, seed);
+}
+void Sheet::sweep(double start, double seconds, double f0, double f1, float vel, float pan,
+                  Wave wave, double attack, double release, float send) {
+  score_.play<Sweep>(start, seconds, f0, f1, vel, pan, table(wave), attack, release, send);
+}
+void Sheet::whoosh(double start, double seconds, float c0, float c1, float vel, std::uint32_t seed,
+                   float send) {
+  score_.play<Whoosh>(start, seconds, c0, c1, vel, seed, send);
+}
+void Sheet::space(double delaySeconds, float feedback, float echoLevel, float roomLevel) {
+  score_.space(delaySeconds, feedback, echoLevel, roomLevel);
+}
+void Sheet::finish(float peak, double fadeIn, double fadeOut) {
+  score_.finish(peak, fadeIn, fadeOut);
+}
+
+// --- the clips -----------------------------------------------------------------------
+
+namespace {
+// The clips installed now, and their names.
+const std::vector<Clip>* installed = nullptr;
+const std::vector<std::string>* installedNames = nullptr;
+
+const Clip* findClip(std::string_view name) {
+  if (installed)
+    for (const Clip& c : *installed)
+      if (name == c.name) return &c;
+  return nullptr;
+}
+}  // namespace
+
+ClipTable::ClipTable(const std::vector<Clip>& clips)
+    : previous_(installed), previousNames_(installedNames) {
+  for (const Clip& c : clips) names_.push_back(c.name);
+  installed = &clips;
+  installedNames = &names_;
+}
+
+ClipTable::~ClipTable() {
+  installed = previous_;
+  installedNames = previousNames_;
+}
+
 const std::vector<std::string>& clipNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> n;
-    for (const auto& e : kEffects) n.emplace_back(e.name);
-    for (const auto& t : kTracks) n.emplace_back(t.name);
-    return n;
-  }();
-  return names;
+  static const std::vector<std::string> none;
+  return installedNames ? *installedNames : none;
 }
 
 bool isMusic(std::string_view clip) {
-  return findTrack(clip) != nullptr;
+  const Clip* c = findClip(clip);
+  return c && c->music;
 }
 
 double clipSeconds(std::string_view clip) {
-  if (const TrackDef* t = findTrack(clip)) return trackSeconds(*t);
-  if (const EffectDef* e = findEffect(clip)) return e->seconds;
-  return 0;
+  const Clip* c = findClip(clip);
+  return c ? c->seconds : 0;
 }
 
 long long frameCount(std::string_view clip, int sampleRate) {
@@ -1045,26 +754,13 @@ namespace {
 std::mutex peaksLock;
 std::map<std::pair<std::string, int>, float, std::less<>> peaks;
 
-// The loudest frame of each track at the usual device rates, as measured, so
-// music plays at once. The synthesiser's tests check every entry against the
-// samples: a change to a track must come with its new figures here.
-struct KnownPeak {
-  const char* clip;
-  int rate;
-  float peak;
-};
-constexpr KnownPeak kKnownPeaks[] = {
-    {"music_breeze", 44100, 0x1.56a454p-1f}, {"music_storm", 44100, 0x1.c3f57cp-1f},
-    {"music_drift", 44100, 0x1.eeeab6p-2f},  {"music_breeze", 48000, 0x1.5e5776p-1f},
-    {"music_storm", 48000, 0x1.c6c748p-1f},  {"music_drift", 48000, 0x1.f023fap-2f},
-};
-
 std::optional<float> rememberedPeak(std::string_view clip, int rate) {
   std::lock_guard lock(peaksLock);
   const auto it = peaks.find(std::pair<std::string, int>(clip, rate));
   if (it != peaks.end()) return it->second;
-  for (const KnownPeak& k : kKnownPeaks)
-    if (k.rate == rate && clip == k.clip) return k.peak;
+  if (const Clip* c = findClip(clip))
+    for (const Clip::Peak& k : c->knownPeaks)
+      if (k.rate == rate) return k.peak;
   return std::nullopt;
 }
 
@@ -1074,10 +770,12 @@ void rememberPeak(std::string_view clip, int rate, float peak) {
 }
 
 std::unique_ptr<Score> scoreOf(std::string_view clip, int rate) {
-  if (rate <= 0) return nullptr;
-  if (const TrackDef* t = findTrack(clip)) return trackScore(*t, rate);
-  if (const EffectDef* e = findEffect(clip)) return effectScore(*e, rate);
-  return nullptr;
+  const Clip* c = rate > 0 ? findClip(clip) : nullptr;
+  if (!c || !c->write) return nullptr;
+  auto score = std::make_unique<Score>(rate, std::llround(c->seconds * rate));
+  Sheet sheet(*score);
+  c->write(sheet);
+  return score;
 }
 
 // A stretch of the stream: about 23 ms at 44.1 kHz, what a device asks for at a time.
@@ -1175,8 +873,7 @@ long long Stream::read(std::int16_t* out, long long n) {
     }
     const long long take =
         std::min(static_cast<long long>((m.pcm.size() - m.pcmAt) / kChannels), n - done);
-    if (out)
-      std::copy_n(m.pcm.data() + m.pcmAt, take * kChannels, out + done * kChannels);
+    if (out) std::copy_n(m.pcm.data() + m.pcmAt, take * kChannels, out + done * kChannels);
     m.pcmAt += static_cast<std::size_t>(take * kChannels);
     done += take;
   }

@@ -7,12 +7,14 @@
 #include "platform/sdl/audio.h"
 #include "platform/services/synth.h"
 #include "presentation/audio_manager.h"
+#include "presentation/sound_clips.h"
 #include "support/harness.h"
 
 namespace vortiga {
 namespace {
 
 TEST(Synth, EveryClipHasItsLengthAndSoundsWithoutClipping) {
+  const synth::ClipTable clips(soundClips());
   const std::vector<std::string> needed{"take_item",   "level_up",   "boss",  "death",
                                         "hit",         "shield",     "speed", "music_breeze",
                                         "music_storm", "music_drift"};
@@ -48,11 +50,13 @@ TEST(Synth, EveryClipHasItsLengthAndSoundsWithoutClipping) {
 }
 
 TEST(Synth, TheSameClipIsTheSameSamplesEveryTime) {
+  const synth::ClipTable clips(soundClips());
   EXPECT_EQ(synth::render("level_up", 44100), synth::render("level_up", 44100));
   EXPECT_NE(synth::render("level_up", 44100), synth::render("hit", 44100));
 }
 
 TEST(Synth, TheMusicMovesToAnotherTrackWhenItsTrackEnds) {
+  const synth::ClipTable clips(soundClips());
   test::Harness h;
   h.prefs->setInt("is_first_run", 0);
   h.start(2);
@@ -76,6 +80,7 @@ struct Mixer : ::testing::Test {
 };
 
 TEST_F(Mixer, APlayerSoundsWhenPlayedAndFallsSilentWhenStoppedOrGone) {
+  const synth::ClipTable clips(soundClips());
   test::Harness h;
   SdlAudio audio(&h.log);
   ASSERT_TRUE(audio.isOpen());
@@ -114,6 +119,7 @@ TEST_F(Mixer, APlayerSoundsWhenPlayedAndFallsSilentWhenStoppedOrGone) {
 }
 
 TEST_F(Mixer, WithNoDeviceTheGameRunsSilentAndSaysSoOnce) {
+  const synth::ClipTable clips(soundClips());
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   test::Harness h;
   SdlAudio audio(&h.log);

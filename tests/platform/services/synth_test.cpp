@@ -1,13 +1,15 @@
-// The synthesiser's samples: fixed for every clip (a change to a sound must
-// change these figures on purpose), and the same when a clip is streamed in
-// stretches of any size as when it is made whole.
+// The synthesiser's samples for the game's clips: fixed for every clip (a
+// change to a sound must change these figures on purpose), and the same when a
+// clip is streamed in stretches of any size as when it is made whole.
+#include "platform/services/synth.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/services/synth.h"
+#include "presentation/sound_clips.h"
 
 namespace vortiga {
 namespace {
@@ -62,6 +64,7 @@ constexpr Samples kSamples[] = {
 };
 
 TEST(Synth, EveryClipKeepsItsSamples) {
+  const synth::ClipTable clips(soundClips());
   for (const Samples& want : kSamples) {
     SCOPED_TRACE(std::string(want.clip) + " at " + std::to_string(want.rate));
     std::vector<std::int16_t> pcm;
@@ -78,6 +81,7 @@ TEST(Synth, EveryClipKeepsItsSamples) {
 }
 
 TEST(Synth, AStreamOfUnknownLevelIsMeasuredInStepsThenPlaysTheSameSamples) {
+  const synth::ClipTable clips(soundClips());
   // 22050 is no device rate the synthesiser knows a level for.
   for (const char* clip : {"boss", "music_drift"}) {
     SCOPED_TRACE(clip);
@@ -113,6 +117,7 @@ TEST(Synth, AStreamOfUnknownLevelIsMeasuredInStepsThenPlaysTheSameSamples) {
 // track, made in steps as the stream makes it, is still the track made at once
 // (under the sanitizers this also shows no read past a wavetable).
 TEST(Synth, EveryTrackStreamedAtALowRateIsTheWholeRender) {
+  const synth::ClipTable clips(soundClips());
   int tracks = 0;
   for (const std::string& name : synth::clipNames()) {
     if (!synth::isMusic(name)) continue;
