@@ -16,9 +16,9 @@ constexpr float kCaptionX = -330, kArrowL = -110, kPictureX = 70, kArrowR = 250;
 // A picture of a choice: a plate with its name.
 GameObject& picture(Scene& s, const ui::Panel& p, const std::string& name, float y,
                     const std::string& text) {
-  GameObject& o = p.adopt(ui::image(s, name, ui::rect(0.5f, 0.5f, kPictureX, y, 240, 64,
-                                                       ui::kPanelContent),
-                                    "button_small", {0.55f, 0.7f, 1, 0.9f}));
+  GameObject& o =
+      p.adopt(ui::image(s, name, ui::rect(0.5f, 0.5f, kPictureX, y, 240, 64, ui::kPanelContent),
+                        "button_small", {0.55f, 0.7f, 1, 0.9f}));
   TextLabel l;
   l.text = text;
   l.fontSize = 30;
@@ -53,30 +53,33 @@ GameObject& slider(Scene& s, const ui::Panel& p, const std::string& name, float 
   o.addSlider(std::move(sl));
   return p.adopt(o);
 }
-}  // namespace
+struct Arrows {
+  GameObject& left;
+  GameObject& right;
+};
 
-void buildSettingsPanel(Menu& menu) {
-  Scene& s = menu.scene;
-  const ui::Panel p = ui::panel(s, "Settings", "Settings");
-  ui::openControl(s, "Settings", ui::menuSlot(3), "Settings", p);
-  auto& settings = p.root.addBehaviour<SettingsPanel>();
-
-  // Control type: swipe or tilt.
+// Control type: swipe or tilt, between its arrows.
+Arrows buildControlChoice(Scene& s, const ui::Panel& p, SettingsPanel& settings) {
   caption(s, p, "ControlCaption", 150, "Control");
-  GameObject& controlLeft =
+  GameObject& left =
       control(s, p, "SettingsControlLeft", ui::rect(0.5f, 0.5f, kArrowL, 150, 64, 64), "<");
-  GameObject& controlRight =
+  GameObject& right =
       control(s, p, "SettingsControlRight", ui::rect(0.5f, 0.5f, kArrowR, 150, 64, 64), ">");
   GameObject& swipe = ui::localized(picture(s, p, "ControlSwipe", 150, "Swipe"), "Swipe");
   GameObject& tilt = ui::localized(picture(s, p, "ControlTilt", 150, "Tilt"), "Tilt");
   tilt.setActive(false);  // authored: swipe shown
   settings.settingsImagesControl = {swipe, tilt};
+  ui::bind(left, ui::call<&SettingsPanel::LeftControl>(settings));
+  ui::bind(right, ui::call<&SettingsPanel::RightControl>(settings));
+  return {left, right};
+}
 
-  // Language: each picture names its language in that language.
+// Language: each picture names its language in that language.
+void buildLanguageChoice(Scene& s, const ui::Panel& p, SettingsPanel& settings) {
   caption(s, p, "LanguageCaption", 78, "Language");
-  GameObject& languageLeft =
+  GameObject& left =
       control(s, p, "SettingsLanguageLeft", ui::rect(0.5f, 0.5f, kArrowL, 78, 64, 64), "<");
-  GameObject& languageRight =
+  GameObject& right =
       control(s, p, "SettingsLanguageRight", ui::rect(0.5f, 0.5f, kArrowR, 78, 64, 64), ">");
   const char* names[] = {"English", "Русский", "中文"};
   const char* objects[] = {"LanguageEnglish", "LanguageRussian", "LanguageChinese"};
@@ -85,21 +88,28 @@ void buildSettingsPanel(Menu& menu) {
     o.setActive(i == 0);
     settings.languagesImages.emplace_back(o);
   }
+  ui::bind(left, ui::call<&SettingsPanel::LeftLanguage>(settings));
+  ui::bind(right, ui::call<&SettingsPanel::RightLanguage>(settings));
+}
 
-  // The two volumes.
+// The two volumes; the music's slider acts on the menu's music player.
+void buildVolumes(Scene& s, const ui::Panel& p, SettingsPanel& settings, GameObject* music) {
   caption(s, p, "SoundCaption", 10, "Sound");
-  settings.sliderSound =
-      slider(s, p, "SettingsSound", 10, ui::call<&SettingsPanel::OnValueChangeSliderSound>(settings));
+  settings.sliderSound = slider(s, p, "SettingsSound", 10,
+                                ui::call<&SettingsPanel::OnValueChangeSliderSound>(settings));
   caption(s, p, "MusicCaption", -52, "Music");
   settings.sliderMusic = slider(s, p, "SettingsMusic", -52,
                                 ui::call<&SettingsPanel::OnValueChangeSliderMusic>(settings));
-  settings.musicAudio = menu.music;
+  settings.musicAudio = music;
+}
 
-  // Less motion: no camera shake, no hit flash.
-  GameObject& motion = ui::localized(
-      control(s, p, "SettingsReducedMotion", ui::rect(0.5f, 0.5f, -250, -125, 380, 60),
-              "Reduced motion", "button"),
-      "ReducedMotion");
+// Less motion (no camera shake, no hit flash), and Save, which stores the
+// choices and closes the panel.
+void buildMotionAndSave(Scene& s, const ui::Panel& p, SettingsPanel& settings) {
+  GameObject& motion =
+      ui::localized(control(s, p, "SettingsReducedMotion",
+                            ui::rect(0.5f, 0.5f, -250, -125, 380, 60), "Reduced motion", "button"),
+                    "ReducedMotion");
   // Its state on the button itself: a box at its left, ticked while on.
   ui::under(motion, ui::image(s, "ReducedMotionBox",
                               ui::rect(0.5f, 0.5f, -405, -125, 40, 40, ui::kPanelControl + 1),
@@ -110,13 +120,48 @@ void buildSettingsPanel(Menu& menu) {
                                   "check", {0.2f, 0.7f, 0.35f, 1}));
   check.setActive(false);
   settings.reducedMotionCheck = check;
-
   GameObject& save = ui::localized(
       control(s, p, "SettingsSave", ui::rect(0.5f, 0.5f, 250, -125, 300, 60), "Save", "button"),
       "Save");
+  ui::bind(motion, ui::call<&SettingsPanel::ToggleReducedMotion>(settings));
+  ui::bind(save, ui::call<&SettingsPanel::Save>(settings), ui::call<&MenuPanel::Close>(p.panel));
+}
 
-  // The progress backup: Back up replaces it with the progress now; Restore
-  // asks before the backup replaces the progress (and the menu opens anew).
+// The question before a restore: it covers the whole screen, so nothing but its
+// answers can be pressed. Yes restores the backup; No (named as a close
+// control, so Esc and the back key answer it) only closes the question.
+void buildRestoreQuestion(Scene& s, const ui::Panel& p, GameObject& restore, iCloud& backup) {
+  GameObject& confirm = p.adopt(
+      ui::image(s, "RestoreConfirm", ui::rect(0.5f, 0.5f, 0, 0, 1280, 720, ui::kPanelControl + 2),
+                "plain", {0.02f, 0.04f, 0.1f, 0.5f}));
+  ui::under(confirm, ui::image(s, "RestoreConfirmWindow",
+                               ui::rect(0.5f, 0.5f, 0, 0, 760, 300, ui::kPanelControl + 2), "panel",
+                               {0.16f, 0.22f, 0.42f, 0.98f}));
+  ui::under(confirm,
+            ui::localized(ui::label(s, "RestoreQuestion",
+                                    ui::rect(0.5f, 0.5f, 0, 60, 680, 80, ui::kPanelControl + 3),
+                                    "Replace your progress with the backup?", 32),
+                          "RestoreQuestion"));
+  GameObject& yes = ui::under(
+      confirm,
+      ui::localized(
+          ui::button(s, "RestoreYes",
+                     ui::rect(0.5f, 0.5f, -150, -70, 240, 70, ui::kPanelControl + 3), "Yes"),
+          "Yes"));
+  GameObject& no = ui::under(
+      confirm, ui::localized(
+                   ui::button(s, "RestoreConfirmClose",
+                              ui::rect(0.5f, 0.5f, 150, -70, 240, 70, ui::kPanelControl + 3), "No"),
+                   "No"));
+  confirm.setActive(false);
+  ui::bind(restore, ui::show(confirm));
+  ui::bind(yes, ui::hide(confirm), ui::call<&iCloud::PopulateElementsFromCloud>(backup));
+  ui::bind(no, ui::hide(confirm));
+}
+
+// The progress backup: Back up replaces it with the progress now; Restore asks
+// before the backup replaces the progress (and the menu opens anew).
+void buildBackup(Scene& s, const ui::Panel& p) {
   auto& backup = p.root.addBehaviour<iCloud>();
   GameObject& done = p.adopt(ui::localized(
       ui::label(s, "BackupDone", ui::rect(0.5f, 0.5f, 0, -245, 500, 36, ui::kPanelContent),
@@ -129,50 +174,26 @@ void buildSettingsPanel(Menu& menu) {
   GameObject& restore = ui::localized(
       control(s, p, "Restore", ui::rect(0.5f, 0.5f, 250, -192, 300, 56), "Restore", "button"),
       "Restore");
+  ui::bind(backupButton, ui::call<&iCloud::Save>(backup), ui::show(done));
+  buildRestoreQuestion(s, p, restore, backup);
+}
+}  // namespace
 
-  // The question covers the whole screen, so nothing but its answers can be pressed.
-  GameObject& confirm = p.adopt(ui::image(
-      s, "RestoreConfirm", ui::rect(0.5f, 0.5f, 0, 0, 1280, 720, ui::kPanelControl + 2), "plain",
-      {0.02f, 0.04f, 0.1f, 0.5f}));
-  ui::under(confirm, ui::image(s, "RestoreConfirmWindow",
-                               ui::rect(0.5f, 0.5f, 0, 0, 760, 300, ui::kPanelControl + 2),
-                               "panel", {0.16f, 0.22f, 0.42f, 0.98f}));
-  ui::under(confirm, ui::localized(ui::label(s, "RestoreQuestion",
-                                             ui::rect(0.5f, 0.5f, 0, 60, 680, 80,
-                                                      ui::kPanelControl + 3),
-                                             "Replace your progress with the backup?", 32),
-                                   "RestoreQuestion"));
-  GameObject& yes = ui::under(
-      confirm, ui::localized(ui::button(s, "RestoreYes",
-                                        ui::rect(0.5f, 0.5f, -150, -70, 240, 70,
-                                                 ui::kPanelControl + 3),
-                                        "Yes"),
-                             "Yes"));
-  // Named as a close control, so Esc and the back key answer No.
-  GameObject& no = ui::under(
-      confirm, ui::localized(ui::button(s, "RestoreConfirmClose",
-                                        ui::rect(0.5f, 0.5f, 150, -70, 240, 70,
-                                                 ui::kPanelControl + 3),
-                                        "No"),
-                             "No"));
-  confirm.setActive(false);
-
+void buildSettingsPanel(Menu& menu) {
+  Scene& s = menu.scene;
+  const ui::Panel p = ui::panel(s, "Settings", "Settings");
+  ui::openControl(s, "Settings", ui::menuSlot(3), "Settings", p);
+  auto& settings = p.root.addBehaviour<SettingsPanel>();
+  const Arrows control = buildControlChoice(s, p, settings);
+  buildLanguageChoice(s, p, settings);
+  buildVolumes(s, p, settings, menu.music);
+  buildMotionAndSave(s, p, settings);
+  buildBackup(s, p);
+  // The control arrows look off at the end where they do nothing.
   auto& guide = p.root.addBehaviour<SettingsGuide>();
   guide.settings = settings;
-  guide.controlLeft = controlLeft;
-  guide.controlRight = controlRight;
-
-  ui::bind(controlLeft, ui::call<&SettingsPanel::LeftControl>(settings));
-  ui::bind(controlRight, ui::call<&SettingsPanel::RightControl>(settings));
-  ui::bind(languageLeft, ui::call<&SettingsPanel::LeftLanguage>(settings));
-  ui::bind(languageRight, ui::call<&SettingsPanel::RightLanguage>(settings));
-  ui::bind(motion, ui::call<&SettingsPanel::ToggleReducedMotion>(settings));
-  // Save stores the choices and closes the panel.
-  ui::bind(save, ui::call<&SettingsPanel::Save>(settings), ui::call<&MenuPanel::Close>(p.panel));
-  ui::bind(backupButton, ui::call<&iCloud::Save>(backup), ui::show(done));
-  ui::bind(restore, ui::show(confirm));
-  ui::bind(yes, ui::hide(confirm), ui::call<&iCloud::PopulateElementsFromCloud>(backup));
-  ui::bind(no, ui::hide(confirm));
+  guide.controlLeft = control.left;
+  guide.controlRight = control.right;
 }
 
 }  // namespace vortiga
