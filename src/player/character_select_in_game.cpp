@@ -47,9 +47,8 @@ void CharacterSelectInGame::onCreate() {
 void CharacterSelectInGame::fields(FieldSink& sink) const {
   sink.field("avaliableCharacters", avaliableCharacters);
   sink.field("chosen", chosen);
-  std::vector<const GameObject*> shown;
-  for (const ObjectRef& r : characters) shown.push_back(r.get());
-  sink.field("characters", shown);
+  sink.field("characters", characters);
+  sink.field("buttonSkills", buttonSkills);
 }
 
 }  // namespace vortiga

@@ -57,6 +57,8 @@ void BackgroundChange::fields(FieldSink& sink) const {
   sink.field("isChange", isChange);
   sink.field("isNull", isNull);
   sink.field("alpha", c.a);
+  sink.field("backgrounds", backgrounds);
+  sink.field("c", c);
 }
 
 }  // namespace vortiga

@@ -131,6 +131,8 @@ void SettingsPanel::Save() {
 
 void SettingsPanel::fields(FieldSink& sink) const {
   sink.field("stateSettingsControl", stateSettingsControl);
+  sink.field("settingsImagesControl", settingsImagesControl);
+  sink.field("languagesImages", languagesImages);
   sink.field("stateLanguage", stateLanguage);
   sink.field("reducedMotion", reducedMotion);
 }

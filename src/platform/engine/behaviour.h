@@ -9,6 +9,7 @@
 
 #include "platform/engine/event.h"
 #include "platform/engine/object.h"
+#include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/slab.h"
 
@@ -30,7 +31,12 @@ class FieldSink {
   // A reference to an object: its name, or null when unset or gone.
   virtual void field(std::string_view name, const GameObject* v) = 0;
   virtual void field(std::string_view name, const std::vector<const GameObject*>& v) = 0;
+  virtual void field(std::string_view name, Color v) = 0;
   void field(std::string_view name, const char* v) { field(name, std::string_view(v)); }
+  // References to objects: the name of each, or null for one unset or gone.
+  void field(std::string_view name, const std::vector<ObjectRef>& refs) {
+    field(name, objectsOf(refs));
+  }
   void field(std::string_view name, const std::string& v) { field(name, std::string_view(v)); }
 };
 

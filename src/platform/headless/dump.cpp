@@ -25,6 +25,9 @@ class JsonSink : public FieldSink {
   void field(std::string_view n, Quat q) override {
     j_[std::string(n)] = nlohmann::json::array({q.x, q.y, q.z, q.w});
   }
+  void field(std::string_view n, Color c) override {
+    j_[std::string(n)] = nlohmann::json::array({c.r, c.g, c.b, c.a});
+  }
   void field(std::string_view n, const GameObject* o) override {
     j_[std::string(n)] = o ? nlohmann::json(o->name()) : nlohmann::json(nullptr);
   }
