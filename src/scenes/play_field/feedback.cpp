@@ -109,22 +109,19 @@ void buildRunSummary(PlayField& field) {
                                    "New best!", 28, kGold),
                          "NewBest"));
   best.setActive(false);
-  GameObject& coinsCaption = ui::under(
-      dim,
-      ui::localized(ui::label(s, "RunCoinsCaption", ui::rect(0.5f, 0.5f, -120, -88, 220, 40, 31),
-                              "Coins found", 26, caption),
-                    "RunCoins"));
-  coinsCaption.label()->align = TextAlign::Right;
+  // A localized caption, right-aligned against what it names.
+  const auto captionOf = [&](const char* name, UiRect r, const char* text, const char* key) {
+    GameObject& o = ui::under(dim, ui::localized(ui::label(s, name, r, text, 26, caption), key));
+    o.label()->align = TextAlign::Right;
+  };
+  captionOf("RunCoinsCaption", ui::rect(0.5f, 0.5f, -120, -88, 220, 40, 31), "Coins found",
+            "RunCoins");
   ui::under(dim, ui::image(s, "RunCoinsIcon", ui::rect(0.5f, 0.5f, 20, -88, 34, 34, 31), "coin"));
   GameObject& coins = ui::under(
       dim, ui::label(s, "RunCoins", ui::rect(0.5f, 0.5f, 110, -88, 130, 40, 31), "+0", 30));
   coins.label()->align = TextAlign::Left;
-  GameObject& levelCaption = ui::under(
-      dim,
-      ui::localized(ui::label(s, "RunLevelCaption", ui::rect(0.5f, 0.5f, -170, -140, 140, 40, 31),
-                              "Level", 26, caption),
-                    "LevelCaption"));
-  levelCaption.label()->align = TextAlign::Right;
+  captionOf("RunLevelCaption", ui::rect(0.5f, 0.5f, -170, -140, 140, 40, 31), "Level",
+            "LevelCaption");
   GameObject& level = ui::under(
       dim, ui::label(s, "RunLevel", ui::rect(0.5f, 0.5f, -70, -140, 56, 40, 31), "1", 30));
   ui::under(dim, ui::image(s, "RunLevelTrack", ui::rect(0.5f, 0.5f, 110, -140, 260, 18, 31), "bar",
