@@ -3,7 +3,9 @@
 // and a beaten boss. None of it may change what the run does.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "core/exp.h"
 #include "core/score.h"
@@ -14,6 +16,9 @@
 #include "presentation/boss_hp_slider.h"
 #include "presentation/coin_flight.h"
 #include "support/harness.h"
+#if VORTIGA_HAS_SDL
+#include "platform/sdl/offscreen.h"
+#endif
 
 namespace vortiga {
 namespace {
@@ -211,5 +216,63 @@ TEST_F(FieldFeedback, ABeatenBossBurstsAndSaysSoAndOneThatLeavesWithANewRunDoesN
   EXPECT_FALSE(shown("BossBurst"));
 }
 
+#if VORTIGA_HAS_SDL
+// In a window wider or taller than 16:9 the bars beside the screen carry on its
+// sky, shade and hills row for row, and darken with the death screen's cover.
+TEST(FieldBars, TheBarsCarryOnTheSkyWithNoSeamAndDimWithTheDeathScreen) {
+  auto near = [](std::uint32_t a, std::uint32_t b, int most) {
+    for (int shift = 8; shift < 32; shift += 8) {
+      const int d = static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff);
+      if (d > most || d < -most) return false;
+    }
+    return true;
+  };
+  auto red = [](std::uint32_t c) { return static_cast<int>(c >> 24); };
+  struct Case {
+    int width, height;
+    // Pairs of points either side of the screen's edge, (x, y) from the top-left.
+    std::vector<std::array<int, 4>> across;
+  } cases[] = {
+      {1680,
+       720,
+       {{197, 60, 203, 60},
+        {197, 300, 203, 300},
+        {197, 420, 203, 420},
+        {1483, 200, 1477, 200},
+        {1483, 650, 1477, 650}}},
+      {720, 1280, {{360, 434, 360, 441}, {100, 434, 100, 441}, {360, 844, 360, 840}}},
+  };
+  for (const Case& c : cases) {
+    test::Harness h;
+    h.prefs->setInt("is_first_run", 0);
+    OffscreenView view(c.width, c.height);
+    ASSERT_TRUE(view.ok());
+    view.makeNothingAhead();
+    h.engine->onSceneLoaded = [&](Scene&) { view.sceneLoaded(); };
+    h.start(2);
+    auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        h.step();
+        view.observe(*h.engine);
+        view.draw(*h.engine);
+      }
+    };
+    frames(10);
+    for (const auto& [x0, y0, x1, y1] : c.across)
+      EXPECT_TRUE(near(view.pixel(x0, y0), view.pixel(x1, y1), 10))
+          << c.width << "x" << c.height << " at " << x0 << "," << y0 << ": " << std::hex
+          << view.pixel(x0, y0) << " beside " << view.pixel(x1, y1);
+    const auto [bx, by, ix, iy] = c.across[1];
+    const std::uint32_t before = view.pixel(bx, by);
+    ASSERT_TRUE(h.press("Debug"));
+    frames(60);  // the picture after the cover comes is painted in part only
+    ASSERT_TRUE(h.find("DeathDim")->activeInHierarchy());
+    EXPECT_LT(red(view.pixel(bx, by)), red(before) * 3 / 4) << c.width << "x" << c.height;
+    EXPECT_TRUE(near(view.pixel(bx, by), view.pixel(ix, iy), 10))
+        << c.width << "x" << c.height << ": " << std::hex << view.pixel(bx, by) << " beside "
+        << view.pixel(ix, iy);
+  }
+}
+#endif
 }  // namespace
 }  // namespace vortiga

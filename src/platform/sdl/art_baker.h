@@ -65,9 +65,11 @@ class ArtBaker {
   // number of turns per art the software renderer does too).
   Baked* find(const std::string& art, int w, int h, std::uint32_t rgba, bool flip, bool gradient,
               std::uint32_t rgbaTop, int angle, bool& turnNow);
-  // The picture of `art` stretched over w x h (a window's backdrop).
-  Baked* stretched(const std::string& art, int w, int h, std::uint32_t rgba) {
-    return baked(ArtKey{art, w, h, rgba, 0, false});
+  // The picture of `art` stretched over w x h (a window's backdrop), in the
+  // colour, or in a gradient up to `rgbaTop` at the top.
+  Baked* stretched(const std::string& art, int w, int h, std::uint32_t rgba,
+                   std::optional<std::uint32_t> rgbaTop = {}) {
+    return baked(ArtKey{art, w, h, rgba, 0, false, rgbaTop.value_or(0), rgbaTop.has_value()});
   }
   // See Painter::prewarm (w x h in output pixels).
   bool prewarm(const std::string& art, int w, int h);

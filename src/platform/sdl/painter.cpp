@@ -84,6 +84,8 @@ void Painter::begin() {
   SDL_RenderSetViewport(renderer_, nullptr);
   list_->clear();
   backdropArt_.clear();
+  backdropLayers_.clear();
+  backdropCover_ = {0, 0, 0, 0};
 }
 
 void Painter::backdrop(const std::string& art, Color color) {
@@ -91,8 +93,22 @@ void Painter::backdrop(const std::string& art, Color color) {
   backdropRgba_ = packColor(color);
 }
 
+bool Painter::barsChanged() {
+  if (viewport_.w == outW_ && viewport_.h == outH_) return false;
+  if (barsShown_.art == backdropArt_ && barsShown_.rgba == backdropRgba_ &&
+      barsShown_.coverArt == backdropCoverArt_ && barsShown_.cover == packColor(backdropCover_) &&
+      barsShown_.layers == backdropLayers_)
+    return false;
+  barsShown_ = {backdropArt_, backdropCoverArt_, backdropRgba_, packColor(backdropCover_),
+                backdropLayers_};
+  return true;
+}
+
 void Painter::end() {
-  bool all = !software_ || paintAll_ || outW_ != lastOutW_ || outH_ != lastOutH_ ||
+  // The bars are painted with the whole picture only: a change in them (a
+  // cover over a halted run, a new sky) paints the whole.
+  const bool bars = barsChanged();
+  bool all = !software_ || paintAll_ || bars || outW_ != lastOutW_ || outH_ != lastOutH_ ||
              frame_ - lastFullPaint_ >= kPaintAllEvery;
   SDL_Surface* target = pictures_->blits() ? blitTarget() : nullptr;
   bool stopBlitting = false;
@@ -118,13 +134,10 @@ void Painter::end() {
 }
 
 void Painter::paintTiles(SDL_Surface& target, bool all) {
-  const Picture* backdrop = all ? backdropPicture() : nullptr;
-  if (backdrop &&
-      !(backdrop->pixels && backdrop->pixels->w == outW_ && backdrop->pixels->h == outH_))
-    backdrop = nullptr;
-  const TilePainter::Frame f{*list_,   frame_,  viewport_,
-                             outW_,    outH_,   outW_ != lastOutW_ || outH_ != lastOutH_,
-                             backdrop, painted_};
+  const std::vector<BarPiece>* bars = all ? barPieces() : nullptr;
+  const TilePainter::Frame f{*list_, frame_,  viewport_,
+                             outW_,  outH_,   outW_ != lastOutW_ || outH_ != lastOutH_,
+                             bars,   painted_};
   painted_ = tiles_->paint(target, all, f);
   if (all) lastFullPaint_ = frame_;
 }
@@ -137,8 +150,7 @@ void Painter::paintCopies(bool all) {
     for (const SDL_Rect& r : areas) area += static_cast<long long>(r.w) * r.h;
     all = static_cast<double>(area) > kMostOfTheScreen * viewport_.w * viewport_.h;
   }
-  const RendererPainter::Frame f{*list_, viewport_, outW_, outH_,
-                                 all ? backdropPicture() : nullptr};
+  const RendererPainter::Frame f{*list_, viewport_, outW_, outH_, all ? barPieces() : nullptr};
   if (all) {
     painted_ = copies_->paintWhole(f);
     lastFullPaint_ = frame_;
@@ -147,10 +159,40 @@ void Painter::paintCopies(bool all) {
   }
 }
 
-Picture* Painter::backdropPicture() {
+const std::vector<BarPiece>* Painter::barPieces() {
   if (backdropArt_.empty() || (viewport_.w == outW_ && viewport_.h == outH_)) return nullptr;
-  ArtBaker::Baked* b = art_->stretched(backdropArt_, outW_, outH_, backdropRgba_);
-  return b ? &b->picture : nullptr;
+  bars_.clear();
+  // Where the painter blits, a picture is drawn from its pixels.
+  const bool blitting = pictures_->blits();
+  auto usable = [&](const ArtBaker::Baked* b, int w, int h) {
+    return b && b->w == w && b->h == h && (!blitting || b->picture.pixels);
+  };
+  ArtBaker::Baked* base = art_->stretched(backdropArt_, outW_, outH_, backdropRgba_);
+  if (!usable(base, outW_, outH_)) return nullptr;
+  bars_.push_back({&base->picture, {0, 0, outW_, outH_}});
+  for (const BackdropLayer& l : backdropLayers_) {
+    const int top = static_cast<int>(roundNear(static_cast<float>(viewport_.y) + l.topY * scale_));
+    const int h = static_cast<int>(roundNear((l.bottomY - l.topY) * scale_));
+    if (h <= 0) continue;
+    ArtBaker::Baked* b =
+        art_->stretched(l.art, outW_, h, packColor(l.color),
+                        l.top ? std::optional<std::uint32_t>(packColor(*l.top)) : std::nullopt);
+    if (!usable(b, outW_, h)) continue;
+    const int from = std::max(0, -top), to = std::min(h, outH_ - top);
+    if (to > from) bars_.push_back({&b->picture, {0, from, outW_, to - from}, top + from});
+    // A layer that reaches past the screen's top or bottom edge carries its edge
+    // row on to the window's edge (a tall window's bars).
+    if (top > 0 && top <= viewport_.y) bars_.push_back({&b->picture, {0, 0, outW_, 1}, 0, top});
+    if (top + h < outH_ && top + h >= viewport_.y + viewport_.h)
+      bars_.push_back({&b->picture, {0, h - 1, outW_, 1}, top + h, outH_ - top - h});
+  }
+  // Last, the cover over all of the window, as over the screen.
+  if (backdropCover_.a > 0)
+    if (ArtBaker::Baked* b =
+            art_->stretched(backdropCoverArt_, outW_, outH_, packColor(backdropCover_));
+        usable(b, outW_, outH_))
+      bars_.push_back({&b->picture, {0, 0, outW_, outH_}});
+  return &bars_;
 }
 
 void Painter::dropUnused() {

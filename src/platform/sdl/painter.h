@@ -21,7 +21,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/components.h"
 #include "platform/engine/math.h"
@@ -33,6 +35,7 @@ namespace vortiga {
 class ArtBaker;
 class DrawList;
 class Pictures;
+struct BarPiece;
 struct Picture;
 class RendererPainter;
 class TextCache;
@@ -78,6 +81,22 @@ class Painter {
   // the game's, `art` stretched over the whole window fills the bars (given
   // again each picture; without it the bars are black).
   void backdrop(const std::string& art, Color color);
+  // A picture over the backdrop in the bars, as wide as the window, between
+  // `topY` and `bottomY` (game pixels, y down): a layer of the screen that
+  // spans it from side to side (the sky, the hills, a shade over them),
+  // carried on row for row; past the screen's top or bottom edge its edge row
+  // goes on to the window's. `top`: the colour of its top edge, a vertical
+  // gradient from `color` at the bottom.
+  void backdropLayer(const std::string& art, Color color, float topY, float bottomY,
+                     std::optional<Color> top = {}) {
+    backdropLayers_.push_back({art, color, top, topY, bottomY});
+  }
+  // A cover over the whole screen this picture (a dim over a halted run, a
+  // panel's shade): it lies over the bars as well. Alpha 0 for none.
+  void backdropCover(const std::string& art, Color cover) {
+    backdropCoverArt_ = art;
+    backdropCover_ = cover;
+  }
   // Text in `box`: aligned across, centred down. `key` names the label whose
   // texture is kept; the text is rendered again only when it, its size or its
   // colour change. Numbers (the score changes every frame) are set from cached
@@ -115,8 +134,11 @@ class Painter {
   void paintTiles(SDL_Surface& target, bool all);
   // Where SDL paints.
   void paintCopies(bool all);
-  // The backdrop stretched over the output, when the bars show (else null).
-  Picture* backdropPicture();
+  // What fills the bars, when they show (else null): the backdrop stretched
+  // over the output, the layers, the cover.
+  const std::vector<BarPiece>* barPieces();
+  // Whether the bars show something else than at the last picture.
+  bool barsChanged();
   // Drops what no picture drew for a while (or, after a new scene's first, at once).
   void dropUnused();
 
@@ -135,6 +157,25 @@ class Painter {
   bool makeAhead_ = true;
   std::string backdropArt_;
   std::uint32_t backdropRgba_ = 0;
+  struct BackdropLayer {
+    std::string art;
+    Color color;
+    std::optional<Color> top;
+    float topY, bottomY;
+    bool operator==(const BackdropLayer&) const = default;
+  };
+  std::vector<BackdropLayer> backdropLayers_;
+  std::string backdropCoverArt_;
+  Color backdropCover_{0, 0, 0, 0};
+  std::vector<BarPiece> bars_;
+  // What the bars showed at the last picture.
+  struct BarsShown {
+    std::string art, coverArt;
+    std::uint32_t rgba = 0, cover = 0;
+    std::vector<BackdropLayer> layers;
+    bool operator==(const BarsShown&) const = default;
+  };
+  BarsShown barsShown_;
 
   std::unique_ptr<Pictures> pictures_;
   std::unique_ptr<ArtBaker> art_;

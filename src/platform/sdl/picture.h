@@ -86,6 +86,16 @@ struct Picture {
   explicit operator bool() const { return texture || pixels; }
 };
 
+// A piece of what fills the bars beside or above the game's screen: the part
+// `part` of a picture as wide as the output, with its top at row `y`,
+// repeated `times` down from there (a layer's edge row carried on).
+struct BarPiece {
+  Picture* picture;
+  blit::Part part;
+  int y = 0;
+  int times = 1;
+};
+
 // Makes pictures for the renderer, or for the painter's own blitting while it
 // blits, and hands out the ids that tell them apart in the draw list.
 class Pictures {

@@ -43,8 +43,12 @@ void RendererPainter::clearBars(const Frame& f) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (f.backdrop && (f.screen.w != f.outW || f.screen.h != f.outH))
-    SDL_RenderCopy(renderer_, pictures_.textureOf(*f.backdrop), nullptr, nullptr);
+  if (!f.bars || (f.screen.w == f.outW && f.screen.h == f.outH)) return;
+  for (const BarPiece& p : *f.bars) {
+    const SDL_Rect src{p.part.x, p.part.y, p.part.w, p.part.h},
+        dst{0, p.y, p.part.w, p.part.h * p.times};
+    SDL_RenderCopy(renderer_, pictures_.textureOf(*p.picture), &src, &dst);
+  }
 }
 
 // Paints the copies that touch `area` (all of them, and the bars, if null).

@@ -23,7 +23,7 @@ class RendererPainter {
     const DrawList& list;
     SDL_Rect screen;  // the game's screen within the output
     int outW, outH;
-    Picture* backdrop;  // stretched over the output behind the screen, if any
+    const std::vector<BarPiece>* bars;  // what fills the bars, bottom first, if anything
   };
   // Paints the whole picture, or the parts `areas` (inside the screen, apart);
   // returns the output pixels painted.

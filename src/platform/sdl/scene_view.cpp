@@ -423,16 +423,51 @@ void SceneView::findBackdrop(const Scene& scene, UiOrder::const_iterator from,
       painter_.backdrop(img->art, img->color);
       backdrop = true;
     }
-  // Or a sky drawn in the world with a gradient: the bars take its middle colour.
+  // Or a sky drawn in the world with a gradient: the bars carry on its gradient.
   for (const GameObject* o : world_) {
     if (backdrop) break;
     const Sprite* sp = o->sprite();
     if (!sp || !sp->material.isGradient() || sp->size.y < 2 * scene.camera().orthographicSize)
       continue;
-    const Color b = sp->material.getColor("_Color"), t = sp->material.getColor("_Color2");
-    painter_.backdrop(sp->art, times(sp->color, {(b.r + t.r) / 2, (b.g + t.g) / 2, (b.b + t.b) / 2,
-                                                 (b.a + t.a) / 2}));
+    const Color b = times(sp->color, sp->material.getColor("_Color")),
+                t = times(sp->color, sp->material.getColor("_Color2"));
+    const Screen& screen = scene.screen();
+    const float ppu = static_cast<float>(screen.height) / (2 * scene.camera().orthographicSize);
+    auto rowOf = [&](const GameObject& g) {
+      return static_cast<float>(screen.height) -
+             scene.camera().worldToScreen(g.transform().position(), screen).y;
+    };
+    const float middle = rowOf(*o), half = sp->size.y * ppu / 2;
+    // Under it, its bottom colour; then the sky itself carried on.
+    painter_.backdrop("plain", b);  // no such art: a plain rectangle of the colour
+    painter_.backdropLayer(sp->art, b, middle - half, middle + half, t);
     backdrop = true;
+    // The layers over the sky that span the screen from side to side (the
+    // hills, the shade) carry on into the bars too.
+    const float wide = 2 * scene.camera().orthographicSize * static_cast<float>(screen.width) /
+                       static_cast<float>(screen.height);
+    for (const GameObject* layer : world_) {  // in sprite order: the layers come first
+      const Sprite* ls = layer->sprite();
+      if (ls && ls->order >= 0) break;
+      if (layer == o || !ls || ls->size.x < wide || ls->material.isGradient()) continue;
+      const float y = rowOf(*layer), h = ls->size.y * ppu / 2;
+      Color c = ls->color;
+      if (ls->material.hasProperty("_Color")) c = times(c, ls->material.getColor("_Color"));
+      painter_.backdropLayer(ls->art, c, y - h, y + h);
+    }
+  }
+}
+
+void SceneView::findBarsCover(const UiOrder& ui) {
+  // The top-most cover of the whole screen over the world lies over the bars too.
+  for (auto it = ui.rbegin(); it != ui.rend(); ++it) {
+    const GameObject& o = **it;
+    const UiImage* img = o.image();
+    if (o.uiRect()->order < 0) break;
+    if (img && img->color.a > 0 && o.uiRect()->size.x >= 1280 && o.uiRect()->size.y >= 720) {
+      painter_.backdropCover(img->art, img->color);
+      break;
+    }
   }
 }
 
@@ -469,6 +504,7 @@ void SceneView::draw(Engine& engine, const PointerInput* pointer, const GameObje
     auto firstOver = std::find_if(ui.begin(), ui.end(),
                                   [](const GameObject* o) { return o->uiRect()->order >= 0; });
     findBackdrop(*scene, ui.begin(), firstOver);
+    findBarsCover(ui);
     shake_ = shakeOffset(*scene, now);
     for (auto it = ui.begin(); it != firstOver; ++it) drawUiWithPieces(**it);
     for (const GameObject* o : world) drawWorldObject(engine, *o, now);

@@ -76,6 +76,8 @@ class SceneView {
   void gather(const Scene& scene);
   void sortWorld();
   void findBackdrop(const Scene& scene, UiOrder::const_iterator from, UiOrder::const_iterator to);
+  // The cover of the whole screen drawn top-most, which the bars take as well.
+  void findBarsCover(const UiOrder& ui);
   void drawOverlay(Engine& engine);
   void prewarm(Engine& engine, const Scene& scene);
   // The advertisement showing now, over the whole picture.

@@ -139,8 +139,10 @@ void TilePainter::markChanges(const Frame& f, bool all) {
 
 void TilePainter::paintBars(const blit::Plane& out, std::uint32_t black, const Frame& f) const {
   fillRect(out, SDL_Rect{0, 0, f.outW, f.outH}, black);
-  if (const Picture* b = f.backdrop)
-    b->runs.draw(planeOf(*b->pixels), {0, 0, f.outW, f.outH}, out, 0, 0);
+  if (!f.bars) return;
+  for (const BarPiece& p : *f.bars)
+    for (int k = 0; k < p.times; ++k)
+      p.picture->runs.draw(planeOf(*p.picture->pixels), p.part, out, 0, p.y + k * p.part.h);
 }
 
 int TilePainter::sortIntoBands(const Frame& f, int rows) {

@@ -44,7 +44,7 @@ class TilePainter {
     SDL_Rect screen;   // the game's screen within the output
     int outW, outH;
     bool resized;               // the output is not the size it was last picture
-    const Picture* backdrop;    // stretched over the output behind the screen, if any
+    const std::vector<BarPiece>* bars;  // what fills the bars, bottom first, if anything
     long long paintedLastTime;  // output pixels the last picture painted
   };
   // Paints what changed (all, with `all`) onto `target`; returns the output
@@ -55,7 +55,7 @@ class TilePainter {
  private:
   // Marks the tiles where the list changed (all, with `all`).
   void markChanges(const Frame& f, bool all);
-  // The bars beside or above the game's screen: the backdrop, or black.
+  // The bars beside or above the game's screen: their pieces, or black.
   void paintBars(const blit::Plane& out, std::uint32_t black, const Frame& f) const;
   // Sorts the copies above the background into bands of `rows` rows, by the
   // changed tiles they touch; returns how many bands.

@@ -279,7 +279,8 @@ TEST(Screenshot, TheShopAndTheGalleryAreDrawnOverTheMenuInEachLanguage) {
 TEST(Screenshot, TheSkyFillsAWindowWiderOrTallerThanTheGame) {
   test::TempDir tmp;
   auto black = [](int r, int g, int b) { return r < 8 && g < 8 && b < 8; };
-  auto sky = [](int r, int, int b) { return b > 150 && b > r + 40; };
+  // The sky carried on, with its shade and its hills: blue over red throughout.
+  auto sky = [](int r, int, int b) { return b > r + 10; };
   struct Case {
     const char* size;
     Box bar;  // where a letterbox would put black
