@@ -90,6 +90,7 @@ void GalleryGuide::Choose() {
   answeredAt_ = scene().time().unscaledTime;
   // Green for a choice made, warm for a refusal.
   const bool chosen = f->key == "Chosen";
+  if (chosen) playAudio(chosenSound.get());
   if (GameObject* o = answer.get(); o && o->label())
     o->label()->color = chosen ? Color{0.75f, 1, 0.8f, 1} : Color{1, 0.72f, 0.5f, 1};
 }

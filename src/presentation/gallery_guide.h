@@ -21,6 +21,7 @@ class GalleryGuide : public Behaviour {
   ObjectRef characterLock, hatLock;  // LocalizedFormat labels under the two browsers
   ObjectRef wornHat;                 // a picture on the character on show: the hat on show
   ObjectRef answer;                  // a LocalizedFormat label beside Choose
+  ObjectRef chosenSound;
 
   // --- code-set -----------------------------------------------------------------------
   int shownCharacter = -1, shownHat = -1;

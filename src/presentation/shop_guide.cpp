@@ -73,6 +73,7 @@ void ShopGuide::Press(int index) {
   if (GameObject* o = c.card.get()) collect(*o);
   refused = index;
   since_ = scene().time().unscaledTime;
+  playAudio(refusedSound.get());
 }
 
 void ShopGuide::place(float dx) {

@@ -33,6 +33,7 @@ class ShopGuide : public Behaviour {
   // --- editor-set ---------------------------------------------------------------------
   std::vector<Card> cards;
   ObjectRef message;  // "Not enough coins", faded out when not shown
+  ObjectRef refusedSound;
 
   // --- code-set -----------------------------------------------------------------------
   int refused = -1;  // the card last refused, while its message shows

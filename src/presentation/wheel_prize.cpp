@@ -57,6 +57,7 @@ void WheelPrize::onUpdate() {
       shownPrize = w->lastPrize;
       p->label()->setText("+" + std::to_string(shownPrize));
       since_ = scene().time().unscaledTime;
+      landed_ = false;
     }
   }
   if (since_ < 0) return;
@@ -88,6 +89,10 @@ void WheelPrize::onUpdate() {
   if (size_.x > 0) {
     const float k = l.fontSize / kLargeSize;
     r.size = {size_.x * k, size_.y * k};
+  }
+  if (!landed_ && t >= end) {
+    landed_ = true;
+    playAudio(landSound.get());
   }
   // The balance swells once as the prize lands in it.
   if (GameObject* b = balance.get(); b && b->label() && balanceSize_ > 0) {

@@ -23,6 +23,7 @@ class WheelPrize : public Behaviour {
   ObjectRef prize;    // a label on a plate over the wheel, clear until a prize is paid
   ObjectRef balance;  // the balance's label, where the prize flies
   Vec2 from;          // the prize's offset over the wheel (reference pixels)
+  ObjectRef landSound;  // played as the prize lands in the balance
 
   // --- code-set -----------------------------------------------------------------------
   int shownPrize = 0;  // the prize celebrated last
@@ -39,6 +40,7 @@ class WheelPrize : public Behaviour {
   Vec2 to_;            // the balance's offset
   float balanceSize_ = 0;
   Vec2 size_;  // the prize's size at its largest
+  bool landed_ = false;
 };
 
 }  // namespace vortiga

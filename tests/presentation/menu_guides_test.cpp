@@ -134,6 +134,7 @@ TEST_F(MenuGuides, APressTheCoinsCannotPayShakesTheCardAndSaysSoAndReducedMotion
     EXPECT_EQ(moved > 2, !reduced) << moved;
     EXPECT_GT(shown, 0.9f);
     EXPECT_EQ(fresh.find("ShopNotEnoughCoins")->label()->text, "Not enough coins");
+    EXPECT_EQ(fresh.find("ShopRefusedSound")->audio()->plays, 1u);
     fresh.stepSeconds(2);
     EXPECT_FLOAT_EQ(card.uiRect()->offset.x, cardX);
     EXPECT_EQ(fresh.find("ShopNotEnoughCoins")->label()->color.a, 0);
@@ -177,6 +178,7 @@ TEST_F(MenuGuides, TheGallerySaysHowALockedItemComesAndShowsTheCharacterInTheHat
   ASSERT_TRUE(h.press("Choose"));
   h.step();
   EXPECT_EQ(text("ChooseAnswer"), "Locked: Buy it in the shop");
+  EXPECT_EQ(h.find("GalleryChosenSound")->audio()->plays, 0u);
   EXPECT_EQ(h.behaviour<CharacterPanel>()->stateCharacter, 0);
   EXPECT_FALSE(h.find("CharacterWornHat")->activeInHierarchy());
   h.stepSeconds(3);
@@ -189,6 +191,7 @@ TEST_F(MenuGuides, TheGallerySaysHowALockedItemComesAndShowsTheCharacterInTheHat
   ASSERT_TRUE(h.press("Choose"));
   h.step();
   EXPECT_EQ(text("ChooseAnswer"), "Chosen");
+  EXPECT_EQ(h.find("GalleryChosenSound")->audio()->plays, 1u);
   EXPECT_GT(h.find("ChooseAnswer")->label()->color.a, 0.9f);
 }
 

@@ -80,6 +80,7 @@ TEST_F(WheelPanel, ThePrizePaidShowsLargeAndFliesToTheBalance) {
     EXPECT_GE(size, 100);  // large
     EXPECT_EQ(farthest > 300, !reduced) << farthest;
     EXPECT_EQ(prize.label()->color.a, 0);  // gone again
+    EXPECT_EQ(h.find("WheelPrizeSound")->audio()->plays, reduced ? 2u : 1u);  // as it landed
   }
 }
 

@@ -8,6 +8,7 @@
 #include "presentation/localized_format.h"
 #include "scenes/menu/menu.h"
 #include "scenes/menu/panels.h"
+#include "scenes/presentation.h"
 #include "scenes/ui.h"
 
 namespace vortiga {
@@ -93,6 +94,7 @@ void buildGalleryPanel(Menu& menu) {
                 22, {0.75f, 1, 0.8f, 1}));
   answer.addBehaviour<LocalizedFormat>();
   guide.answer = answer;
+  guide.chosenSound = audioPlayer(s, p.root, "GalleryChosenSound", "take_item");
 
   ui::openControl(s, "Gallery", ui::menuSlot(1), "Gallery", p);
 }

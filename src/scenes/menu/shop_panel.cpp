@@ -8,6 +8,7 @@
 #include "presentation/shop_guide.h"
 #include "scenes/menu/menu.h"
 #include "scenes/menu/panels.h"
+#include "scenes/presentation.h"
 #include "scenes/ui.h"
 #include "skills/key.h"
 #include "skills/skill_fast_start.h"
@@ -83,6 +84,7 @@ void buildShopPanel(Menu& menu) {
                 "Not enough coins", 28, {1, 0.55f, 0.5f, 0}),
       "NotEnoughCoins"));
   guide.message = refused;
+  guide.refusedSound = audioPlayer(s, p.root, "ShopRefusedSound", "hit");
 
   int i = 0;
   for (const catalogue::Item& item : catalogue::kItems) {

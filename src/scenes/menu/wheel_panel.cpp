@@ -13,6 +13,7 @@
 #include "presentation/wheel_prize.h"
 #include "scenes/menu/menu.h"
 #include "scenes/menu/panels.h"
+#include "scenes/presentation.h"
 #include "scenes/ui.h"
 
 namespace vortiga {
@@ -122,6 +123,7 @@ void buildWheelPanel(Menu& menu) {
   digits.color = {1, 0.88f, 0.35f, 0};
   prize.addLabel(std::move(digits));
   celebration.prize = prize;
+  celebration.landSound = audioPlayer(s, p.root, "WheelPrizeSound", "coin");
 
   GameObject& open = ui::openControl(s, "Wheel", ui::menuSlot(2), "Wheel", p);
   ui::bind(open, ui::call<&roulette::ShowRoulette>(wheelScript));
