@@ -62,28 +62,24 @@ GameObject& picture(Scene& s, const char* name, GameObject& parent, Vec3 at, Spr
   return o;
 }
 
-}  // namespace
-
-void buildBoss(PlayField& field) {
-  Scene& s = field.scene;
-  // The boss's colliders only answer taps: nothing touches them, so no bolt of
-  // the shot or the allies can take the boss off the field.
-  for (int layer = 0; layer < 16; ++layer)
-    s.physics().setLayerCollision(layers::Boss, layer, false);
-
-  // The camera: its animation's "shake" trembles the view.
+// The camera: its animation's "shake" trembles the view.
+GameObject& buildCamera(Scene& s) {
   GameObject& camera = s.createObject("MainCamera");
   camera.addAnimator().setBool("shake", false);
   camera.addBehaviour<CameraShake>();
+  return camera;
+}
 
-  // Bolts: [0] flies straight; [1] is turned clockwise and climbs, [2] anticlockwise and falls.
-  const float slant =
-      static_cast<float>(kBoltSpeed) * std::tan(kBoltTurnDegrees * 3.14159265f / 180.0f);
-  const Prefab* straight = boltTemplate(s, "BossLightning", 0.0f);
-  const Prefab* up = boltTemplate(s, "BossLightningUp", slant);
-  const Prefab* down = boltTemplate(s, "BossLightningDown", -slant);
-
-  // The boss: its body carries the collider that taps find.
+// The boss: its body carries the collider that taps find; the attack point and
+// the tapping hand are its children.
+struct BossBody {
+  GameObject& body;
+  BossEnemy& boss;
+  GameObject& look;
+  GameObject& attackPoint;
+  GameObject& hand;
+};
+BossBody buildBossBody(Scene& s) {
   GameObject& body = s.createObject("Boss");
   Collider c;
   c.shape = ShapeKind::Box;
@@ -102,8 +98,16 @@ void buildBoss(PlayField& field) {
   GameObject& hand =
       picture(s, "BossHand", body, kHandOffset, Sprite{"tap_hint", {1, 1, 1, 1}, {1.3f, 1.3f}, 13});
   hand.animator()->setBool("tap", true);
+  return {body, bossEnemy, look, attackPoint, hand};
+}
 
-  // The shield boss bobs at the right edge and fires from its muzzle.
+// The shield boss bobs at the right edge and fires from its muzzle.
+struct ShieldBoss {
+  GameObject& body;
+  GameObject& look;
+  GameObject& muzzle;
+};
+ShieldBoss buildShieldBoss(Scene& s) {
   GameObject& shieldBoss = s.createObject("ShieldBoss");
   shieldBoss.setTag("Immunity");
   shieldBoss.addBehaviour<ShieldEnemy>();
@@ -111,6 +115,40 @@ void buildBoss(PlayField& field) {
                                    Sprite{"shield_boss", {1, 1, 1, 1}, kShieldBossSize, 4});
   GameObject& muzzle = s.createObject("ShieldBossMuzzle", &shieldBoss);
   muzzle.transform().setLocalPosition(kShieldMuzzleOffset);
+  return {shieldBoss, shieldLook, muzzle};
+}
+
+// Diagnostic controls (with --debug only): bring either form on at once.
+void buildBossDebugControls(Scene& s, BossControl& fight) {
+  GameObject& debugBoss =
+      ui::button(s, "DebugBoss", ui::rect(1, 1, -70, -220, 110, 50), "Boss", "button_small");
+  ui::bind(debugBoss, ui::call<&BossControl::On>(fight));
+  GameObject& debugShield = ui::button(s, "DebugShieldBoss", ui::rect(1, 1, -70, -280, 110, 50),
+                                       "Shield", "button_small");
+  ui::bind(debugShield, ui::call<&BossControl::OnShieldBoss>(fight));
+  for (GameObject* o : {&debugBoss, &debugShield}) o->setActive(debugControlsEnabled(s.settings()));
+}
+
+}  // namespace
+
+void buildBoss(PlayField& field) {
+  Scene& s = field.scene;
+  // The boss's colliders only answer taps: nothing touches them, so no bolt of
+  // the shot or the allies can take the boss off the field.
+  for (int layer = 0; layer < 16; ++layer)
+    s.physics().setLayerCollision(layers::Boss, layer, false);
+
+  GameObject& camera = buildCamera(s);
+
+  // Bolts: [0] flies straight; [1] is turned clockwise and climbs, [2] anticlockwise and falls.
+  const float slant =
+      static_cast<float>(kBoltSpeed) * std::tan(kBoltTurnDegrees * 3.14159265f / 180.0f);
+  const Prefab* straight = boltTemplate(s, "BossLightning", 0.0f);
+  const Prefab* up = boltTemplate(s, "BossLightningUp", slant);
+  const Prefab* down = boltTemplate(s, "BossLightningDown", -slant);
+
+  const BossBody boss = buildBossBody(s);
+  const ShieldBoss shield = buildShieldBoss(s);
 
   // The warning beside the right edge, blinking while a form is on its way.
   GameObject& warning =
@@ -119,18 +157,18 @@ void buildBoss(PlayField& field) {
 
   GameObject& fightObject = s.createObject("BossControl");
   auto& fight = fightObject.addBehaviour<BossControl>();
-  fight.bossEnemy = body;
+  fight.bossEnemy = boss.body;
   fight.sliderBoss = field.bossSlider->gameObject();
-  fight.hand = hand;
-  fight.bossScript = bossEnemy;
+  fight.hand = boss.hand;
+  fight.bossScript = boss.boss;
   fight.sliderScript = *field.bossSlider;
   fight.audioManager = field.audio;
-  fight.shieldBoss = shieldBoss;
-  fight.shieldBossPosition = muzzle;
-  fight.shield = shieldLook;
+  fight.shieldBoss = shield.body;
+  fight.shieldBossPosition = shield.muzzle;
+  fight.shield = shield.look;
   fight.spawnManager = field.hazardSpawner;
   fight.lighting = {straight, up, down};
-  fight.spawnPoints = {ObjectRef(attackPoint)};
+  fight.spawnPoints = {ObjectRef(boss.attackPoint)};
   fight.amountOfEnemiesToSpawn = kAttackBatch;
   fight.yieldTimeMin = kAttackWaitMin;
   fight.yieldTimeMax = kAttackWaitMax;
@@ -138,19 +176,12 @@ void buildBoss(PlayField& field) {
   fight.warning = warning;
   field.bossSlider->bossControl = ui::call<&BossControl::Off>(fight);
 
-  for (GameObject* o : {&body, &shieldBoss, &warning}) o->setActive(false);
+  for (GameObject* o : {&boss.body, &shield.body, &warning}) o->setActive(false);
 
   field.boss = &fight;
-  field.bossLook = &look;
+  field.bossLook = &boss.look;
 
-  // Diagnostic controls (with --debug only): bring either form on at once.
-  GameObject& debugBoss =
-      ui::button(s, "DebugBoss", ui::rect(1, 1, -70, -220, 110, 50), "Boss", "button_small");
-  ui::bind(debugBoss, ui::call<&BossControl::On>(fight));
-  GameObject& debugShield = ui::button(s, "DebugShieldBoss", ui::rect(1, 1, -70, -280, 110, 50),
-                                       "Shield", "button_small");
-  ui::bind(debugShield, ui::call<&BossControl::OnShieldBoss>(fight));
-  for (GameObject* o : {&debugBoss, &debugShield}) o->setActive(debugControlsEnabled(s.settings()));
+  buildBossDebugControls(s, fight);
 }
 
 }  // namespace vortiga
