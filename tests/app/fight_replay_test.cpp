@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "persistence/stored_keys.h"
 #include "platform/services/log.h"
 #include "platform/services/sqlite_preferences.h"
 #include "support/harness.h"
@@ -55,8 +56,8 @@ TEST(Replay, TheSameSeedAndScriptGiveTheSameDumpThroughAFight) {
       {
         Log log;
         SqlitePreferences prefs(data / "prefs.sqlite", log);
-        prefs.setInt("FastStartCount", 1);
-        prefs.setInt("KeysCount", 1);
+        prefs.setInt(stored_keys::fastStartCount, 1);
+        prefs.setInt(stored_keys::keysCount, 1);
       }
       const auto dump = tmp.path() / ("d" + std::to_string(i) + ".json");
       const std::string cmd = "VORTIGA_PLAY_CHARACTER=" + std::string(c.character) + " '" +

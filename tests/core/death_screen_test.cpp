@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/score.h"
+#include "persistence/stored_keys.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -16,8 +17,8 @@ TEST(DeathScreen, DimsTheFieldShowsTheScoresAndCentresTheButtons) {
                {2, {{"Again", -320}, {"Exit", 0}, {"Key", 320}}}};
   for (const Case& c : cases) {
     test::Harness h;
-    h.prefs->setInt("KeysCount", c.keys);
-    h.prefs->setInt("score", 50);
+    h.prefs->setInt(stored_keys::keysCount, c.keys);
+    h.prefs->setInt(stored_keys::score, 50);
     h.start(2);
     h.stepSeconds(2);
     EXPECT_FALSE(h.find("DeathDim")->activeInHierarchy());

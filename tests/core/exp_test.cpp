@@ -1,5 +1,7 @@
 // Experience, levels and the level-up notice on the play field, and the run's
 // progress stored on Again, on Exit and when the game closes during a run.
+#include "core/exp.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,10 +10,10 @@
 
 #include "core/achievements.h"
 #include "core/event_manager.h"
-#include "core/exp.h"
 #include "core/level.h"
 #include "economy/coins.h"
 #include "persistence/safe.h"
+#include "persistence/stored_keys.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -20,9 +22,9 @@ namespace {
 struct Experience : ::testing::Test {
   test::Harness h;
   void open(int storedLevel = 0, std::optional<float> storedFill = std::nullopt) {
-    h.prefs->setInt("is_first_run", 0);
-    if (storedLevel) h.prefs->setInt("lvl", storedLevel);
-    if (storedFill) h.prefs->setFloat("expCount", *storedFill);
+    h.prefs->setInt(stored_keys::isFirstRun, 0);
+    if (storedLevel) h.prefs->setInt(stored_keys::lvl, storedLevel);
+    if (storedFill) h.prefs->setFloat(stored_keys::expCount, *storedFill);
     h.start(2);
     h.step();
   }
@@ -108,9 +110,9 @@ TEST_F(Experience, StoredValuesOutOfRangeAreHeldToTheirRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.storedLevel);
     test::Harness inner;
-    inner.prefs->setInt("is_first_run", 0);
-    inner.prefs->setInt("lvl", c.storedLevel);
-    if (c.storedFill) inner.prefs->setFloat("expCount", *c.storedFill);
+    inner.prefs->setInt(stored_keys::isFirstRun, 0);
+    inner.prefs->setInt(stored_keys::lvl, c.storedLevel);
+    if (c.storedFill) inner.prefs->setFloat(stored_keys::expCount, *c.storedFill);
     inner.start(2);
     inner.step();
     exp& e = *inner.behaviour<exp>();
@@ -135,7 +137,7 @@ TEST_F(Experience, ABarStartedBeforeItsLevelNeverFillsAtOnce) {
     e.lvlScript = l;
     l.expScript = e;
   });
-  h.prefs->setInt("lvl", 3);
+  h.prefs->setInt(stored_keys::lvl, 3);
   h.start(60);
   h.step();
   EXPECT_LE(h.behaviour<exp>()->addCountExp, 0.5f);
@@ -155,8 +157,8 @@ TEST_F(Experience, TheRunsProgressIsStoredOnAgainOnExitAndWhenTheGameCloses) {
   for (const char* leave : {"Again", "Exit", "close"}) {
     SCOPED_TRACE(leave);
     test::Harness inner;
-    inner.prefs->setInt("is_first_run", 0);
-    SPlayerPrefs::SetInt("coins", 7);
+    inner.prefs->setInt(stored_keys::isFirstRun, 0);
+    SPlayerPrefs::SetInt(stored_keys::coins, 7);
     inner.start(2);
     inner.step();
     for (int i = 0; i < 3; ++i) EventManager::TakeCloud();  // level 2 and a quarter
@@ -171,10 +173,10 @@ TEST_F(Experience, TheRunsProgressIsStoredOnAgainOnExitAndWhenTheGameCloses) {
       ASSERT_TRUE(inner.press(leave));
       inner.step(2);
     }
-    EXPECT_EQ(inner.prefs->getInt("lvl"), 2);
-    EXPECT_EQ(inner.prefs->getFloat("expCount"), 0.25f);
+    EXPECT_EQ(inner.prefs->getInt(stored_keys::lvl), 2);
+    EXPECT_EQ(inner.prefs->getFloat(stored_keys::expCount), 0.25f);
     inner.relaunch();  // the protected entries as the next launch reads them
-    EXPECT_EQ(SPlayerPrefs::GetInt("coins"), coins);
+    EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), coins);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "core/event_manager.h"
 #include "core/level.h"
 #include "core/score.h"
+#include "persistence/stored_keys.h"
 #include "player/controller_character.h"
 #include "support/harness.h"
 
@@ -33,12 +34,12 @@ TEST_F(RunFlow, FirstRunFlagFollowsTheStoredEntry) {
                {"absent", false, 0, false}};
   for (auto& c : cases) {
     test::Harness fresh;
-    if (c.stored) fresh.prefs->setInt("is_first_run", c.value);
+    if (c.stored) fresh.prefs->setInt(stored_keys::isFirstRun, c.value);
     fresh.start(2);
     EXPECT_EQ(EventManager::isFirstRun, c.expected) << c.label;
-    EXPECT_EQ(fresh.prefs->hasKey("is_first_run"), c.stored) << c.label;
+    EXPECT_EQ(fresh.prefs->hasKey(stored_keys::isFirstRun), c.stored) << c.label;
     if (c.stored) {
-      EXPECT_EQ(fresh.prefs->getInt("is_first_run", -1), 0) << c.label;
+      EXPECT_EQ(fresh.prefs->getInt(stored_keys::isFirstRun, -1), 0) << c.label;
     }
   }
 }
@@ -50,7 +51,7 @@ TEST_F(RunFlow, FirstLaunchGoesToThePlayFieldAndLaterLaunchesToTheMenu) {
   h.stepSeconds(0.1);
   EXPECT_EQ(h.scene().buildIndex(), 2);
   EXPECT_TRUE(EventManager::isFirstRun);
-  EXPECT_EQ(h.prefs->getInt("is_first_run", -1), 0);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::isFirstRun, -1), 0);
   EXPECT_EQ(h.engine->targetFrameRate(), 60);
   h.relaunch();
   h.start(0);
@@ -59,11 +60,11 @@ TEST_F(RunFlow, FirstLaunchGoesToThePlayFieldAndLaterLaunchesToTheMenu) {
   // Any stored value means the game has been launched before; the splash leaves it as it is.
   for (int stored : {1, 5}) {
     test::Harness later;
-    later.prefs->setInt("is_first_run", stored);
+    later.prefs->setInt(stored_keys::isFirstRun, stored);
     later.start(0);
     later.stepSeconds(0.6);
     EXPECT_EQ(later.scene().buildIndex(), 1) << stored;
-    EXPECT_EQ(later.prefs->getInt("is_first_run", -1), stored) << stored;
+    EXPECT_EQ(later.prefs->getInt(stored_keys::isFirstRun, -1), stored) << stored;
   }
 }
 
@@ -100,7 +101,7 @@ TEST_F(RunFlow, ThePlayFieldOpenedAgainContinuesFromTheSpeedTheLastRunLeft) {
 
 TEST_F(RunFlow, ALethalContactHaltsTheRunWithTheThreeButtons) {
   openField();
-  h.prefs->setInt("KeysCount", 1);
+  h.prefs->setInt(stored_keys::keysCount, 1);
   auto* cloud = h.behaviour<ControllerCharacter>();
   GameObject& toxic = h.scene().createObject("toxic");
   toxic.setTag("Toxic");
@@ -148,7 +149,7 @@ TEST_F(RunFlow, AgainRestartsTheRunAndHidesTheButtons) {
 }
 
 TEST_F(RunFlow, ExitReportsTheLevelAndReturnsToTheMenuAtFullSpeed) {
-  h.prefs->setInt("lvl", 7);
+  h.prefs->setInt(stored_keys::lvl, 7);
   openField();
   h.press("Debug");
   h.stepSeconds(1);
@@ -167,7 +168,7 @@ TEST_F(RunFlow, ExitReportsTheLevelAndReturnsToTheMenuAtFullSpeed) {
 }
 
 TEST_F(RunFlow, ALifeKeyLetsTheHaltedRunGoOn) {
-  h.prefs->setInt("KeysCount", 1);
+  h.prefs->setInt(stored_keys::keysCount, 1);
   openField();
   h.press("Debug");
   h.stepSeconds(1);
@@ -175,7 +176,7 @@ TEST_F(RunFlow, ALifeKeyLetsTheHaltedRunGoOn) {
   EventManager::speedEnemy = 8;
   ASSERT_TRUE(h.press("Key"));
   h.step(2);  // the press acts in a frame of zero length; the next one runs
-  EXPECT_EQ(h.prefs->getInt("KeysCount"), 0);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::keysCount), 0);
   EXPECT_EQ(h.time().timeScale, 1.0f);
   EXPECT_GT(EventManager::speedEnemy, 8.0f);
   EXPECT_FALSE(active("Again"));
@@ -183,7 +184,7 @@ TEST_F(RunFlow, ALifeKeyLetsTheHaltedRunGoOn) {
 }
 
 TEST_F(RunFlow, TheTutorialEndsOnEveryFrameWithATouch) {
-  h.prefs->setInt("is_first_run", 1);
+  h.prefs->setInt(stored_keys::isFirstRun, 1);
   openField();
   ASSERT_TRUE(EventManager::isFirstRun);
   const int& ended = h.countRaises(EventManager::TutorialEndedEvent).count;
@@ -202,7 +203,7 @@ TEST_F(RunFlow, TheTutorialEndsOnEveryFrameWithATouch) {
 }
 
 TEST_F(RunFlow, TheFirstTouchOfTheTutorialHidesTheHandAndStartsScoreAndSpawners) {
-  h.prefs->setInt("is_first_run", 1);
+  h.prefs->setInt(stored_keys::isFirstRun, 1);
   openField();
   EXPECT_TRUE(active("TutorialHand"));
   h.stepSeconds(10);

@@ -9,6 +9,7 @@
 
 #include "core/event_manager.h"
 #include "core/pause_menu.h"
+#include "persistence/stored_keys.h"
 #include "player/controller_character.h"
 #include "support/harness.h"
 
@@ -106,7 +107,7 @@ TEST_F(Score, OnlyAStrictlyBetterRunIsStored) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.label);
     test::Harness fresh;
-    if (c.stored >= 0) fresh.prefs->setInt("score", c.stored);
+    if (c.stored >= 0) fresh.prefs->setInt(stored_keys::score, c.stored);
     open(fresh);
     score& s = *fresh.behaviour<score>();
     EXPECT_EQ(s.bestscore, std::max(c.stored, 0));
@@ -116,8 +117,8 @@ TEST_F(Score, OnlyAStrictlyBetterRunIsStored) {
       EXPECT_EQ(s.count, 0);
       EXPECT_FALSE(s.isPaused);
     }
-    EXPECT_EQ(fresh.prefs->hasKey("score"), c.expected >= 0);
-    EXPECT_EQ(fresh.prefs->getInt("score", -1), c.expected);
+    EXPECT_EQ(fresh.prefs->hasKey(stored_keys::score), c.expected >= 0);
+    EXPECT_EQ(fresh.prefs->getInt(stored_keys::score, -1), c.expected);
     EXPECT_EQ(s.bestscore, std::max(c.expected, 0));
   }
 }
@@ -202,14 +203,14 @@ TEST_F(ScoreOnThePlayField, AgainStoresTheBestAndCountsFromZero) {
   ASSERT_GT(run, 300);
   ASSERT_TRUE(h.press("Again"));
   h.step();
-  EXPECT_EQ(h.prefs->getInt("score"), run);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::score), run);
   EXPECT_EQ(points().count, 1) << "counting again from 0";
   EXPECT_EQ(h.time().timeScale, 1.0f);
   h.step(100);
   dieAndHalt();
   ASSERT_TRUE(h.press("Again"));
   h.step();
-  EXPECT_EQ(h.prefs->getInt("score"), run) << "a shorter run keeps the best";
+  EXPECT_EQ(h.prefs->getInt(stored_keys::score), run) << "a shorter run keeps the best";
 }
 
 TEST_F(ScoreOnThePlayField, ExitStoresTheBestBeforeTheMenuLoads) {
@@ -219,10 +220,10 @@ TEST_F(ScoreOnThePlayField, ExitStoresTheBestBeforeTheMenuLoads) {
   // Pressed between frames: the menu loads only at the end of the next frame,
   // and the best is already stored.
   h.find("Exit")->button()->press();
-  EXPECT_EQ(h.prefs->getInt("score"), run);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::score), run);
   h.step();
   EXPECT_EQ(h.scene().buildIndex(), 1);
-  EXPECT_EQ(h.prefs->getInt("score"), run);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::score), run);
   // A shorter run left by Exit keeps the best.
   h.engine->loadScene(2);
   h.step(2);  // the load ends the first frame; the second starts the field
@@ -233,14 +234,14 @@ TEST_F(ScoreOnThePlayField, ExitStoresTheBestBeforeTheMenuLoads) {
   ASSERT_TRUE(h.press("Exit"));
   h.step();
   EXPECT_EQ(h.scene().buildIndex(), 1);
-  EXPECT_EQ(h.prefs->getInt("score"), run);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::score), run);
 }
 
 TEST_F(ScoreOnThePlayField, LeavingTheGameDuringARunKeepsANewBest) {
   h.step(240);
   const int run = points().count;
   h.close();  // the game quits: the scene unloads with the engine
-  EXPECT_EQ(h.prefs->getInt("score"), run);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::score), run);
   h.relaunch();
   openField();
   EXPECT_EQ(points().bestscore, run);
@@ -248,7 +249,7 @@ TEST_F(ScoreOnThePlayField, LeavingTheGameDuringARunKeepsANewBest) {
   h.step(30);
   h.engine->quit();
   h.close();
-  EXPECT_EQ(h.prefs->getInt("score"), run);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::score), run);
 }
 
 TEST_F(ScoreOnThePlayField, PauseAndResumeControls) {

@@ -1,9 +1,11 @@
 // The gallery: level grants on opening, wrap-around browsing, the padlocks,
 // and a choice stored into the flag strings as they are at that moment.
+#include "economy/character_panel.h"
+
 #include <gtest/gtest.h>
 
-#include "economy/character_panel.h"
 #include "persistence/safe.h"
+#include "persistence/stored_keys.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -13,10 +15,10 @@ struct Gallery : ::testing::Test {
   test::Harness h;
   CharacterPanel* gallery = nullptr;
   void open(int level, const char* hats = nullptr, const char* characters = nullptr) {
-    h.prefs->setInt("is_first_run", 0);
-    if (level) h.prefs->setInt("lvl", level);
-    if (hats) SPlayerPrefs::SetString("hats", hats);
-    if (characters) SPlayerPrefs::SetString("characters", characters);
+    h.prefs->setInt(stored_keys::isFirstRun, 0);
+    if (level) h.prefs->setInt(stored_keys::lvl, level);
+    if (hats) SPlayerPrefs::SetString(stored_keys::hats, hats);
+    if (characters) SPlayerPrefs::SetString(stored_keys::characters, characters);
     h.start(1);
     h.step();
     ASSERT_TRUE(h.press("Gallery"));
@@ -50,10 +52,10 @@ TEST_F(Gallery, OpeningGrantsWhatTheLevelBringsAndWritesOnlyAChange) {
   };
   for (const Case& c : cases) {
     test::Harness inner;
-    inner.prefs->setInt("is_first_run", 0);
-    if (c.level) inner.prefs->setInt("lvl", c.level);
-    if (c.characters) SPlayerPrefs::SetString("characters", c.characters);
-    if (c.hats) SPlayerPrefs::SetString("hats", c.hats);
+    inner.prefs->setInt(stored_keys::isFirstRun, 0);
+    if (c.level) inner.prefs->setInt(stored_keys::lvl, c.level);
+    if (c.characters) SPlayerPrefs::SetString(stored_keys::characters, c.characters);
+    if (c.hats) SPlayerPrefs::SetString(stored_keys::hats, c.hats);
     inner.start(1);
     inner.step();
     inner.press("Gallery");
@@ -93,27 +95,27 @@ TEST_F(Gallery, ChoosingStoresOwnedItemsAndPutsBackWhatIsClosed) {
   press("Choose");
   EXPECT_EQ(gallery->stateHat, 0);
   EXPECT_TRUE(shown("HatImage0"));
-  EXPECT_EQ(SPlayerPrefs::GetString("hats"), "100000000000100000.0");
-  EXPECT_EQ(SPlayerPrefs::GetString("characters"), "1100.1");
+  EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::hats), "100000000000100000.0");
+  EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::characters), "1100.1");
   press("HatRight", 12);
   press("Choose");
-  EXPECT_EQ(SPlayerPrefs::GetString("hats"), "100000000000100000.12");
+  EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::hats), "100000000000100000.12");
   // Bought in the shop while the gallery was open: the choice keeps the purchase.
-  SPlayerPrefs::SetString("hats", "100000010000100000.12");
-  SPlayerPrefs::SetString("characters", "1101.1");
+  SPlayerPrefs::SetString(stored_keys::hats, "100000010000100000.12");
+  SPlayerPrefs::SetString(stored_keys::characters, "1101.1");
   press("HatLeft", 12);
   press("Choose");
-  EXPECT_EQ(SPlayerPrefs::GetString("hats"), "100000010000100000.0");
-  EXPECT_EQ(SPlayerPrefs::GetString("characters"), "1101.1");
+  EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::hats), "100000010000100000.0");
+  EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::characters), "1101.1");
 }
 
 TEST_F(Gallery, AChosenItemOutOfRangeShowsItemZero) {
   for (const char* hats : {"100000000000000000.99", "100000000000000000.-4", "100000000000000000.x",
                            "1000", "100000000000000000.2147483648"}) {
     test::Harness inner;
-    inner.prefs->setInt("is_first_run", 0);
-    SPlayerPrefs::SetString("hats", hats);
-    SPlayerPrefs::SetString("characters", "1000.9");
+    inner.prefs->setInt(stored_keys::isFirstRun, 0);
+    SPlayerPrefs::SetString(stored_keys::hats, hats);
+    SPlayerPrefs::SetString(stored_keys::characters, "1000.9");
     inner.start(1);
     inner.step();
     inner.press("Gallery");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/event_manager.h"
+#include "persistence/stored_keys.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/offline_services.h"
 #include "platform/services/memory_preferences.h"
@@ -45,7 +46,7 @@ class CountingPrefs : public MemoryPreferences {
 TEST(ProtectedEntries, NoneAreTouchedInAThousandSteadyFrames) {
   OfflineServices services(3);
   CountingPrefs prefs;
-  prefs.setInt("is_first_run", 0);
+  prefs.setInt(stored_keys::isFirstRun, 0);
   Boot boot(services.wire(prefs), "counting-device");
   Engine& engine = boot.engine();
   auto frames = [&](int n) {

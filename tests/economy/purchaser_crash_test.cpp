@@ -18,6 +18,7 @@
 #include "economy/purchaser.h"
 #include "persistence/flag_strings.h"
 #include "persistence/safe.h"
+#include "persistence/stored_keys.h"
 #include "platform/services/preferences.h"
 #include "support/harness.h"
 
@@ -36,11 +37,11 @@ struct Holdings {
 
 Holdings holdings(test::Harness& h) {
   Holdings out;
-  out.coins = SPlayerPrefs::GetInt("coins");
-  out.keys = h.prefs->getInt("KeysCount");
-  const std::string hats = SPlayerPrefs::GetString("hats", "100000000000000000.0");
-  const std::string characters = SPlayerPrefs::GetString("characters", "1000.0");
-  out.fastStarts = h.prefs->getInt("FastStartCount");
+  out.coins = SPlayerPrefs::GetInt(stored_keys::coins);
+  out.keys = h.prefs->getInt(stored_keys::keysCount);
+  const std::string hats = SPlayerPrefs::GetString(stored_keys::hats, "100000000000000000.0");
+  const std::string characters = SPlayerPrefs::GetString(stored_keys::characters, "1000.0");
+  out.fastStarts = h.prefs->getInt(stored_keys::fastStartCount);
   out.granted = out.keys * catalogue::price(catalogue::Kind::LifeKey) +
                 out.fastStarts * catalogue::price(catalogue::Kind::FastStart);
   for (int hat = catalogue::kFirstHat; hat <= catalogue::kLastHat; ++hat) {
@@ -58,12 +59,12 @@ Holdings holdings(test::Harness& h) {
 
 void refill(test::Harness& h) {
   Preferences::Transaction t(*h.prefs);
-  SPlayerPrefs::SetInt("coins", kStartCoins);
-  SPlayerPrefs::SetString("hats", "100000000000000000.0");
-  SPlayerPrefs::SetString("characters", "1000.0");
-  h.prefs->setInt("KeysCount", 0);
-  h.prefs->setInt("FastStartCount", 0);
-  h.prefs->setInt("is_first_run", 0);
+  SPlayerPrefs::SetInt(stored_keys::coins, kStartCoins);
+  SPlayerPrefs::SetString(stored_keys::hats, "100000000000000000.0");
+  SPlayerPrefs::SetString(stored_keys::characters, "1000.0");
+  h.prefs->setInt(stored_keys::keysCount, 0);
+  h.prefs->setInt(stored_keys::fastStartCount, 0);
+  h.prefs->setInt(stored_keys::isFirstRun, 0);
   ASSERT_TRUE(t.commit());
 }
 

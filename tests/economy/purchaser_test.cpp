@@ -46,10 +46,10 @@ struct Shop : ::testing::Test {
   test::Harness h;
   Purchaser* shop = nullptr;
   void open(int coins, const std::string& hats = kHats, const std::string& characters = "1000.0") {
-    h.prefs->setInt("is_first_run", 0);
-    SPlayerPrefs::SetInt("coins", coins);
-    SPlayerPrefs::SetString("hats", hats);
-    SPlayerPrefs::SetString("characters", characters);
+    h.prefs->setInt(stored_keys::isFirstRun, 0);
+    SPlayerPrefs::SetInt(stored_keys::coins, coins);
+    SPlayerPrefs::SetString(stored_keys::hats, hats);
+    SPlayerPrefs::SetString(stored_keys::characters, characters);
     h.start(1);
     h.step();
     ASSERT_TRUE(h.press("Shop"));
@@ -73,14 +73,14 @@ TEST_F(Shop, FiftyCoinsBuyTheFiftyCoinHatOnceAndLeaveNothing) {
   EXPECT_EQ(balanceText(), "50");
   EXPECT_FALSE(marked("BuyRedKolpak"));
   buy("BuyRedKolpak");
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 0);
-  EXPECT_EQ(SPlayerPrefs::GetString("hats"), "100000010000000000.0");
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 0);
+  EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::hats), "100000010000000000.0");
   EXPECT_EQ(balanceText(), "0");
   EXPECT_TRUE(marked("BuyRedKolpak"));
   EXPECT_EQ(shop->itemsGameobject[5].get(), h.find("BuyRedKolpak"));  // image 5 is hat 7
-  SPlayerPrefs::SetInt("coins", 50);
+  SPlayerPrefs::SetInt(stored_keys::coins, 50);
   buy("BuyRedKolpak");  // owned: nothing
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 50);
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 50);
 }
 
 TEST_F(Shop, EveryCardShowsTheCataloguePriceAndItsPurchaseTakesIt) {
@@ -105,7 +105,7 @@ TEST_F(Shop, EveryCardShowsTheCataloguePriceAndItsPurchaseTakesIt) {
 TEST_F(Shop, TooFewCoinsBuyNothingAndAnEmptyStoreShowsZero) {
   {
     test::Harness fresh;
-    fresh.prefs->setInt("is_first_run", 0);
+    fresh.prefs->setInt(stored_keys::isFirstRun, 0);
     fresh.start(1);
     fresh.step();
     fresh.press("Shop");
@@ -115,47 +115,47 @@ TEST_F(Shop, TooFewCoinsBuyNothingAndAnEmptyStoreShowsZero) {
       fresh.press(card);
       fresh.step();
     }
-    EXPECT_FALSE(SPlayerPrefs::HasKey("hats"));
-    EXPECT_FALSE(SPlayerPrefs::HasKey("characters"));
-    EXPECT_EQ(fresh.prefs->getInt("KeysCount"), 0);
+    EXPECT_FALSE(SPlayerPrefs::HasKey(stored_keys::hats));
+    EXPECT_FALSE(SPlayerPrefs::HasKey(stored_keys::characters));
+    EXPECT_EQ(fresh.prefs->getInt(stored_keys::keysCount), 0);
   }
   open(49);
   buy("BuyRedKolpak");
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 49);
-  EXPECT_EQ(SPlayerPrefs::GetString("hats"), kHats);
-  SPlayerPrefs::SetInt("coins", 4);
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 49);
+  EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::hats), kHats);
+  SPlayerPrefs::SetInt(stored_keys::coins, 4);
   buy("BuyLifeKey");
-  EXPECT_EQ(h.prefs->getInt("KeysCount"), 0);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::keysCount), 0);
 }
 
 TEST_F(Shop, AHatPurchaseKeepsTheChosenHatAndTheCharacterOneTheChosenCharacter) {
   open(1600, "100100000000000000.3", "1100.1");
   EXPECT_TRUE(marked("BuyRedCapCloud"));  // hat 3 owned: marked on opening
   buy("BuyGrownHat");
-  EXPECT_EQ(SPlayerPrefs::GetString("hats"), "100100000100000000.3");
+  EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::hats), "100100000100000000.3");
   buy("BuyCharacter");
-  EXPECT_EQ(SPlayerPrefs::GetString("characters"), "1101.1");
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 0);
+  EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::characters), "1101.1");
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 0);
   EXPECT_TRUE(marked("BuyCharacter"));
-  SPlayerPrefs::SetInt("coins", 1500);
+  SPlayerPrefs::SetInt(stored_keys::coins, 1500);
   buy("BuyCharacter");
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 1500);
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 1500);
 }
 
 TEST_F(Shop, AShortOrDamagedFlagStringGetsItsFlagWithTheCoins) {
   for (const char* stored : {"1", "", "10000"}) {
     test::Harness inner;
-    inner.prefs->setInt("is_first_run", 0);
-    SPlayerPrefs::SetInt("coins", 250);
-    SPlayerPrefs::SetString("hats", stored);
+    inner.prefs->setInt(stored_keys::isFirstRun, 0);
+    SPlayerPrefs::SetInt(stored_keys::coins, 250);
+    SPlayerPrefs::SetString(stored_keys::hats, stored);
     inner.start(1);
     inner.step();
     inner.press("Shop");
     inner.step();
     inner.press("BuyGreenCapReverse");  // hat 17, past the end of every one of them
     inner.step();
-    EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 0) << stored;
-    const std::string hats = SPlayerPrefs::GetString("hats");
+    EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 0) << stored;
+    const std::string hats = SPlayerPrefs::GetString(stored_keys::hats);
     ASSERT_GE(hats.size(), 20u) << stored;
     EXPECT_EQ(hats[17], '1') << stored;
   }
@@ -164,50 +164,50 @@ TEST_F(Shop, AShortOrDamagedFlagStringGetsItsFlagWithTheCoins) {
 TEST_F(Shop, ConsumablesAndTheWheelsPrizeGoToWhatIsStoredNow) {
   open(12);
   buy("BuyLifeKey");
-  EXPECT_EQ(h.prefs->getInt("KeysCount"), 1);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::keysCount), 1);
   EXPECT_EQ(h.find("LifeKeyCount")->label()->text, "1");
   // Written meanwhile by another holder (the wheel, a run): the shop adds to it.
-  SPlayerPrefs::SetInt("coins", 100);
+  SPlayerPrefs::SetInt(stored_keys::coins, 100);
   buy("BuyLifeKey");
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 95);
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 95);
   EXPECT_EQ(balanceText(), "95");
   shop->AddCoins(5);
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 100);
-  SPlayerPrefs::SetInt("coins", coin_limit::kMaxValue - 10);
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 100);
+  SPlayerPrefs::SetInt(stored_keys::coins, coin_limit::kMaxValue - 10);
   shop->AddCoins(11);
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), coin_limit::kMaxValue - 10);
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), coin_limit::kMaxValue - 10);
   shop->AddCoins(10);
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), coin_limit::kMaxValue);
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), coin_limit::kMaxValue);
   // A gallery choice made since the shop opened stays through a purchase.
-  SPlayerPrefs::SetInt("coins", 1000);
-  SPlayerPrefs::SetString("hats", "110000000000000000.1");
+  SPlayerPrefs::SetInt(stored_keys::coins, 1000);
+  SPlayerPrefs::SetString(stored_keys::hats, "110000000000000000.1");
   buy("BuyBlueHat");
-  EXPECT_EQ(SPlayerPrefs::GetString("hats"), "110000000000100000.1");
+  EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::hats), "110000000000100000.1");
   EXPECT_EQ(h.analytics.events.front().name, "store_opened");
 }
 
 TEST_F(Shop, AFastStartCostsFiveCoinsAndCountsOneMoreCharge) {
   open(4);
   buy("BuySkillFastStart");
-  EXPECT_EQ(h.prefs->getInt("FastStartCount"), 0);
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 4);
-  SPlayerPrefs::SetInt("coins", 5);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::fastStartCount), 0);
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 4);
+  SPlayerPrefs::SetInt(stored_keys::coins, 5);
   buy("BuySkillFastStart");
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 0);
-  EXPECT_EQ(h.prefs->getInt("FastStartCount"), 1);
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 0);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::fastStartCount), 1);
   EXPECT_EQ(h.find("SkillFastStartCount")->label()->text, "1");
   // A count with no room for one more takes no coins.
-  SPlayerPrefs::SetInt("coins", 5);
+  SPlayerPrefs::SetInt(stored_keys::coins, 5);
   h.behaviour<skillFastStart>()->countOfItems = std::numeric_limits<int>::max();
   h.behaviour<Key>()->countOfItems = std::numeric_limits<int>::max();
   buy("BuySkillFastStart");
   buy("BuyLifeKey");
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 5);
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 5);
 }
 
 TEST(Coins, TheGiftIsOneToTwoCoinsInOneCallOfSixOnAverage) {
   test::Harness h;
-  h.prefs->setInt("is_first_run", 0);
+  h.prefs->setInt(stored_keys::isFirstRun, 0);
   h.start(2);
   h.step();
   Coins* coins = h.behaviour<Coins>();
@@ -223,11 +223,11 @@ TEST(Coins, TheGiftIsOneToTwoCoinsInOneCallOfSixOnAverage) {
   }
   EXPECT_NEAR(gifts / double(kCalls), 1.0 / 6, 0.01);
   EXPECT_EQ(h.find("CoinsText")->label()->text, std::to_string(before));
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 0);  // not stored until saved
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 0);  // not stored until saved
   coins->Remove(before + 1);
   EXPECT_EQ(coins->coins.GetValue(), before);
   coins->Save();
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), before);
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), before);
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 // The boss fight on the play field: appearance turns, the health bar and its
 // taps, the leave, the shield boss, the hold on the hazard spawner, the bolts'
 // turns and the shaking camera.
+#include "hazards/boss_control.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
 #include "core/event_manager.h"
-#include "hazards/boss_control.h"
 #include "hazards/spawn_manager.h"
+#include "persistence/stored_keys.h"
 #include "player/controller_character.h"
 #include "presentation/boss_hp_slider.h"
 #include "presentation/camera_shake.h"
@@ -203,7 +205,7 @@ TEST_F(Boss, TheCameraReallyShakesWhileAFormIsOnAndStandsStillAfter) {
 // spawner on through the warning and the whole fight, and OffButton during a
 // warning left it on through the fight that followed.
 TEST_F(Boss, TheFightHoldsTheSpawnerWhateverTheTutorialAndOffButtonDo) {
-  h.prefs->setInt("is_first_run", 1);
+  h.prefs->setInt(stored_keys::isFirstRun, 1);
   open();
   ASSERT_TRUE(EventManager::isFirstRun);
   ASSERT_TRUE(h.stepUntil([&] { return h.find("BossWarning")->activeSelf(); }, 60 * 70));
@@ -225,7 +227,7 @@ TEST_F(Boss, TheFightHoldsTheSpawnerWhateverTheTutorialAndOffButtonDo) {
 }
 
 TEST_F(Boss, ABossLeavingInTheTutorialLeavesTheSpawnerToTheTutorial) {
-  h.prefs->setInt("is_first_run", 1);
+  h.prefs->setInt(stored_keys::isFirstRun, 1);
   open();
   fight->OnShieldBoss();
   h.stepSeconds(12);

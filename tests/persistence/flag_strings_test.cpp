@@ -118,7 +118,7 @@ TEST(FlagStrings, StoredTextsAreProtectedAndReadAsDefaultsWhenAbsentOrDamaged) {
   EXPECT_EQ(read(kCharacterFlags), "1000.0");
   write(kCharacterFlags, "1101.3");
   EXPECT_EQ(read(kCharacterFlags), "1101.3");
-  EXPECT_FALSE(prefs.hasKey("characters"));
+  EXPECT_FALSE(prefs.hasKey(stored_keys::characters));
   prefs.setString(SPlayerPrefs::md5("characters"), "garbage");
   EXPECT_EQ(read(kCharacterFlags), "1000.0");
 }
@@ -155,7 +155,7 @@ TEST(SafePlayerPrefs, NoticesEveryChangeToTheCoveredEntries) {
   EXPECT_TRUE(guard.HasBeenEdited());
   EXPECT_TRUE(guard.HasBeenEdited3());
 
-  prefs.setInt("score", 120);
+  prefs.setInt(stored_keys::score, 120);
   guard.Save();
   // "score", ":", 120, "lvl", ":" (missing) and the key, with nothing between.
   const std::string expected = crypto::md5Hex("score:120lvl:progress");
@@ -171,15 +171,15 @@ TEST(SafePlayerPrefs, NoticesEveryChangeToTheCoveredEntries) {
   EXPECT_FALSE(guard.HasBeenEdited());
 
   const std::function<void()> edits[] = {
-      [&] { prefs.setInt("score", 121); },
-      [&] { prefs.setInt("lvl", 0); },  // a missing entry created, even as 0
-      [&] { prefs.deleteKey("score"); },
-      [&] { prefs.setInt("score", -120); },
+      [&] { prefs.setInt(stored_keys::score, 121); },
+      [&] { prefs.setInt(stored_keys::lvl, 0); },  // a missing entry created, even as 0
+      [&] { prefs.deleteKey(stored_keys::score); },
+      [&] { prefs.setInt(stored_keys::score, -120); },
       [&] { prefs.deleteKey("CHECKSUMprogress"); },
   };
   for (const auto& edit : edits) {
     prefs.deleteAll();
-    prefs.setInt("score", 120);
+    prefs.setInt(stored_keys::score, 120);
     guard.Save();
     edit();
     EXPECT_TRUE(guard.HasBeenEdited());
@@ -187,7 +187,7 @@ TEST(SafePlayerPrefs, NoticesEveryChangeToTheCoveredEntries) {
   }
 
   prefs.deleteAll();
-  prefs.setInt("score", 120);
+  prefs.setInt(stored_keys::score, 120);
   guard.Save();
   SafePlayerPrefs reversed(prefs, nullptr, "progress", {"lvl", "score"});
   SafePlayerPrefs otherKey(prefs, nullptr, "other", {"score", "lvl"});

@@ -5,6 +5,7 @@
 
 #include "persistence/flag_strings.h"
 #include "persistence/safe.h"
+#include "persistence/stored_keys.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -46,35 +47,35 @@ TEST_F(Backup, AFreshInstallationSavesTheDefaults) {
 
 TEST_F(Backup, RestoreBringsBackTheFiveEntriesOnlyAndReloadsTheMenu) {
   Preferences& prefs = *h.prefs;
-  prefs.setInt("score", 500);
-  prefs.setInt("FastStartCount", 2);
-  prefs.setInt("KeysCount", 3);
-  SPlayerPrefs::SetString("hats", "100100000000000000.3");
-  SPlayerPrefs::SetString("characters", "1001.3");
+  prefs.setInt(stored_keys::score, 500);
+  prefs.setInt(stored_keys::fastStartCount, 2);
+  prefs.setInt(stored_keys::keysCount, 3);
+  SPlayerPrefs::SetString(stored_keys::hats, "100100000000000000.3");
+  SPlayerPrefs::SetString(stored_keys::characters, "1001.3");
   cloud->Save();
   EXPECT_EQ(UserData::fromJson(h.secure.get("1"))->hats, "100100000000000000.3");
 
   // Later: a key spent, a better score, other choices, and values the backup does not cover.
-  prefs.setInt("KeysCount", 2);
-  prefs.setInt("score", 900);
-  prefs.setInt("FastStartCount", 0);
-  SPlayerPrefs::SetString("hats", "111000000000000000.1");
-  SPlayerPrefs::SetString("characters", "1110.2");
-  SPlayerPrefs::SetInt("coins", 77);
-  prefs.setInt("lvl", 60);
-  prefs.setFloat("expCount", 0.5f);
-  prefs.setInt("settingsId", 1);
+  prefs.setInt(stored_keys::keysCount, 2);
+  prefs.setInt(stored_keys::score, 900);
+  prefs.setInt(stored_keys::fastStartCount, 0);
+  SPlayerPrefs::SetString(stored_keys::hats, "111000000000000000.1");
+  SPlayerPrefs::SetString(stored_keys::characters, "1110.2");
+  SPlayerPrefs::SetInt(stored_keys::coins, 77);
+  prefs.setInt(stored_keys::lvl, 60);
+  prefs.setFloat(stored_keys::expCount, 0.5f);
+  prefs.setInt(stored_keys::settingsId, 1);
 
   cloud->PopulateElementsFromCloud();
-  EXPECT_EQ(prefs.getInt("KeysCount"), 3);
-  EXPECT_EQ(prefs.getInt("score"), 500);  // restoring replaces even a higher score
-  EXPECT_EQ(prefs.getInt("FastStartCount"), 2);
+  EXPECT_EQ(prefs.getInt(stored_keys::keysCount), 3);
+  EXPECT_EQ(prefs.getInt(stored_keys::score), 500);  // restoring replaces even a higher score
+  EXPECT_EQ(prefs.getInt(stored_keys::fastStartCount), 2);
   EXPECT_EQ(flag_strings::read(kHatFlags), "100100000000000000.3");
   EXPECT_EQ(flag_strings::read(kCharacterFlags), "1001.3");
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 77);
-  EXPECT_EQ(prefs.getInt("lvl"), 60);
-  EXPECT_EQ(prefs.getFloat("expCount"), 0.5f);
-  EXPECT_EQ(prefs.getInt("settingsId"), 1);
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 77);
+  EXPECT_EQ(prefs.getInt(stored_keys::lvl), 60);
+  EXPECT_EQ(prefs.getFloat(stored_keys::expCount), 0.5f);
+  EXPECT_EQ(prefs.getInt(stored_keys::settingsId), 1);
   h.step();
   EXPECT_EQ(h.scene().buildIndex(), 1);
 }
@@ -87,22 +88,22 @@ TEST_F(Backup, SavingAnUnreadableFlagStringBacksUpItsDefault) {
 
 TEST_F(Backup, ShortFlagStringsGoBackAsTheyWereSaved) {
   // Texts the readers take (a missing choice, a short run of flags) restore as saved.
-  SPlayerPrefs::SetString("characters", "1001");
-  SPlayerPrefs::SetString("hats", "");
-  h.prefs->setInt("KeysCount", 2);
+  SPlayerPrefs::SetString(stored_keys::characters, "1001");
+  SPlayerPrefs::SetString(stored_keys::hats, "");
+  h.prefs->setInt(stored_keys::keysCount, 2);
   cloud->Save();
-  h.prefs->setInt("KeysCount", 1);
-  SPlayerPrefs::SetString("characters", "1000.0");
+  h.prefs->setInt(stored_keys::keysCount, 1);
+  SPlayerPrefs::SetString(stored_keys::characters, "1000.0");
   cloud->PopulateElementsFromCloud();
-  EXPECT_EQ(h.prefs->getInt("KeysCount"), 2);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::keysCount), 2);
   EXPECT_EQ(flag_strings::read(kCharacterFlags), "1001");
-  EXPECT_EQ(SPlayerPrefs::GetString("hats", "x"), "");
+  EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::hats, "x"), "");
   h.step();
   EXPECT_EQ(h.scene().buildIndex(), 1);
 }
 
 TEST_F(Backup, WithoutABackupNothingChanges) {
-  h.prefs->setInt("KeysCount", 4);
+  h.prefs->setInt(stored_keys::keysCount, 4);
   const auto before = entries();
   cloud->PopulateElementsFromCloud();
   h.step();
@@ -134,8 +135,8 @@ TEST_F(Backup, AMalformedBackupIsNoBackupAndIsLoggedOnce) {
       replaced(R"("score":"0")", R"("score":"-3")"),
       replaced(R"("hats":"100000000000000000.0")", "\"hats\":\"\xff\""),  // not UTF-8
   };
-  h.prefs->setInt("KeysCount", 4);
-  SPlayerPrefs::SetString("hats", "110000000000000000.1");
+  h.prefs->setInt(stored_keys::keysCount, 4);
+  SPlayerPrefs::SetString(stored_keys::hats, "110000000000000000.1");
   const auto before = entries();
   for (const std::string& text : cases) {
     h.secure.set("1", text);
@@ -151,7 +152,7 @@ TEST_F(Backup, AMalformedBackupIsNoBackupAndIsLoggedOnce) {
   h.secure.set("1", R"({"keyscount":"9","extra":"x","score":"1","hats":"100000000000000000.0",)"
                     R"("characters":"1000.0","faststartcount":"0"})");
   cloud->PopulateElementsFromCloud();
-  EXPECT_EQ(h.prefs->getInt("KeysCount"), 9);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::keysCount), 9);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "persistence/stored_keys.h"
 #include "platform/services/log.h"
 #include "platform/services/memory_preferences.h"
 #include "platform/services/random.h"
@@ -118,8 +119,8 @@ TEST_F(Protected, ValuesRoundTripAsEncryptedTextUnderHashedNames) {
     EXPECT_EQ(SPlayerPrefs::GetString("text", "default"), t);
   }
   for (int v : {0, -1, 999, 1000, -1000, INT_MAX, INT_MIN}) {
-    SPlayerPrefs::SetInt("coins", v);
-    EXPECT_EQ(SPlayerPrefs::GetInt("coins", 42), v);
+    SPlayerPrefs::SetInt(stored_keys::coins, v);
+    EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins, 42), v);
   }
   for (float v : {0.0f, 0.5f, -3.25f, 0.1f, 1e-7f, 3.4e38f, -0.0f}) {
     SPlayerPrefs::SetFloat("volume", v);
@@ -127,7 +128,7 @@ TEST_F(Protected, ValuesRoundTripAsEncryptedTextUnderHashedNames) {
   }
   SPlayerPrefs::SetFloat("volume", 0.25f);
   EXPECT_EQ(SPlayerPrefs::decrypt(stored("volume")), "0.25");  // invariant form, "." as the point
-  SPlayerPrefs::SetInt("coins", -1234);
+  SPlayerPrefs::SetInt(stored_keys::coins, -1234);
   EXPECT_EQ(SPlayerPrefs::decrypt(stored("coins")), "-1234");
 
   // Only string entries under 32 lower-case hex digits; no plain name or value.
@@ -138,7 +139,7 @@ TEST_F(Protected, ValuesRoundTripAsEncryptedTextUnderHashedNames) {
     EXPECT_EQ(e.kind, Preferences::Kind::String);
     EXPECT_EQ(e.stringValue.find("1234"), std::string::npos);
   }
-  EXPECT_FALSE(prefs.hasKey("coins"));
+  EXPECT_FALSE(prefs.hasKey(stored_keys::coins));
   // A fixed vector: the same text always gives the same stored value.
   EXPECT_EQ(SPlayerPrefs::encrypt("-1234"), stored("coins"));
 }
@@ -157,11 +158,12 @@ TEST_F(Protected, StoredValueLengthFollowsTheCipherBlocks) {
 }
 
 TEST_F(Protected, MissingAndEmptyEntries) {
-  EXPECT_FALSE(SPlayerPrefs::HasKey("coins"));
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 0);
-  EXPECT_EQ(SPlayerPrefs::GetFloat("coins"), 0.0f);
-  EXPECT_EQ(SPlayerPrefs::GetString("hats"), "");
-  EXPECT_EQ(SPlayerPrefs::GetString("hats", "100000000000000000.0"), "100000000000000000.0");
+  EXPECT_FALSE(SPlayerPrefs::HasKey(stored_keys::coins));
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 0);
+  EXPECT_EQ(SPlayerPrefs::GetFloat(stored_keys::coins), 0.0f);
+  EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::hats), "");
+  EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::hats, "100000000000000000.0"),
+            "100000000000000000.0");
 
   // An empty value is present, not missing.
   SPlayerPrefs::SetString("k", "");
@@ -192,23 +194,23 @@ TEST_F(Protected, EveryFailingReadYieldsTheDefault) {
   };
   for (const auto& [what, value] : damaged) {
     for (const char* key : {"coins", "hats"}) prefs.setString(SPlayerPrefs::md5(key), value);
-    EXPECT_TRUE(SPlayerPrefs::HasKey("coins")) << what;
-    EXPECT_EQ(SPlayerPrefs::GetInt("coins", 42), 42) << what;
-    EXPECT_EQ(SPlayerPrefs::GetFloat("coins", 1.5f), 1.5f) << what;
-    EXPECT_EQ(SPlayerPrefs::GetString("hats", "dflt"), "dflt") << what;
-    EXPECT_EQ(SPlayerPrefs::GetString("hats"), "") << what;
+    EXPECT_TRUE(SPlayerPrefs::HasKey(stored_keys::coins)) << what;
+    EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins, 42), 42) << what;
+    EXPECT_EQ(SPlayerPrefs::GetFloat(stored_keys::coins, 1.5f), 1.5f) << what;
+    EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::hats, "dflt"), "dflt") << what;
+    EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::hats), "") << what;
   }
   // An integer entry where a protected string should be.
   prefs.setInt(SPlayerPrefs::md5("coins"), 12);
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins", 42), 42);
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins, 42), 42);
   EXPECT_TRUE(lines.empty());  // reads log nothing
 }
 
 TEST_F(Protected, NonNumericTextReadsAsTheNumericDefault) {
   for (const char* text : {"", "12a", " 12", "12 ", "+5", "1,000", "1 000", "0x10", "99999999999",
                            "-2147483649", "1.5", "--1"}) {
-    SPlayerPrefs::SetString("coins", text);
-    EXPECT_EQ(SPlayerPrefs::GetInt("coins", 7), 7) << text;
+    SPlayerPrefs::SetString(stored_keys::coins, text);
+    EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins, 7), 7) << text;
   }
   for (const char* text : {"", "1,5", "abc", "1.5f", " 1.5", "1.5 "}) {
     SPlayerPrefs::SetString("volume", text);
@@ -222,26 +224,26 @@ TEST_F(Protected, StoredNamesBindTheEntryToTheDevice) {
   const std::string name = SPlayerPrefs::md5("coins");
   EXPECT_NE(SPlayerPrefs::md5("coin"), name);
   EXPECT_NE(SPlayerPrefs::md5("hats"), name);
-  SPlayerPrefs::SetInt("coins", 250);
+  SPlayerPrefs::SetInt(stored_keys::coins, 250);
 
   configure("device-b");
   EXPECT_NE(SPlayerPrefs::md5("coins"), name);
-  EXPECT_FALSE(SPlayerPrefs::HasKey("coins"));
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 0);
+  EXPECT_FALSE(SPlayerPrefs::HasKey(stored_keys::coins));
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 0);
 
   configure("device-a");  // the next launch on the first device
   EXPECT_EQ(SPlayerPrefs::md5("coins"), name);
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 250);
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 250);
 }
 
 TEST_F(Protected, SettingsChooseTheKeysAndMalformedOnesFallBackWithoutShowingThem) {
-  SPlayerPrefs::SetInt("coins", 250);
+  SPlayerPrefs::SetInt(stored_keys::coins, 250);
   const std::string name = SPlayerPrefs::md5("coins");
 
   settings.set("protected.key", "00112233445566ff");
   configure("device-a");
-  EXPECT_TRUE(SPlayerPrefs::HasKey("coins"));
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins", -1),
+  EXPECT_TRUE(SPlayerPrefs::HasKey(stored_keys::coins));
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins, -1),
             -1);  // another key: the old value no longer decrypts
 
   settings.set("protected.key", "secret-not-hex!!");
@@ -250,7 +252,7 @@ TEST_F(Protected, SettingsChooseTheKeysAndMalformedOnesFallBackWithoutShowingThe
   lines.clear();
   configure("device-a");
   EXPECT_EQ(SPlayerPrefs::md5("coins"), name);  // back on the build settings
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins", -1), 250);
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins, -1), 250);
   ASSERT_EQ(lines.size(), 3u);
   for (const std::string& l : lines)
     for (const char* secret : {"secret-not-hex", "12345", "Passw0rd"})
@@ -259,27 +261,27 @@ TEST_F(Protected, SettingsChooseTheKeysAndMalformedOnesFallBackWithoutShowingThe
   settings.set("protected.secretKey", "abcdefgh");
   configure("device-a");
   EXPECT_NE(SPlayerPrefs::md5("coins"), name);
-  EXPECT_FALSE(SPlayerPrefs::HasKey("coins"));
+  EXPECT_FALSE(SPlayerPrefs::HasKey(stored_keys::coins));
 }
 
 TEST_F(Protected, DeletesReachPlainEntriesOnlyThroughDeleteAll) {
-  prefs.setInt("score", 90);
-  SPlayerPrefs::SetInt("coins", 5);
-  SPlayerPrefs::SetString("hats", "100000000000000000.0");
-  SPlayerPrefs::DeleteKey("coins");
-  EXPECT_FALSE(SPlayerPrefs::HasKey("coins"));
-  EXPECT_TRUE(SPlayerPrefs::HasKey("hats"));
-  EXPECT_TRUE(prefs.hasKey("score"));
+  prefs.setInt(stored_keys::score, 90);
+  SPlayerPrefs::SetInt(stored_keys::coins, 5);
+  SPlayerPrefs::SetString(stored_keys::hats, "100000000000000000.0");
+  SPlayerPrefs::DeleteKey(stored_keys::coins);
+  EXPECT_FALSE(SPlayerPrefs::HasKey(stored_keys::coins));
+  EXPECT_TRUE(SPlayerPrefs::HasKey(stored_keys::hats));
+  EXPECT_TRUE(prefs.hasKey(stored_keys::score));
   SPlayerPrefs::DeleteAll();
-  EXPECT_FALSE(SPlayerPrefs::HasKey("hats"));
-  EXPECT_FALSE(prefs.hasKey("score"));
+  EXPECT_FALSE(SPlayerPrefs::HasKey(stored_keys::hats));
+  EXPECT_FALSE(prefs.hasKey(stored_keys::score));
 }
 
 TEST_F(Protected, WithoutConfigurationReadsGiveDefaultsAndWritesNothing) {
   store.reset();
-  SPlayerPrefs::SetInt("coins", 5);
-  EXPECT_FALSE(SPlayerPrefs::HasKey("coins"));
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins", 3), 3);
+  SPlayerPrefs::SetInt(stored_keys::coins, 5);
+  EXPECT_FALSE(SPlayerPrefs::HasKey(stored_keys::coins));
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins, 3), 3);
   EXPECT_TRUE(prefs.entries().empty());
   EXPECT_EQ(SafeInt(77).GetValue(), 77);
 }
@@ -333,8 +335,8 @@ std::u16string independentValue(const std::string& stored) {
 }
 
 TEST_F(Protected, AnEntryDecodesFromTheFormatAlone) {
-  SPlayerPrefs::SetInt("coins", 1500);
-  SPlayerPrefs::SetString("characters", "1001.3");
+  SPlayerPrefs::SetInt(stored_keys::coins, 1500);
+  SPlayerPrefs::SetString(stored_keys::characters, "1001.3");
   SPlayerPrefs::SetString("name", "\xc3\xa9t\xc3\xa9");  // two bytes in UTF-8, one unit in UTF-16
   const std::string coins = independentName("coins", "device-a");
   ASSERT_TRUE(prefs.hasKey(coins));
@@ -351,11 +353,11 @@ TEST_F(Protected, KnownAnswersMadeWithOtherTools) {
   settings.set("protected.key", "133457799bbcdff1");
   settings.set("protected.iv", "0102030405060708");
   configure("device-kat");
-  SPlayerPrefs::SetInt("coins", 1500);
-  SPlayerPrefs::SetString("characters", "1001.3");
+  SPlayerPrefs::SetInt(stored_keys::coins, 1500);
+  SPlayerPrefs::SetString(stored_keys::characters, "1001.3");
   EXPECT_EQ(prefs.getString("455036037682b0177334216c0129c0cf"), "5q9NbpmBtL+6f+5H7ex+WQ==");
   EXPECT_EQ(prefs.getString("4988a2a520f6ce439c0bee802c072340"), "rJeZFj7GLZp8h42SBsIeHw==");
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 1500);
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 1500);
 }
 
 }  // namespace

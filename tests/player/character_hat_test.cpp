@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "persistence/safe.h"
+#include "persistence/stored_keys.h"
 #include "player/character_select_in_game.h"
 #include "player/hat_spawn.h"
 #include "support/harness.h"
@@ -16,9 +17,9 @@ struct Worn {
 
 Worn play(const char* characters, const char* hats) {
   test::Harness h;
-  h.prefs->setInt("is_first_run", 0);
-  if (characters) SPlayerPrefs::SetString("characters", characters);
-  if (hats) SPlayerPrefs::SetString("hats", hats);
+  h.prefs->setInt(stored_keys::isFirstRun, 0);
+  if (characters) SPlayerPrefs::SetString(stored_keys::characters, characters);
+  if (hats) SPlayerPrefs::SetString(stored_keys::hats, hats);
   h.start(2);
   h.step(2);
   Worn w{-1, 0};

@@ -1,12 +1,14 @@
 // The cloud's controller: placement, both steering modes, the contact rules,
 // the freeze, the boss tap and Again.
+#include "player/controller_character.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "core/event_manager.h"
+#include "persistence/stored_keys.h"
 #include "presentation/boss_hp_slider.h"
-#include "player/controller_character.h"
 #include "presentation/progress_bar.h"
 #include "support/harness.h"
 
@@ -16,7 +18,7 @@ namespace {
 class Controller : public ::testing::Test {
  protected:
   void open(int settingsId = 0) {
-    h.prefs->setInt("settingsId", settingsId);
+    h.prefs->setInt(stored_keys::settingsId, settingsId);
     h.start(2);
     h.step();
     c = h.behaviour<ControllerCharacter>();
@@ -83,7 +85,7 @@ TEST_F(Controller, OnlyTheFirstMovingTouchSteers) {
 TEST_F(Controller, TiltMovesByThirtyTimesXAndStopsAtItsOwnClamps) {
   for (int settingsId : {1, 2}) {
     test::Harness fresh;
-    fresh.prefs->setInt("settingsId", settingsId);
+    fresh.prefs->setInt(stored_keys::settingsId, settingsId);
     fresh.start(2);
     fresh.step();
     auto* cc = fresh.behaviour<ControllerCharacter>();
@@ -115,7 +117,7 @@ TEST_F(Controller, TheClampsHoldForTouchesAndTiltsThatAreNotFinite) {
     for (float bad : {inf, -inf, nan}) {
       for (float scale : {0.0f, 1.0f}) {
         test::Harness fresh;
-        fresh.prefs->setInt("settingsId", settingsId);
+        fresh.prefs->setInt(stored_keys::settingsId, settingsId);
         fresh.start(2);
         fresh.step();
         auto* cc = fresh.behaviour<ControllerCharacter>();
@@ -275,8 +277,8 @@ TEST(ControllerTouches, HaltedTheyStillHitTheBossAndEndTheTutorialFrozenTheyDoNo
                {"tilt, frozen", 1, true}};
   for (const Case& k : cases) {
     test::Harness h;
-    h.prefs->setInt("is_first_run", 1);
-    h.prefs->setInt("settingsId", k.settingsId);
+    h.prefs->setInt(stored_keys::isFirstRun, 1);
+    h.prefs->setInt(stored_keys::settingsId, k.settingsId);
     h.start(2);
     h.step();
     auto* c = h.behaviour<ControllerCharacter>();

@@ -1,10 +1,12 @@
 // The music player's endless sequence of tracks and the stored music volume.
+#include "presentation/audio_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 
-#include "presentation/audio_manager.h"
+#include "persistence/stored_keys.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -18,7 +20,7 @@ struct Rig {
   AudioManager* audio = nullptr;
 
   explicit Rig(std::vector<std::string> files, std::optional<float> stored = std::nullopt) {
-    if (stored) h.prefs->setFloat("musicVolume", *stored);
+    if (stored) h.prefs->setFloat(stored_keys::musicVolume, *stored);
     h.registry.add(kScene, "Music", [files](Scene& s) {
       GameObject& o = s.createObject("AudioManager");
       auto& a = o.addBehaviour<AudioManager>();
@@ -105,18 +107,18 @@ TEST(Music, TheStoredVolumeIsHeldInRangeAndSilenceStillAdvances) {
 TEST(MusicVolume, NothingStoredOrNotANumberLeavesThePlayerAsAuthored) {
   test::Harness h;
   EXPECT_FALSE(storedMusicVolume(*h.prefs));
-  h.prefs->setFloat("musicVolume", NAN);
+  h.prefs->setFloat(stored_keys::musicVolume, NAN);
   EXPECT_FALSE(storedMusicVolume(*h.prefs));
-  h.prefs->setString("musicVolume", "loud");  // another type reads as the default
+  h.prefs->setString(stored_keys::musicVolume, "loud");  // another type reads as the default
   EXPECT_FALSE(storedMusicVolume(*h.prefs));
-  h.prefs->setFloat("musicVolume", 0.5f);
+  h.prefs->setFloat(stored_keys::musicVolume, 0.5f);
   EXPECT_EQ(storedMusicVolume(*h.prefs), 0.5f);
 }
 
 TEST(MenuMusic, TheMenuPlaysTheFieldsTracksAtTheStoredVolume) {
   test::Harness h;
-  h.prefs->setInt("is_first_run", 0);
-  h.prefs->setFloat("musicVolume", 0.4f);
+  h.prefs->setInt(stored_keys::isFirstRun, 0);
+  h.prefs->setFloat(stored_keys::musicVolume, 0.4f);
   h.start(1);
   h.step();
   const AudioSource* music = h.find("Music")->audio();
@@ -133,7 +135,7 @@ namespace {
 
 TEST(Effects, AnEffectPlayedAgainRestartsAndEachEffectHasItsOwnPlayer) {
   test::Harness h;
-  h.prefs->setInt("is_first_run", 0);
+  h.prefs->setInt(stored_keys::isFirstRun, 0);
   h.start(2);
   h.step();
   AudioManager* a = h.behaviour<AudioManager>();

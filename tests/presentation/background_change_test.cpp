@@ -1,9 +1,11 @@
 // The breathing shadow over the background pictures, and the sky's gradient pairs.
+#include "presentation/background_change.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "presentation/background_change.h"
+#include "persistence/stored_keys.h"
 #include "presentation/change_background.h"
 #include "support/harness.h"
 
@@ -136,7 +138,7 @@ TEST(ChangeBackground, EachDrawSetsOneOfTheThreePairsOnThePicturesOwnMaterial) {
 
 TEST(Backgrounds, AgainOnThePlayFieldBringsAFastBreathAndAColourPair) {
   test::Harness h;
-  h.prefs->setInt("is_first_run", 0);
+  h.prefs->setInt(stored_keys::isFirstRun, 0);
   h.start(2);
   h.step();
   ASSERT_NE(h.find("Sky"), nullptr);

@@ -2,6 +2,7 @@
 // frame-time overlay.
 #include <gtest/gtest.h>
 
+#include "persistence/stored_keys.h"
 #include "platform/services/localization.h"
 #include "presentation/achievements_panel.h"
 #include "presentation/fps.h"
@@ -15,9 +16,9 @@ namespace {
 struct Badges : ::testing::Test {
   test::Harness h;
   void open(int lvl, int score) {
-    h.prefs->setInt("is_first_run", 0);
-    if (lvl) h.prefs->setInt("lvl", lvl);
-    if (score) h.prefs->setInt("score", score);
+    h.prefs->setInt(stored_keys::isFirstRun, 0);
+    if (lvl) h.prefs->setInt(stored_keys::lvl, lvl);
+    if (score) h.prefs->setInt(stored_keys::score, score);
     h.start(1);
     h.step();
     ASSERT_TRUE(h.press("Achievements"));
@@ -45,9 +46,9 @@ TEST_F(Badges, AFreshInstallationDimsAllSixAndTheTopLevelsLightAll) {
                         "Badge100000score"})
     EXPECT_FALSE(bright(b)) << b;
   test::Harness top;
-  top.prefs->setInt("is_first_run", 0);
-  top.prefs->setInt("lvl", 100);
-  top.prefs->setInt("score", 100000);
+  top.prefs->setInt(stored_keys::isFirstRun, 0);
+  top.prefs->setInt(stored_keys::lvl, 100);
+  top.prefs->setInt(stored_keys::score, 100000);
   top.start(1);
   top.step();
   ASSERT_TRUE(top.press("Achievements"));
@@ -117,7 +118,7 @@ TEST(OverlaySetting, TheScenesCarryTheOverlayOnlyWhenAsked) {
   for (const char* value : {"1", "0"}) {
     test::Harness h;
     h.settings.set("debug.fps", value);
-    h.prefs->setInt("is_first_run", 0);
+    h.prefs->setInt(stored_keys::isFirstRun, 0);
     h.start(1);
     h.step();
     EXPECT_EQ(h.behaviour<fps>() != nullptr, std::string(value) == "1");

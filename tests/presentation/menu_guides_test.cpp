@@ -8,6 +8,7 @@
 #include "economy/character_panel.h"
 #include "economy/roulette.h"
 #include "persistence/safe.h"
+#include "persistence/stored_keys.h"
 #include "platform/services/localization.h"
 #include "presentation/menu_player.h"
 #include "presentation/shop_guide.h"
@@ -21,12 +22,12 @@ struct MenuGuides : ::testing::Test {
   // Character 2 and hat 10 chosen and owned, 777 coins, best 12345 at level 27.
   void open(const std::string& hats = "100000000010000000.10",
             const std::string& characters = "1010.2") {
-    h.prefs->setInt("is_first_run", 0);
-    h.prefs->setInt("lvl", 27);
-    h.prefs->setInt("score", 12345);
-    SPlayerPrefs::SetInt("coins", 777);
-    SPlayerPrefs::SetString("hats", hats);
-    SPlayerPrefs::SetString("characters", characters);
+    h.prefs->setInt(stored_keys::isFirstRun, 0);
+    h.prefs->setInt(stored_keys::lvl, 27);
+    h.prefs->setInt(stored_keys::score, 12345);
+    SPlayerPrefs::SetInt(stored_keys::coins, 777);
+    SPlayerPrefs::SetString(stored_keys::hats, hats);
+    SPlayerPrefs::SetString(stored_keys::characters, characters);
     h.start(1);
     h.step();
   }
@@ -112,8 +113,8 @@ TEST_F(MenuGuides, APressTheCoinsCannotPayShakesTheCardAndSaysSoAndReducedMotion
   for (bool reduced : {false, true}) {
     SCOPED_TRACE(reduced);
     test::Harness fresh;
-    fresh.prefs->setInt("is_first_run", 0);
-    SPlayerPrefs::SetInt("coins", 40);
+    fresh.prefs->setInt(stored_keys::isFirstRun, 0);
+    SPlayerPrefs::SetInt(stored_keys::coins, 40);
     fresh.start(1);
     fresh.step();
     fresh.engine->reducedMotion = reduced;
@@ -142,7 +143,7 @@ TEST_F(MenuGuides, APressTheCoinsCannotPayShakesTheCardAndSaysSoAndReducedMotion
     ASSERT_TRUE(fresh.press("BuyLifeKey"));
     fresh.step(10);
     EXPECT_EQ(fresh.behaviour<ShopGuide>()->refused, -1);
-    EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 35);
+    EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 35);
   }
 }
 
@@ -245,7 +246,7 @@ TEST_F(MenuGuides, EachBadgeHasItsOwnPictureAndACaptionInWords) {
 
 TEST(SocialLinks, AShareLinkSetEmptyIsNotShownAndTheOthersCloseUp) {
   test::Harness h;
-  h.prefs->setInt("is_first_run", 0);
+  h.prefs->setInt(stored_keys::isFirstRun, 0);
   h.settings.set("links.vk", "");
   h.start(1);
   h.step();

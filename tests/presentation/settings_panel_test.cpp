@@ -1,12 +1,14 @@
 // The settings panel on the menu: arrows, pictures, sliders and Save, and the
 // language applied at every scene start.
+#include "presentation/settings_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 
+#include "persistence/stored_keys.h"
 #include "platform/services/localization.h"
-#include "presentation/settings_panel.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -41,7 +43,7 @@ struct Settings : ::testing::Test {
   test::Harness h;
   SettingsPanel* panel = nullptr;
 
-  void SetUp() override { h.prefs->setInt("is_first_run", 0); }
+  void SetUp() override { h.prefs->setInt(stored_keys::isFirstRun, 0); }
   // Opens the menu and the panel; the panel starts in the frame after.
   void open() {
     h.start(1);
@@ -89,7 +91,7 @@ TEST_F(Settings, LanguageArrowsWrapAndSwitchTheLabelsAtOnce) {
     EXPECT_EQ(h.find("Play")->label()->text == "Play", std::string(s.code) == "en");
   }
   // Not saved: the next scene start brings the stored (here: the system's) language back.
-  EXPECT_FALSE(h.prefs->hasKey("language"));
+  EXPECT_FALSE(h.prefs->hasKey(stored_keys::language));
   h.engine->loadScene(1);
   h.step(2);
   EXPECT_EQ(language(), "en");
@@ -98,7 +100,7 @@ TEST_F(Settings, LanguageArrowsWrapAndSwitchTheLabelsAtOnce) {
   h.step(2);
   press("SettingsLanguageRight");
   press("SettingsSave");
-  EXPECT_EQ(h.prefs->getString("language"), "Russian");
+  EXPECT_EQ(h.prefs->getString(stored_keys::language), "Russian");
   EXPECT_FALSE(shown("SettingsPanel"));  // Save closes the panel
   h.engine->loadScene(2);
   h.step(2);
@@ -106,7 +108,7 @@ TEST_F(Settings, LanguageArrowsWrapAndSwitchTheLabelsAtOnce) {
 }
 
 TEST_F(Settings, ControlArrowsStopAtTheEndsAndAnyNonZeroStoredTypeIsTilt) {
-  h.prefs->setInt("settingsId", 2);
+  h.prefs->setInt(stored_keys::settingsId, 2);
   open();
   EXPECT_EQ(panel->stateSettingsControl, 1);
   EXPECT_TRUE(shown("ControlTilt"));
@@ -114,7 +116,7 @@ TEST_F(Settings, ControlArrowsStopAtTheEndsAndAnyNonZeroStoredTypeIsTilt) {
   press("SettingsControlRight");
   EXPECT_EQ(panel->stateSettingsControl, 1);
   press("SettingsSave");
-  EXPECT_EQ(h.prefs->getInt("settingsId"), 1);  // still tilt
+  EXPECT_EQ(h.prefs->getInt(stored_keys::settingsId), 1);  // still tilt
   ASSERT_TRUE(h.press("Settings"));
   h.step();
   for (int i = 0; i < 2; ++i) press("SettingsControlLeft");
@@ -122,7 +124,7 @@ TEST_F(Settings, ControlArrowsStopAtTheEndsAndAnyNonZeroStoredTypeIsTilt) {
   EXPECT_TRUE(shown("ControlSwipe"));
   EXPECT_FALSE(shown("ControlTilt"));
   press("SettingsSave");
-  EXPECT_EQ(h.prefs->getInt("settingsId"), 0);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::settingsId), 0);
 }
 
 TEST_F(Settings, TheStoredMusicVolumeShowsOnTheSliderAndThePlayerHeldInItsRange) {
@@ -132,8 +134,8 @@ TEST_F(Settings, TheStoredMusicVolumeShowsOnTheSliderAndThePlayerHeldInItsRange)
   } cases[] = {{0.25f, 0.25f}, {3.0f, 1.0f}, {-1.0f, 0.0f}, {NAN, 1.0f}};
   for (const Case& c : cases) {
     test::Harness fresh;
-    fresh.prefs->setInt("is_first_run", 0);
-    fresh.prefs->setFloat("musicVolume", c.stored);
+    fresh.prefs->setInt(stored_keys::isFirstRun, 0);
+    fresh.prefs->setFloat(stored_keys::musicVolume, c.stored);
     fresh.start(1);
     fresh.step();
     GameObject* music = fresh.find("Music");
@@ -153,9 +155,9 @@ TEST_F(Settings, SlidersSetTheVolumesAndOnlyTheMusicVolumeIsStored) {
   h.find("SettingsMusic")->slider()->setValue(0.3f);
   EXPECT_FLOAT_EQ(h.engine->listenerVolume, 0.4f);
   EXPECT_FLOAT_EQ(h.find("Music")->audio()->volume, 0.3f);
-  EXPECT_FALSE(h.prefs->hasKey("musicVolume"));
+  EXPECT_FALSE(h.prefs->hasKey(stored_keys::musicVolume));
   press("SettingsSave");
-  EXPECT_FLOAT_EQ(h.prefs->getFloat("musicVolume"), 0.3f);
+  EXPECT_FLOAT_EQ(h.prefs->getFloat(stored_keys::musicVolume), 0.3f);
   // The sound volume lasts as long as the process: a new one starts at full volume.
   h.relaunch();
   h.start(1);
@@ -175,7 +177,7 @@ TEST_F(Settings, ReducedMotionActsAtOnceAndReturnsWithEverySceneOnceSaved) {
   EXPECT_TRUE(h.engine->reducedMotion);
   EXPECT_TRUE(shown("ReducedMotionCheck"));
   press("SettingsSave");
-  EXPECT_EQ(h.prefs->getInt("reducedMotion"), 1);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::reducedMotion), 1);
   h.relaunch();
   h.start(0);
   h.step();
@@ -191,7 +193,7 @@ TEST(SettingsLanguage, ARussianSystemGivesRussianFromTheSplashOnUntilAnotherIsSa
   for (const Case& c : cases) {
     SystemLanguage system(c.lang);
     test::Harness h;
-    h.prefs->setInt("is_first_run", 0);
+    h.prefs->setInt(stored_keys::isFirstRun, 0);
     h.start(0);
     h.step();
     EXPECT_EQ(h.localization->language(), c.code) << (c.lang ? c.lang : "none");
@@ -200,15 +202,15 @@ TEST(SettingsLanguage, ARussianSystemGivesRussianFromTheSplashOnUntilAnotherIsSa
     ASSERT_TRUE(h.press("Settings"));
     h.step(2);
     EXPECT_EQ(h.behaviour<SettingsPanel>()->stateLanguage, c.index);
-    EXPECT_FALSE(h.prefs->hasKey("language"));
+    EXPECT_FALSE(h.prefs->hasKey(stored_keys::language));
   }
 }
 
 TEST(SettingsLanguage, AStoredNameOutsideTheTableIsEnglish) {
   SystemLanguage system("ru_RU.UTF-8");
   test::Harness h;
-  h.prefs->setInt("is_first_run", 0);
-  h.prefs->setString("language", "Klingon");
+  h.prefs->setInt(stored_keys::isFirstRun, 0);
+  h.prefs->setString(stored_keys::language, "Klingon");
   h.start(1);
   h.step();
   EXPECT_EQ(h.localization->language(), "en");

@@ -1,13 +1,15 @@
 // The social panel's addresses: every query value percent-encoded, and each
 // decodes back to the exact text.
+#include "presentation/social_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstring>
 #include <map>
 
+#include "persistence/stored_keys.h"
 #include "platform/services/web_address.h"
-#include "presentation/social_panel.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -54,9 +56,9 @@ struct Social : ::testing::Test {
     h.settings.set("links.twitter", "https://tw.example");
     h.settings.set("links.site", "https://maker.example");
     h.settings.set("links.productPage", "vortiga");
-    h.prefs->setInt("is_first_run", 0);
-    h.prefs->setInt("lvl", 7);
-    h.prefs->setInt("score", 1234);
+    h.prefs->setInt(stored_keys::isFirstRun, 0);
+    h.prefs->setInt(stored_keys::lvl, 7);
+    h.prefs->setInt(stored_keys::score, 1234);
     h.start(1);
     h.step();
     ASSERT_TRUE(h.press("Social"));
@@ -112,7 +114,7 @@ TEST_F(Social, TheMakersPagesComeFromTheSiteSetting) {
 
 TEST(SocialPanelText, LevelAndBestScoreAreWrittenInDecimal) {
   test::Harness h;
-  h.prefs->setInt("is_first_run", 0);
+  h.prefs->setInt(stored_keys::isFirstRun, 0);
   h.start(1);
   h.step();
   ASSERT_TRUE(h.press("Social"));

@@ -5,6 +5,7 @@
 
 #include "core/event_manager.h"
 #include "persistence/safe.h"
+#include "persistence/stored_keys.h"
 #include "platform/headless/headless.h"
 #include "scenes/scenes.h"
 #include "support/harness.h"
@@ -14,9 +15,9 @@ namespace {
 
 std::string play(std::uint64_t seed) {
   test::Harness h(seed);
-  h.prefs->setInt("is_first_run", 0);
-  h.prefs->setInt("lvl", 24);
-  SPlayerPrefs::SetInt("coins", 100);
+  h.prefs->setInt(stored_keys::isFirstRun, 0);
+  h.prefs->setInt(stored_keys::lvl, 24);
+  SPlayerPrefs::SetInt(stored_keys::coins, 100);
   std::string dumps;
   const auto dump = [&] { dumps += dumpState(*h.engine, dumpGlobals) + "\n"; };
   h.start(2);
@@ -40,9 +41,9 @@ std::string play(std::uint64_t seed) {
   EXPECT_TRUE(h.press("Choose"));
   h.step();
   dump();
-  EXPECT_EQ(h.prefs->getInt("lvl"), 25);
-  EXPECT_EQ(h.prefs->getInt("KeysCount"), 1);
-  EXPECT_EQ(SPlayerPrefs::GetString("characters"), "1100.1");
+  EXPECT_EQ(h.prefs->getInt(stored_keys::lvl), 25);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::keysCount), 1);
+  EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::characters), "1100.1");
   return dumps;
 }
 

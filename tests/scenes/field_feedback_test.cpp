@@ -11,6 +11,7 @@
 #include "core/score.h"
 #include "economy/coins.h"
 #include "hazards/boss_control.h"
+#include "persistence/stored_keys.h"
 #include "platform/engine/engine.h"
 #include "player/controller_character.h"
 #include "presentation/boss_hp_slider.h"
@@ -26,7 +27,7 @@ namespace {
 class FieldFeedback : public ::testing::Test {
  protected:
   void open(bool reducedMotion = false) {
-    h.prefs->setInt("reducedMotion", reducedMotion ? 1 : 0);
+    h.prefs->setInt(stored_keys::reducedMotion, reducedMotion ? 1 : 0);
     h.start(2);
     h.step();
     cloud = h.behaviour<ControllerCharacter>();
@@ -92,7 +93,7 @@ TEST_F(FieldFeedback, WithReducedMotionADeathBurstsWithoutAFlash) {
 class CoinsToTheCounter : public FieldFeedback, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CoinsToTheCounter, CoinsFlyToTheCounterWhichTicksUpAsEachLands) {
-  h.prefs->setInt("coins", 0);
+  h.prefs->setInt(stored_keys::coins, 0);
   open(GetParam());
   auto* coins = h.behaviour<Coins>();
   auto* flight = h.behaviour<CoinFlight>();
@@ -125,7 +126,7 @@ TEST_P(CoinsToTheCounter, CoinsFlyToTheCounterWhichTicksUpAsEachLands) {
 INSTANTIATE_TEST_SUITE_P(MovingAndStill, CoinsToTheCounter, ::testing::Bool());
 
 TEST_F(FieldFeedback, AFastStartShowsItsTrailAndMarkWhileItRunsAndTheImmunityWhileItLasts) {
-  h.prefs->setInt("FastStartCount", 1);
+  h.prefs->setInt(stored_keys::fastStartCount, 1);
   open();
   EXPECT_FALSE(shown("FastStartTrail"));
   EXPECT_FALSE(shown("FastStartMark"));
@@ -151,8 +152,8 @@ TEST_F(FieldFeedback, TheDeathScreenTellsANewBestTheCoinsFoundAndTheLevelBar) {
   } cases[] = {{0, true}, {1000000, false}};
   for (const Case& c : cases) {
     test::Harness fresh;
-    fresh.prefs->setInt("score", c.best);
-    fresh.prefs->setInt("coins", 5);
+    fresh.prefs->setInt(stored_keys::score, c.best);
+    fresh.prefs->setInt(stored_keys::coins, 5);
     fresh.start(2);
     fresh.stepSeconds(2);
     ASSERT_TRUE(fresh.behaviour<Coins>()->AddCoin(3));
@@ -174,7 +175,7 @@ TEST_F(FieldFeedback, TheDeathScreenTellsANewBestTheCoinsFoundAndTheLevelBar) {
 }
 
 TEST_F(FieldFeedback, TheTutorialHandIsNotDrawnOverTheDeathScreenAndKeepsItsState) {
-  h.prefs->setInt("is_first_run", 1);  // the tutorial run, whose hand waits for a touch
+  h.prefs->setInt(stored_keys::isFirstRun, 1);  // the tutorial run, whose hand waits for a touch
   open();
   GameObject* hand = h.find("TutorialHand");
   GameObject* text = h.find("TutorialText");

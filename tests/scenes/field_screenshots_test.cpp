@@ -14,6 +14,7 @@
 #include "core/exp.h"
 #include "economy/coins.h"
 #include "hazards/boss_control.h"
+#include "persistence/stored_keys.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/services/localization.h"
 #include "player/controller_character.h"
@@ -106,10 +107,10 @@ TEST(FieldScreenshots, ForTheDocs) {
   for (const char* language : {"en", "ru", "zh-CN"})
     for (const Shot& shot : kShots) {
       test::Harness h;
-      h.prefs->setInt("is_first_run", 0);
-      h.prefs->setInt("score", 900);
-      h.prefs->setInt("FastStartCount", 2);
-      h.prefs->setInt("KeysCount", 1);
+      h.prefs->setInt(stored_keys::isFirstRun, 0);
+      h.prefs->setInt(stored_keys::score, 900);
+      h.prefs->setInt(stored_keys::fastStartCount, 2);
+      h.prefs->setInt(stored_keys::keysCount, 1);
       OffscreenView view(shot.width, shot.height);
       ASSERT_TRUE(view.ok());
       view.makeNothingAhead();

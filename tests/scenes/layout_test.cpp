@@ -14,6 +14,7 @@
 #include "core/exp.h"
 #include "economy/roulette.h"
 #include "hazards/boss_control.h"
+#include "persistence/stored_keys.h"
 #include "platform/sdl/ui_layout.h"
 #include "platform/services/localization.h"
 #include "scenes/ui.h"
@@ -85,7 +86,7 @@ struct MenuLayout : ::testing::TestWithParam<MenuCase> {};
 TEST_P(MenuLayout, NothingOverlapsOrRunsOutsideItsBox) {
   const auto [language, panel] = GetParam();
   test::Harness h;
-  h.prefs->setInt("is_first_run", 0);
+  h.prefs->setInt(stored_keys::isFirstRun, 0);
   h.start(1);
   h.step();
   // The language the player chose in the settings.
@@ -132,10 +133,10 @@ TEST_P(PlayFieldLayout, NothingOverlapsOrRunsOutsideItsBox) {
   const auto [language, state] = GetParam();
   const std::string what = state;
   test::Harness h;
-  h.prefs->setInt("is_first_run", 0);
-  h.prefs->setInt("KeysCount", 3);  // the key button and its count on the death screen
-  h.prefs->setInt("score", 1234567);
-  h.prefs->setInt("FastStartCount", 1);
+  h.prefs->setInt(stored_keys::isFirstRun, 0);
+  h.prefs->setInt(stored_keys::keysCount, 3);  // the key button and its count on the death screen
+  h.prefs->setInt(stored_keys::score, 1234567);
+  h.prefs->setInt(stored_keys::fastStartCount, 1);
   h.start(2);
   h.step();
   // The language the player chose in the settings.
@@ -194,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(EachStateAndLanguage, PlayFieldLayout,
 TEST(PlayFieldLayout, NeitherBossFormIsEverUnderThePauseControl) {
   for (const char* form : {"BossBody", "ShieldBossBody"}) {
     test::Harness h;
-    h.prefs->setInt("is_first_run", 0);
+    h.prefs->setInt(stored_keys::isFirstRun, 0);
     h.start(2);
     h.step();
     auto* fight = h.behaviour<BossControl>();
@@ -236,7 +237,7 @@ TEST(MenuPictures, ThePrizeShowsLargeOverTheWheelAndTheBadgeOnWheel) {
   for (const char* language : {"en", "ru", "zh-CN"}) {
     SCOPED_TRACE(language);
     test::Harness h;
-    h.prefs->setInt("is_first_run", 0);
+    h.prefs->setInt(stored_keys::isFirstRun, 0);
     h.settings.set("ads.failLoads", "true");
     roulette::StorePendingSpin();
     h.start(1);

@@ -2,6 +2,7 @@
 // Restore asks before the backup replaces it.
 #include <gtest/gtest.h>
 
+#include "persistence/stored_keys.h"
 #include "support/harness.h"
 #if VORTIGA_HAS_SDL
 #include "platform/sdl/pointer_input.h"
@@ -13,9 +14,9 @@ namespace {
 struct Backup : ::testing::Test {
   test::Harness h;
   void SetUp() override {
-    h.prefs->setInt("is_first_run", 0);
-    h.prefs->setInt("score", 500);
-    h.prefs->setInt("KeysCount", 2);
+    h.prefs->setInt(stored_keys::isFirstRun, 0);
+    h.prefs->setInt(stored_keys::score, 500);
+    h.prefs->setInt(stored_keys::keysCount, 2);
     h.start(1);
     h.step();
     ASSERT_TRUE(h.press("Settings"));
@@ -36,23 +37,23 @@ TEST_F(Backup, RestoreAsksFirstAndNoLeavesTheProgressAsItIs) {
   press("Backup");
   EXPECT_TRUE(shown("BackupDone"));
   EXPECT_FALSE(h.secure.get("1").empty());
-  h.prefs->setInt("score", 900);  // progress made after the backup
-  h.prefs->setInt("KeysCount", 0);
+  h.prefs->setInt(stored_keys::score, 900);  // progress made after the backup
+  h.prefs->setInt(stored_keys::keysCount, 0);
 
   EXPECT_FALSE(shown("RestoreConfirm"));
   press("Restore");
   EXPECT_TRUE(shown("RestoreConfirm"));
-  EXPECT_EQ(h.prefs->getInt("score"), 900);  // asking changes nothing
+  EXPECT_EQ(h.prefs->getInt(stored_keys::score), 900);  // asking changes nothing
   press("RestoreConfirmClose");
   EXPECT_FALSE(shown("RestoreConfirm"));
   EXPECT_TRUE(shown("SettingsPanel"));
-  EXPECT_EQ(h.prefs->getInt("score"), 900);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::score), 900);
 
   press("Restore");
   const auto serial = h.scene().serial();
   press("RestoreYes");
-  EXPECT_EQ(h.prefs->getInt("score"), 500);
-  EXPECT_EQ(h.prefs->getInt("KeysCount"), 2);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::score), 500);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::keysCount), 2);
   EXPECT_NE(h.scene().serial(), serial);  // the menu opened anew
   EXPECT_EQ(h.scene().buildIndex(), 1);
 }
@@ -61,7 +62,7 @@ TEST_F(Backup, WithoutABackupYesChangesNothingAndTheMenuStays) {
   press("Restore");
   const auto serial = h.scene().serial();
   press("RestoreYes");
-  EXPECT_EQ(h.prefs->getInt("score"), 500);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::score), 500);
   EXPECT_EQ(h.scene().serial(), serial);
   EXPECT_FALSE(shown("RestoreConfirm"));
 }

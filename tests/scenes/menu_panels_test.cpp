@@ -2,6 +2,7 @@
 // the back key, one on top at a time, shielding the menu under them.
 #include <gtest/gtest.h>
 
+#include "persistence/stored_keys.h"
 #include "presentation/menu_panel.h"
 #include "support/harness.h"
 #if VORTIGA_HAS_SDL
@@ -15,7 +16,7 @@ namespace {
 struct MenuPanels : ::testing::Test {
   test::Harness h;
   void SetUp() override {
-    h.prefs->setInt("is_first_run", 0);
+    h.prefs->setInt(stored_keys::isFirstRun, 0);
     h.start(1);
     h.step();
   }

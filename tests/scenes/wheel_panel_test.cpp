@@ -7,6 +7,7 @@
 #include "economy/arrow.h"
 #include "economy/roulette.h"
 #include "persistence/safe.h"
+#include "persistence/stored_keys.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -60,12 +61,12 @@ TEST_F(WheelPanel, ThePrizePaidShowsLargeAndFliesToTheBalance) {
     auto& wheel = *h.behaviour<roulette>();
     GameObject& prize = *h.find("WheelPrize");
     const Vec2 from = prize.uiRect()->offset;
-    const int before = SPlayerPrefs::GetInt("coins");
+    const int before = SPlayerPrefs::GetInt(stored_keys::coins);
     wheel.TurnOnAvailable();
     wheel.Roll();
     ASSERT_TRUE(h.stepUntil([&] { return !wheel.isRoll; }));
     h.step();
-    const int paid = SPlayerPrefs::GetInt("coins") - before;
+    const int paid = SPlayerPrefs::GetInt(stored_keys::coins) - before;
     ASSERT_GT(paid, 0);
     EXPECT_EQ(prize.label()->text, "+" + std::to_string(paid));
     float farthest = 0, size = 0, shown = 0;

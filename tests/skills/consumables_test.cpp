@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/event_manager.h"
+#include "persistence/stored_keys.h"
 #include "player/controller_character.h"
 #include "skills/key.h"
 #include "skills/skill_fast_start.h"
@@ -16,8 +17,8 @@ namespace {
 class Consumables : public ::testing::Test {
  protected:
   void open(int fastStarts, int keys) {
-    h.prefs->setInt("FastStartCount", fastStarts);
-    h.prefs->setInt("KeysCount", keys);
+    h.prefs->setInt(stored_keys::fastStartCount, fastStarts);
+    h.prefs->setInt(stored_keys::keysCount, keys);
     h.start(2);
     h.step();
     fast = h.behaviour<skillFastStart>();
@@ -45,7 +46,7 @@ TEST_F(Consumables, AFastStartRunsTenTimesFasterForThirtyScaledSecondsWithImmuni
   press("FastStartButton");
   EXPECT_EQ(h.time().timeScale, 10.0f);
   EXPECT_EQ(raised.count, 1);
-  EXPECT_EQ(h.prefs->getInt("FastStartCount"), 1);  // stored at once
+  EXPECT_EQ(h.prefs->getInt(stored_keys::fastStartCount), 1);  // stored at once
   EXPECT_EQ(h.find("FastStartCount")->label()->text, "1");
   auto* cloud = h.behaviour<ControllerCharacter>();
   EXPECT_TRUE(cloud->isImmunity);
@@ -88,8 +89,8 @@ TEST_F(Consumables, AgainOffersTheFastStartAnewWhileChargesRemain) {
 TEST_F(Consumables, ACountAtOrBelowZeroIsNone) {
   for (int stored : {0, -3}) {
     test::Harness fresh;
-    fresh.prefs->setInt("FastStartCount", stored);
-    fresh.prefs->setInt("KeysCount", stored);
+    fresh.prefs->setInt(stored_keys::fastStartCount, stored);
+    fresh.prefs->setInt(stored_keys::keysCount, stored);
     fresh.start(2);
     fresh.step();
     EXPECT_FALSE(fresh.find("FastStartButton")->activeInHierarchy()) << stored;
@@ -102,7 +103,7 @@ TEST_F(Consumables, ACountAtOrBelowZeroIsNone) {
     auto& raised = fresh.countRaises(EventManager::KeyEvent);
     fresh.behaviour<Key>()->KeyStart();
     EXPECT_EQ(raised.count, 0) << stored;
-    EXPECT_EQ(fresh.prefs->getInt("KeysCount"), stored) << stored;
+    EXPECT_EQ(fresh.prefs->getInt(stored_keys::keysCount), stored) << stored;
     EXPECT_EQ(fresh.time().timeScale, 0.0f) << stored;  // still halted
   }
 }
@@ -114,13 +115,13 @@ TEST_F(Consumables, AddRefusesToPassTheLargest32BitValue) {
   key->add(kMax - 1);
   fast->add(1);
   key->add(1);
-  EXPECT_EQ(h.prefs->getInt("FastStartCount"), kMax);
-  EXPECT_EQ(h.prefs->getInt("KeysCount"), kMax);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::fastStartCount), kMax);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::keysCount), kMax);
   fast->add(1);
   key->add(1);
   EXPECT_EQ(fast->countOfItems, kMax);
   EXPECT_EQ(key->countOfItems, kMax);
-  EXPECT_EQ(h.prefs->getInt("KeysCount"), kMax);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::keysCount), kMax);
 }
 
 TEST_F(Consumables, AKeyLetsTheHaltedRunGoOnOnce) {
@@ -130,7 +131,7 @@ TEST_F(Consumables, AKeyLetsTheHaltedRunGoOnOnce) {
   EXPECT_TRUE(shown("Key"));
   press("Key");
   EXPECT_EQ(raised.count, 1);
-  EXPECT_EQ(h.prefs->getInt("KeysCount"), 0);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::keysCount), 0);
   EXPECT_EQ(h.find("KeyCount")->label()->text, "0");
   EXPECT_EQ(h.time().timeScale, 1.0f);
   EXPECT_FALSE(shown("Again"));

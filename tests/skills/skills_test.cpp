@@ -7,6 +7,7 @@
 #include "hazards/lighting_friendly.h"
 #include "hazards/rain_enemy.h"
 #include "persistence/safe.h"
+#include "persistence/stored_keys.h"
 #include "player/controller_character.h"
 #include "presentation/progress_bar.h"
 #include "skills/beard_skill.h"
@@ -110,7 +111,7 @@ TEST_F(Skills, TheChosenCharacterShowsItsOwnButtonOnly) {
     test::Harness fresh;
     if (!k.debug) fresh.settings.set("debug.controls", "0");
     if (k.setting) fresh.settings.set("play.character", k.setting);
-    if (k.stored) SPlayerPrefs::SetString("characters", k.stored);
+    if (k.stored) SPlayerPrefs::SetString(stored_keys::characters, k.stored);
     fresh.start(2);
     fresh.step();
     for (int i = 0; i < 4; ++i) {
@@ -244,7 +245,7 @@ TEST_F(Skills, ControlsDoNothingWhileDyingHaltedOrPaused) {
   for (const Case& k : controls) {
     for (const char* when : {"dying", "halted", "paused"}) {
       test::Harness fresh;
-      fresh.prefs->setInt("FastStartCount", 2);
+      fresh.prefs->setInt(stored_keys::fastStartCount, 2);
       fresh.settings.set("play.character", std::to_string(k.character));
       fresh.start(2);
       ProgressBar& b = *fresh.behaviour<ProgressBar>();
@@ -274,7 +275,7 @@ TEST_F(Skills, ControlsDoNothingWhileDyingHaltedOrPaused) {
       EXPECT_TRUE(b.isReady) << k.label << " " << when;
       EXPECT_EQ(fresh.time().timeScale, scale) << k.label << " " << when;
       EXPECT_FALSE(cloud.isImmunityCool) << k.label << " " << when;
-      EXPECT_EQ(fresh.prefs->getInt("FastStartCount"), 2) << k.label << " " << when;
+      EXPECT_EQ(fresh.prefs->getInt(stored_keys::fastStartCount), 2) << k.label << " " << when;
     }
   }
 }
@@ -282,7 +283,7 @@ TEST_F(Skills, ControlsDoNothingWhileDyingHaltedOrPaused) {
 // Fault mended: a death during the speed skill left its routine to end in the
 // next run and set the time scale to 1, cutting short a fast start.
 TEST_F(Skills, ADeathDuringTheSpeedStopsItsRoutineSoAFastStartAfterAgainRunsFully) {
-  h.prefs->setInt("FastStartCount", 1);
+  h.prefs->setInt(stored_keys::fastStartCount, 1);
   open(2);
   fill();
   press("SkillSpeed");
