@@ -245,7 +245,7 @@ TEST(FieldBars, TheBarsCarryOnTheSkyWithNoSeamAndDimWithTheDeathScreen) {
   };
   for (const Case& c : cases) {
     test::Harness h;
-    h.prefs->setInt("is_first_run", 0);
+    h.prefs->setInt(stored_keys::isFirstRun, 0);
     OffscreenView view(c.width, c.height);
     ASSERT_TRUE(view.ok());
     view.makeNothingAhead();
