@@ -131,8 +131,9 @@ SceneView::Effect SceneView::effectOf(const GameObject& o, double now) const {
   } else if (a.tap >= 0) {
     e.tint.a *= stepped(0.75f + 0.25f * static_cast<float>(std::sin((now - a.tap) * 7.0)), 4);
   }
+  // A whole-screen picture: each step of its fade is a picture to bake, so a few only.
   if (a.flash >= 0)
-    e.tint.a *= reducedMotion_ ? 0.0f : stepped(1 - static_cast<float>((now - a.flash) / 0.35), 12);
+    e.tint.a *= reducedMotion_ ? 0.0f : stepped(1 - static_cast<float>((now - a.flash) / 0.35), 6);
   if (a.burst >= 0) e.burst = now - a.burst;
   if (a.defeated) e.tint = {e.tint.r * 0.55f, e.tint.g * 0.55f, e.tint.b * 0.62f, e.tint.a * 0.85f};
   return e;
