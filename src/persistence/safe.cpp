@@ -180,8 +180,12 @@ std::optional<std::string> Safe::SPlayerPrefs::read(std::string_view key) {
 
 void Safe::SPlayerPrefs::write(std::string_view key, std::string_view text) {
   if (!configured()) return;
-  // Text that is not UTF-8 has no UTF-16 form; the entry is left as it was.
-  if (auto stored = encrypt(text)) installed_->prefs->setString(md5(key), *stored);
+  // Text that is not UTF-8 has no UTF-16 form: the entry is left as it was,
+  // and a transaction it belongs to keeps none of its writes.
+  if (auto stored = encrypt(text))
+    installed_->prefs->setString(md5(key), *stored);
+  else
+    installed_->prefs->writeFailed();
 }
 
 void Safe::SPlayerPrefs::SetString(std::string_view key, std::string_view value) {

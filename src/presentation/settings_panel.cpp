@@ -123,10 +123,13 @@ void SettingsPanel::showReducedMotion() {
 
 void SettingsPanel::Save() {
   Preferences& prefs = scene().prefs();
+  // The four choices are kept together: a crash keeps all of them or none.
+  Preferences::Transaction t(prefs);
   prefs.setInt(stored_keys::settingsId, stateSettingsControl == 1 ? 1 : 0);
   prefs.setString(stored_keys::language, languageName(stateLanguage));
   if (Slider* s = slider(sliderMusic)) prefs.setFloat(stored_keys::musicVolume, s->value());
   prefs.setInt(stored_keys::reducedMotion, reducedMotion ? 1 : 0);
+  t.commit();
 }
 
 void SettingsPanel::fields(FieldSink& sink) const {

@@ -161,6 +161,22 @@ TEST_F(Shop, AShortOrDamagedFlagStringGetsItsFlagWithTheCoins) {
   }
 }
 
+TEST_F(Shop, AHatThatCannotBeStoredTakesNoCoins) {
+  // A multi-byte character in hat 7's place: the purchase writes "1" over its
+  // first byte, which leaves text the protected store cannot hold.
+  open(100,
+       "1000000\xc3\xa9"
+       "0000000000.0");
+  for (int press = 0; press < 2; ++press) {
+    buy("BuyRedKolpak");
+    const int coins = SPlayerPrefs::GetInt("coins");
+    const bool owned = flag_strings::owned(SPlayerPrefs::GetString("hats"), 7);
+    // The price is taken once, with the hat, or not at all.
+    EXPECT_TRUE((coins == 100 && !owned) || (coins == 50 && owned)) << coins;
+    EXPECT_EQ(balanceText(), std::to_string(coins));
+  }
+}
+
 TEST_F(Shop, ConsumablesAndTheWheelsPrizeGoToWhatIsStoredNow) {
   open(12);
   buy("BuyLifeKey");

@@ -17,6 +17,7 @@
 #include "persistence/stored_keys.h"
 #include "platform/services/log.h"
 #include "platform/services/memory_preferences.h"
+#include "platform/services/preferences.h"
 #include "platform/services/random.h"
 #include "platform/services/settings.h"
 
@@ -275,6 +276,21 @@ TEST_F(Protected, DeletesReachPlainEntriesOnlyThroughDeleteAll) {
   SPlayerPrefs::DeleteAll();
   EXPECT_FALSE(SPlayerPrefs::HasKey(stored_keys::hats));
   EXPECT_FALSE(prefs.hasKey(stored_keys::score));
+}
+
+TEST_F(Protected, AProtectedWriteThatCannotBeMadeFailsItsTransaction) {
+  SPlayerPrefs::SetInt("coins", 300);
+  SPlayerPrefs::SetString("hats", "100000000000000000.0");
+  {
+    Preferences::Transaction t(prefs);
+    SPlayerPrefs::SetInt("coins", 250);
+    SPlayerPrefs::SetString("hats",
+                            "1000000\xc3"
+                            "1000000000.0");  // half a character: no UTF-16 form
+    EXPECT_FALSE(t.commit());
+  }
+  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 300);
+  EXPECT_EQ(SPlayerPrefs::GetString("hats"), "100000000000000000.0");
 }
 
 TEST_F(Protected, WithoutConfigurationReadsGiveDefaultsAndWritesNothing) {

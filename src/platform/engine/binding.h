@@ -7,12 +7,14 @@
 //
 // and does nothing once that behaviour's object is gone. A game rule belongs in
 // the operation it calls, never in the binding.
+#include <array>
 #include <functional>
 #include <utility>
 
 #include "platform/engine/components.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
+#include "platform/services/preferences.h"
 
 namespace vortiga::ui {
 
@@ -23,6 +25,18 @@ template <auto Method, class T, class... Args>
 Binding call(T& target, Args... args) {
   return [ref = Ref<T>(target), ... args = std::move(args)] {
     if (T* t = ref.get()) (t->*Method)(args...);
+  };
+}
+
+// Calls the bindings in order with what they write to `prefs` in one
+// transaction: the store keeps all of it or, after a crash, none.
+template <class... Bindings>
+Binding together(Preferences& prefs, Bindings&&... bindings) {
+  return [&prefs, calls = std::array<Binding, sizeof...(Bindings)>{
+                      Binding(std::forward<Bindings>(bindings))...}] {
+    Preferences::Transaction t(prefs);
+    for (const Binding& f : calls) f();
+    t.commit();
   };
 }
 

@@ -1,11 +1,13 @@
 #include "platform/engine/scene.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/prefetch.h"
 #include "platform/engine/ref.h"
 #include "platform/services/log.h"
+#include "platform/services/preferences.h"
 
 namespace vortiga {
 
@@ -327,15 +329,22 @@ void Scene::unload() {
     o->activeInHierarchy_ = false;
     onDeactivated(*o);
   }
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    GameObject* o = slots_[i].object.get();
-    if (!o) continue;
-    for (std::size_t k = 0; k < o->cold_->behaviours_.size(); ++k) {
-      Behaviour* b = o->cold_->behaviours_[k].get();
-      if (b->created_) b->onDestroy();
-      b->dropSubscriptions();
-      routines_.stopAll(b);
+  {
+    // What the destruction hooks store on the way out (the run's progress when
+    // the play field closes) is kept together, or after a crash not at all.
+    std::optional<Preferences::Transaction> saves;
+    if (Preferences* p = engine_.services().prefs) saves.emplace(*p);
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      GameObject* o = slots_[i].object.get();
+      if (!o) continue;
+      for (std::size_t k = 0; k < o->cold_->behaviours_.size(); ++k) {
+        Behaviour* b = o->cold_->behaviours_[k].get();
+        if (b->created_) b->onDestroy();
+        b->dropSubscriptions();
+        routines_.stopAll(b);
+      }
     }
+    if (saves) saves->commit();
   }
   updates_.clear();
   pendingStarts_.clear();

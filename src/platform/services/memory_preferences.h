@@ -19,6 +19,7 @@ class MemoryPreferences : public Preferences {
   void deleteAll() override;
   void save() override {}
   std::vector<Entry> entries() const override;
+  void writeFailed() override { markFailed(); }
 
  protected:
   void begin() override;

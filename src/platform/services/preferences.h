@@ -36,6 +36,10 @@ class Preferences {
   virtual void save() = 0;
   // Every entry, ordered by key.
   virtual std::vector<Entry> entries() const = 0;
+  // A write the caller could not make (a value that has no stored form): the
+  // open transaction keeps none of its writes, and its commit says false.
+  // Outside a transaction there is nothing to undo.
+  virtual void writeFailed() = 0;
 
   // Groups writes so that a crash at any moment leaves either all of them or
   // none. Reads inside see the writes made so far. A scope opened while

@@ -50,6 +50,7 @@ class SyncedPreferences : public Preferences {
     persist();
   }
   std::vector<Entry> entries() const override { return store_->entries(); }
+  void writeFailed() override { store_->writeFailed(); }
 
  protected:
   // Each scope opens one of the store's own, so its nesting is the store's;

@@ -44,27 +44,32 @@ void buildDeathButtons(PlayField& field) {
 }
 
 void bindDeathButtons(PlayField& field) {
+  Scene& s = field.scene;
   EventManager& events = *field.events;
   GameObject& again = *field.againButton;
   GameObject& exit = *field.exitButton;
   GameObject& keyButton = *field.keyButton;
   // Again raises AgainEvent and hides the three buttons itself (the bus hides
-  // them only on a key); then the score stores a new best and counts from 0,
-  // and a boss that is on leaves, so the new run starts on a quiet field; the
-  // run's experience, level and coins are stored.
+  // them only on a key); a boss that is on leaves, so the new run starts on a
+  // quiet field; then the score stores a new best and counts from 0, and the
+  // run's experience, level and coins are stored, all four together.
   ui::bind(again, ui::call<&EventManager::ButtonAgain>(events), ui::hide(again), ui::hide(exit),
-           ui::hide(keyButton), ui::call<&score::StartAgain>(*field.points),
-           ui::call<&BossControl::OffButton>(*field.boss),
-           ui::call<&exp::SaveExp>(*field.experience),
-           ui::call<&level::SaveLvl>(*field.levelScript), ui::call<&Coins::Save>(*field.coins),
+           ui::hide(keyButton), ui::call<&BossControl::OffButton>(*field.boss),
+           ui::together(s.prefs(), ui::call<&score::StartAgain>(*field.points),
+                        ui::call<&exp::SaveExp>(*field.experience),
+                        ui::call<&level::SaveLvl>(*field.levelScript),
+                        ui::call<&Coins::Save>(*field.coins)),
            // and a new sky: a background picture and a fast breath of its
            // shadow, and a colour pair.
            ui::call<&BackgroundChange::Again>(*field.backgrounds),
            ui::call<&ChangeBackground::RandomBackground>(*field.skyColours));
-  // Exit stores the best score and the run's progress before the menu loads.
-  ui::bind(exit, ui::call<&score::SaveScore>(*field.points),
-           ui::call<&exp::SaveExp>(*field.experience),
-           ui::call<&level::SaveLvl>(*field.levelScript), ui::call<&Coins::Save>(*field.coins),
+  // Exit stores the best score and the run's progress, together, before the
+  // menu loads.
+  ui::bind(exit,
+           ui::together(s.prefs(), ui::call<&score::SaveScore>(*field.points),
+                        ui::call<&exp::SaveExp>(*field.experience),
+                        ui::call<&level::SaveLvl>(*field.levelScript),
+                        ui::call<&Coins::Save>(*field.coins)),
            ui::call<&EventManager::GoToMenu>(events));
   ui::bind(keyButton, ui::call<&Key::KeyStart>(*field.key));
 }

@@ -85,6 +85,25 @@ TEST_P(Transactions, AnInnerScopeJoinsTheOuterOneAndItsRollbackUndoesBoth) {
   EXPECT_EQ(reopened().getInt("c"), 3);
 }
 
+TEST_P(Transactions, AWriteThatFailedUndoesItsWholeTransaction) {
+  store->setInt("coins", 50);
+  {
+    Preferences::Transaction t(*store);
+    store->setInt("coins", 0);
+    store->writeFailed();  // the item bought with them could not be written
+    store->setInt("KeysCount", 1);
+    EXPECT_FALSE(t.commit());
+  }
+  EXPECT_EQ(store->getInt("coins"), 50);
+  Preferences& again = reopened();
+  EXPECT_EQ(again.getInt("coins"), 50);
+  EXPECT_FALSE(again.hasKey("KeysCount"));
+  again.writeFailed();  // outside a transaction: nothing to undo, the next one commits
+  Preferences::Transaction t(again);
+  again.setInt("coins", 40);
+  EXPECT_TRUE(t.commit());
+}
+
 INSTANTIATE_TEST_SUITE_P(Preferences, Transactions,
                          ::testing::Values(Store{"memory", false}, Store{"sqlite", true}),
                          [](const auto& info) { return std::string(info.param.name); });
