@@ -25,11 +25,14 @@ GameObject* at(const std::vector<ObjectRef>& images, int index) {
   return images[static_cast<std::size_t>(index)].get();
 }
 
-// Writes the refreshed flags when they differ from what is stored; returns what is stored.
+// Writes the refreshed flags when they differ from what is stored (a stored
+// text not of the game's form, read as the default, is replaced too); returns
+// what is stored.
 std::string refreshed(const FlagLayout& layout, int level) {
-  const std::string stored = flag_strings::read(layout);
+  bool refused = false;
+  const std::string stored = flag_strings::read(layout, &refused);
   const std::string updated = flag_strings::refresh(layout, stored, level);
-  if (updated == stored) return stored;
+  if (updated == stored && !refused) return stored;
   flag_strings::write(layout, updated);
   return updated;
 }

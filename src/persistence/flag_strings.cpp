@@ -1,6 +1,7 @@
 #include "persistence/flag_strings.h"
 
 #include "persistence/safe.h"
+#include "platform/services/log.h"
 
 namespace vortiga::flag_strings {
 
@@ -23,8 +24,17 @@ char flag(bool on) {
 }
 }  // namespace
 
-std::string read(const FlagLayout& layout) {
-  return SPlayerPrefs::GetString(layout.key, layout.defaultText);
+std::string read(const FlagLayout& layout, bool* refused) {
+  if (refused) *refused = false;
+  if (!SPlayerPrefs::HasKey(layout.key)) return std::string(layout.defaultText);
+  auto text = SPlayerPrefs::GetShortString(layout.key, kMaxText);
+  if (text && gameForm(layout, *text)) return *text;
+  if (refused) *refused = true;
+  if (Log* log = SPlayerPrefs::log())
+    log->info("the stored \"" + std::string(layout.key) +
+              "\" is not a flag string of the game's form; it reads as " +
+              std::string(layout.defaultText));
+  return std::string(layout.defaultText);
 }
 
 void write(const FlagLayout& layout, std::string_view text) {
@@ -88,6 +98,17 @@ std::string withOwned(const FlagLayout& layout, std::string_view text, int index
 bool wellFormed(const FlagLayout& layout, std::string_view text) {
   if (text.size() < count(layout) + 2 || text[count(layout)] != '.') return false;
   for (char c : text.substr(count(layout) + 1))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool gameForm(const FlagLayout& layout, std::string_view text) {
+  const std::size_t n = count(layout);
+  if (text.size() < n + 2 || text.size() > n + 3 || text.size() > kMaxText || text[n] != '.')
+    return false;
+  for (char c : text.substr(0, n))
+    if (c != '0' && c != '1') return false;
+  for (char c : text.substr(n + 1))
     if (c < '0' || c > '9') return false;
   return true;
 }

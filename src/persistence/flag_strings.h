@@ -26,8 +26,10 @@ inline constexpr FlagLayout kCharacterFlags{stored_keys::characters, 4, "1000.0"
 
 namespace flag_strings {
 
-// The stored text; the default when the entry is absent or cannot be read.
-std::string read(const FlagLayout& layout);
+// The stored text; the default when the entry is absent or cannot be read,
+// and, with one line in the log, when it is not of the game's form.
+// `refused`, when given, says whether a stored text was refused.
+std::string read(const FlagLayout& layout, bool* refused = nullptr);
 void write(const FlagLayout& layout, std::string_view text);
 
 // The number after the "." (from position flagCount + 1 to the end); nothing
@@ -56,6 +58,13 @@ std::string withOwned(const FlagLayout& layout, std::string_view text, int index
 // Whether the text has the full form: flagCount characters, ".", and a
 // non-empty run of decimal digits.
 bool wellFormed(const FlagLayout& layout, std::string_view text);
+
+// The longest flag string the game takes in.
+inline constexpr std::size_t kMaxText = 64;
+// Whether the text is of the form the game writes, the only one it takes in
+// from the store or a backup: flagCount flags, each "0" or "1", a ".", and a
+// choice of one or two decimal digits (and at most kMaxText characters).
+bool gameForm(const FlagLayout& layout, std::string_view text);
 
 }  // namespace flag_strings
 }  // namespace vortiga

@@ -52,10 +52,11 @@ std::optional<UserData> UserData::fromJson(std::string_view text, std::string* w
     if (!n) return fail("a count is not a decimal integer");
     if (*n < 0) return fail("a count is negative");
   }
-  // The flag strings go back as they were saved: their readers take short or
-  // damaged texts, so only a text that cannot be stored at all refuses the record.
-  if (!SPlayerPrefs::encrypt(data.hats) || !SPlayerPrefs::encrypt(data.characters))
-    return fail("a flag string cannot be stored");
+  // Only flag strings of the game's form go back: anything else (a text too
+  // long, flags that are not 0 or 1) refuses the record whole.
+  if (!flag_strings::gameForm(kHatFlags, data.hats) ||
+      !flag_strings::gameForm(kCharacterFlags, data.characters))
+    return fail("a flag string is not of the game's form");
   return data;
 }
 

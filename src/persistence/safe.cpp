@@ -201,6 +201,19 @@ std::string Safe::SPlayerPrefs::GetString(std::string_view key, std::string_view
   return text ? *text : std::string(defaultValue);
 }
 
+std::optional<std::string> Safe::SPlayerPrefs::GetShortString(std::string_view key,
+                                                              std::size_t maxChars) {
+  if (!configured() || !HasKey(key)) return std::nullopt;
+  const std::string stored = installed_->prefs->getString(md5(key));
+  // A text of at most maxChars bytes has at most as many UTF-16 units, two
+  // bytes each, padded to whole blocks, in Base64.
+  const std::size_t cipherBytes = (2 * maxChars / 8 + 1) * 8;
+  if (stored.size() > (cipherBytes + 2) / 3 * 4) return std::nullopt;
+  auto text = decrypt(stored);
+  if (!text || text->size() > maxChars) return std::nullopt;
+  return text;
+}
+
 void Safe::SPlayerPrefs::SetInt(std::string_view key, int value) {
   write(key, intText(value));
 }

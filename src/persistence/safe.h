@@ -99,6 +99,10 @@ class Safe {
     static void SetString(std::string_view key, std::string_view value);
     static std::string GetString(std::string_view key);
     static std::string GetString(std::string_view key, std::string_view defaultValue);
+    // The text of the entry when it is present, decrypts and is at most
+    // `maxChars` characters long; nothing otherwise. An entry too long for
+    // that is never decrypted (a damaged one of any size costs nothing).
+    static std::optional<std::string> GetShortString(std::string_view key, std::size_t maxChars);
     static void SetInt(std::string_view key, int value);
     static int GetInt(std::string_view key);
     static int GetInt(std::string_view key, int defaultValue);

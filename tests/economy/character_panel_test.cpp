@@ -36,6 +36,7 @@ struct Gallery : ::testing::Test {
 };
 
 TEST_F(Gallery, OpeningGrantsWhatTheLevelBringsAndWritesOnlyAChange) {
+  const std::string big = std::string(1 << 20, '1') + ".1";  // never decoded whole
   struct Case {
     int level;
     const char* characters;
@@ -48,7 +49,9 @@ TEST_F(Gallery, OpeningGrantsWhatTheLevelBringsAndWritesOnlyAChange) {
       {50, "1000.0", nullptr, "1110.0", "110000000000000000.0"},
       {100, nullptr, nullptr, "1110.0", "111000000000000000.0"},
       {10, "1001.3", nullptr, "1001.3", nullptr},
-      {10, "1111.2", "11100x000000000000.2", "1001.2", "100000000000000000.2"},
+      // Not of the game's form: read as the default, and replaced by its refresh.
+      {10, "1111.2", "11100x000000000000.2", "1001.2", "100000000000000000.0"},
+      {10, nullptr, big.c_str(), nullptr, "100000000000000000.0"},
   };
   for (const Case& c : cases) {
     test::Harness inner;

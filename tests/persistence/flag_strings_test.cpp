@@ -123,6 +123,54 @@ TEST(FlagStrings, StoredTextsAreProtectedAndReadAsDefaultsWhenAbsentOrDamaged) {
   EXPECT_EQ(read(kCharacterFlags), "1000.0");
 }
 
+TEST(FlagStrings, OnlyTheGamesFormIsTakenInAndAnythingElseIsRefusedWithOneLine) {
+  const struct {
+    const FlagLayout& layout;
+    std::string text;
+    bool taken;
+  } cases[] = {
+      {kHatFlags, "100000000000000000.0", true},
+      {kHatFlags, "111111111111111111.17", true},
+      {kCharacterFlags, "1101.3", true},
+      {kCharacterFlags, "1101.03", true},
+      {kHatFlags, "100000000000000000.100", false},  // a choice of three digits
+      {kHatFlags, "100000000000000000.", false},
+      {kHatFlags, "100000000000000000.x", false},
+      {kHatFlags, "10000x000000000000.0", false},  // a flag neither 0 nor 1
+      {kHatFlags, std::string("1000000\xc3\xa9") + "000000000.0", false},
+      {kHatFlags, "1000000000000000000.0", false},  // a flag too many
+      {kHatFlags, "10000000000000000.0", false},
+      {kHatFlags, "1000.0", false},
+      {kHatFlags, "", false},
+      {kCharacterFlags, "1001", false},
+      {kCharacterFlags, "1001-3", false},
+      {kHatFlags, std::string(100000, '1') + ".1", false},
+  };
+  MemoryPreferences prefs;
+  Random random;
+  Settings settings;
+  settings.setUseEnvironment(false);
+  Log log;
+  std::vector<std::string> lines;
+  log.setSink([&](std::string_view l) { lines.emplace_back(l); });
+  SPlayerPrefs::Scope store(prefs, random, settings, "device", log);
+  for (const auto& c : cases) {
+    EXPECT_EQ(gameForm(c.layout, c.text), c.taken) << c.text.substr(0, 30);
+    SPlayerPrefs::SetString(c.layout.key, c.text);
+    lines.clear();
+    bool refused = false;
+    EXPECT_EQ(read(c.layout, &refused), c.taken ? c.text : std::string(c.layout.defaultText));
+    EXPECT_EQ(refused, !c.taken);
+    EXPECT_EQ(lines.size(), c.taken ? 0u : 1u) << c.text.substr(0, 30);
+  }
+  // Longer than any flag string: not decoded at all.
+  EXPECT_EQ(SPlayerPrefs::GetShortString(kHatFlags.key, kMaxText), std::nullopt);
+  SPlayerPrefs::SetString(kHatFlags.key, std::string(64, '1'));
+  EXPECT_EQ(SPlayerPrefs::GetShortString(kHatFlags.key, kMaxText), std::string(64, '1'));
+  SPlayerPrefs::SetString(kHatFlags.key, std::string(65, '1'));
+  EXPECT_EQ(SPlayerPrefs::GetShortString(kHatFlags.key, kMaxText), std::nullopt);
+}
+
 TEST(StoredKeys, OneRowPerKeyAndOnlyTheEconomyIsProtected) {
   std::set<std::string_view> names, protectedNames;
   for (const StoredKey& k : stored_keys::all()) {

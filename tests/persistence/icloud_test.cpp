@@ -86,20 +86,16 @@ TEST_F(Backup, SavingAnUnreadableFlagStringBacksUpItsDefault) {
   EXPECT_EQ(UserData::fromJson(h.secure.get("1"))->hats, "100000000000000000.0");
 }
 
-TEST_F(Backup, ShortFlagStringsGoBackAsTheyWereSaved) {
-  // Texts the readers take (a missing choice, a short run of flags) restore as saved.
+TEST_F(Backup, AFlagStringNotOfTheGamesFormIsNeitherSavedNorRestored) {
+  // A stored text not of the game's form reads as the default, so the backup
+  // holds the default; a record carrying one is refused (below).
   SPlayerPrefs::SetString(stored_keys::characters, "1001");
-  SPlayerPrefs::SetString(stored_keys::hats, "");
-  h.prefs->setInt(stored_keys::keysCount, 2);
+  SPlayerPrefs::SetString(stored_keys::hats, "110000000000000000.12");
   cloud->Save();
-  h.prefs->setInt(stored_keys::keysCount, 1);
-  SPlayerPrefs::SetString(stored_keys::characters, "1000.0");
-  cloud->PopulateElementsFromCloud();
-  EXPECT_EQ(h.prefs->getInt(stored_keys::keysCount), 2);
-  EXPECT_EQ(flag_strings::read(kCharacterFlags), "1001");
-  EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::hats, "x"), "");
-  h.step();
-  EXPECT_EQ(h.scene().buildIndex(), 1);
+  const auto saved = UserData::fromJson(h.secure.get("1"));
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->characters, "1000.0");
+  EXPECT_EQ(saved->hats, "110000000000000000.12");
 }
 
 TEST_F(Backup, WithoutABackupNothingChanges) {
@@ -134,6 +130,15 @@ TEST_F(Backup, AMalformedBackupIsNoBackupAndIsLoggedOnce) {
       replaced(R"("faststartcount":"0")", R"("faststartcount":"-2147483648")"),
       replaced(R"("score":"0")", R"("score":"-3")"),
       replaced(R"("hats":"100000000000000000.0")", "\"hats\":\"\xff\""),  // not UTF-8
+      // Flag strings only as the game writes them: 0 or 1 flags, ".", one or two digits.
+      replaced(R"("hats":"100000000000000000.0")", R"("hats":"")"),
+      replaced(R"("hats":"100000000000000000.0")", R"("hats":"10000x000000000000.0")"),
+      replaced(R"("hats":"100000000000000000.0")", R"("hats":"100000000000000000.100")"),
+      replaced(R"("hats":"100000000000000000.0")", R"("hats":"1000000000000000000.0")"),
+      replaced(R"("hats":"100000000000000000.0")",
+               "\"hats\":\"" + std::string(1 << 20, '1') + "\""),
+      replaced(R"("characters":"1000.0")", R"("characters":"1001")"),
+      replaced(R"("characters":"1000.0")", "\"characters\":\"100\u00e9.0\""),
   };
   h.prefs->setInt(stored_keys::keysCount, 4);
   SPlayerPrefs::SetString(stored_keys::hats, "110000000000000000.1");
