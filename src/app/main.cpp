@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/script/script.h"
 #include "platform/services/output_file.h"
 #include "platform/services/settings_keys.h"
+#include "platform/services/stop_signals.h"
 #include "scenes/boot.h"
 #include "scenes/scenes.h"
 #if VORTIGA_HAS_SDL || VORTIGA_WINDOW_MODULE
@@ -26,6 +28,9 @@
 #endif
 #if VORTIGA_WINDOW_MODULE
 #include "platform/services/shared_library.h"
+#endif
+#ifndef __EMSCRIPTEN__
+#include "platform/services/data_lock.h"
 #endif
 
 using namespace vortiga;
@@ -37,8 +42,37 @@ long long monotonicNs() {
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
+#ifndef __EMSCRIPTEN__
+// One game per data folder: the lock is taken before anything is written
+// there and held as long as the game runs. Empty when this launch may go on;
+// otherwise what to tell the player. A folder that cannot be locked at all (a
+// read-only one) is no reason to stop: `unlocked` says why, for the log.
+std::string lockDataFolder(std::optional<DataLock>& lock, const DataDirs& dirs,
+                           std::string& unlocked) {
+  lock.emplace(dirs.data);
+  if (lock->state() == DataLock::State::taken)
+    return "the game is already running on the data folder " + dirs.data.string() +
+           "; close it there first";
+  if (lock->state() == DataLock::State::unavailable)
+    unlocked = "the data folder " + dirs.data.string() + " cannot be locked (" +
+               lock->path().string() + ": " + lock->problem() +
+               "); a second launch on it would not be kept out";
+  return "";
+}
+#endif
+
 int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
-  GameServices game(DataDirs::resolve(o.dataDir), o.seed.value_or(1));
+  const DataDirs dirs = DataDirs::resolve(o.dataDir);
+  std::string unlocked;
+#ifndef __EMSCRIPTEN__
+  std::optional<DataLock> lock;
+  if (const std::string refused = lockDataFolder(lock, dirs, unlocked); !refused.empty()) {
+    std::fprintf(stderr, "vortiga: %s\n", refused.c_str());
+    return 1;
+  }
+#endif
+  GameServices game(dirs, o.seed.value_or(1));
+  if (!unlocked.empty()) game.log.info(unlocked);
   if (o.debug) game.settings.set(settings_keys::debugControls, "1");
   // A headless run asks no public time server: only hosts named by a setting.
   settings_keys::blankUnnamedTimeServers(game.settings);
@@ -132,6 +166,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vortiga: %s: %s\n", o.script.c_str(), e.what());
     return 2;
   }
+  // A closed terminal, a stop or an interrupt ends the game as quitting does.
+  catchStopSignals();
   if (o.headless) return runHeadless(o, std::move(script));
 #if VORTIGA_HAS_SDL || VORTIGA_WINDOW_MODULE
   const WindowModule* window = windowModule();
@@ -147,12 +183,24 @@ int main(int argc, char** argv) {
   sdl.height = o.height;
   sdl.screenshot = o.screenshot;
   sdl.after = o.after.value_or(1.0);
-  sdl.artCache = DataDirs::resolve(o.dataDir).cache / "art";
+  const DataDirs dirs = DataDirs::resolve(o.dataDir);
+  std::string unlocked;
+#ifndef __EMSCRIPTEN__
+  std::optional<DataLock> lock;
+  if (const std::string refused = lockDataFolder(lock, dirs, unlocked); !refused.empty()) {
+    std::fprintf(stderr, "vortiga: %s\n", refused.c_str());
+    // A window launch has perhaps no terminal to show it: a message box says it too.
+    if (o.screenshot.empty() && window->showError) window->showError(refused.c_str());
+    return 1;
+  }
+#endif
+  sdl.artCache = dirs.cache / "art";
   const auto seed = o.seed.value_or(
       o.screenshot.empty() ? static_cast<unsigned long long>(
                                  std::chrono::steady_clock::now().time_since_epoch().count())
                            : 1ULL);
-  auto game = std::make_unique<GameServices>(DataDirs::resolve(o.dataDir), seed);
+  auto game = std::make_unique<GameServices>(dirs, seed);
+  if (!unlocked.empty()) game->log.info(unlocked);
   if (o.debug) game->settings.set(settings_keys::debugControls, "1");
   auto boot = std::make_unique<Boot>(game->services(), game->deviceId);
 #ifdef __EMSCRIPTEN__

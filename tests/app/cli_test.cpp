@@ -1,12 +1,17 @@
 // The command line, run as a player or a script would run it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "platform/services/data_lock.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -34,6 +39,108 @@ std::string slurp(const std::filesystem::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// A stored integer, read as another process would (nothing when there is none).
+std::optional<int> storedInt(const std::filesystem::path& data, const char* key) {
+  sqlite3* db = nullptr;
+  std::optional<int> out;
+  if (sqlite3_open_v2((data / "prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &q, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_bind_text(q, 1, key, -1, SQLITE_STATIC);
+      if (sqlite3_step(q) == SQLITE_ROW) out = sqlite3_column_int(q, 0);
+    }
+    sqlite3_finalize(q);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+// A launch kept running in the background on a data folder: the headless game
+// for ever (until it is ended), started through the shell as a player would.
+struct Running {
+  pid_t pid = -1;
+  Running(const std::filesystem::path& data, const std::filesystem::path& err) {
+    pid = ::fork();
+    if (pid == 0) {
+      const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd >= 0) ::dup2(fd, 2);
+      ::execl(VORTIGA_BINARY, VORTIGA_BINARY, "--headless", "--frames", "1000000000000",
+              "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  // Waits until the game has opened the play field (its first launch writes
+  // "is_first_run" = 0 there): by then it holds the folder.
+  bool playing(const std::filesystem::path& data) {
+    for (int i = 0; i < 3000; ++i) {
+      if (storedInt(data, "is_first_run") == 0) return true;
+      ::usleep(10000);
+    }
+    return false;
+  }
+  // Sends `signal` and gives the status it ended with.
+  int end(int signal) {
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    pid = -1;
+    return status;
+  }
+  ~Running() {
+    if (pid > 0) end(SIGKILL);
+  }
+};
+
+// One game per data folder: a second launch on it is refused before it writes
+// anything, and the lock goes with its holder, however that ends.
+TEST(CommandLine, ASecondLaunchOnOneDataFolderIsRefusedUntilTheFirstHasEnded) {
+  test::TempDir tmp;
+  const auto data = tmp.path() / "data";
+  const std::string dd = " --data-dir '" + data.string() + "'";
+  {
+    // Held by another process (this one): the launch writes nothing at all.
+    DataLock held(data);
+    ASSERT_EQ(held.state(), DataLock::State::held);
+    const Result r =
+        run("--headless --seconds 1 --dump-state '" + (tmp.path() / "d.json").string() + "'" + dd,
+            tmp.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("already running on the data folder"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(tmp.path() / "d.json"));
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(data))
+      files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"lock"});
+  }
+  Running first(data, tmp.path() / "first.txt");
+  ASSERT_TRUE(first.playing(data)) << slurp(tmp.path() / "first.txt");
+  const Result second = run("--headless --seconds 1" + dd, tmp.path());
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find("already running"), std::string::npos) << second.err;
+  // Killed, it leaves the lock to the system, which lets it go.
+  EXPECT_TRUE(WIFSIGNALED(first.end(SIGKILL)));
+  const Result next = run("--headless --seconds 1" + dd, tmp.path());
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(next.err, "");
+}
+
+// A closed terminal, a stop and an interrupt each end the game as quitting
+// does: the play field closes and stores the run's progress.
+TEST(CommandLine, HangUpTermAndInterruptCloseTheGameWithItsSaves) {
+  for (int signal : {SIGHUP, SIGTERM, SIGINT}) {
+    test::TempDir tmp;
+    const auto data = tmp.path() / "data";
+    Running game(data, tmp.path() / "err.txt");
+    ASSERT_TRUE(game.playing(data)) << slurp(tmp.path() / "err.txt");
+    EXPECT_FALSE(storedInt(data, "lvl").has_value());
+    const int status = game.end(signal);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << signal;
+    EXPECT_EQ(storedInt(data, "lvl"), 1) << "signal " << signal;  // stored as the field closed
+  }
 }
 
 TEST(CommandLine, BadInputEndsWithStatusTwoAndWritesNothing) {

@@ -1,6 +1,7 @@
 #include "platform/headless/headless.h"
 
 #include "platform/script/script_feed.h"
+#include "platform/services/stop_signals.h"
 
 namespace vortiga {
 
@@ -16,7 +17,7 @@ void HeadlessBackend::step() {
 }
 
 void HeadlessBackend::run(long long frames) {
-  while (framesRun_ < frames && !engine_.quitRequested()) step();
+  while (framesRun_ < frames && !engine_.quitRequested() && !stopRequested()) step();
 }
 
 }  // namespace vortiga

@@ -25,6 +25,7 @@
 #include "platform/script/script_feed.h"
 #include "platform/services/localization.h"
 #include "platform/services/log.h"
+#include "platform/services/stop_signals.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -84,7 +85,7 @@ int runScreenshot(Engine& engine, const SdlOptions& options, std::vector<ScriptC
   engine.start(0);
   VORTIGA_MARK("started");
   const auto frames = static_cast<long long>(std::llround(std::max(0.0, options.after) * 60.0));
-  for (long long f = 0; f < frames && !engine.quitRequested(); ++f) {
+  for (long long f = 0; f < frames && !engine.quitRequested() && !stopRequested(); ++f) {
     feed.feed(f, engine, touches);
     if (auto t = feed.tilt()) engine.input().acceleration = *t;
     touches.snapshot(engine.input().touches);
@@ -630,7 +631,7 @@ bool Window::begin() {
 }
 
 bool Window::step() {
-  if (quit_ || engine_.quitRequested()) return false;
+  if (quit_ || engine_.quitRequested() || stopRequested()) return false;
 #ifdef __EMSCRIPTEN__
   // The page's test tells the game's own long frames from the browser's.
   struct LongStep {

@@ -18,7 +18,7 @@ namespace vortiga {
 struct WindowModule {
   // Raised whenever the table or what crosses it changes shape; with the
   // sizes, a module left over from another build is refused instead of run.
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
   int version = kVersion;
   std::size_t engineSize = sizeof(Engine);
   std::size_t optionsSize = sizeof(SdlOptions);
@@ -28,6 +28,8 @@ struct WindowModule {
   // runSdl: opens the window (or draws the screenshot) and runs the game until it quits.
   int (*run)(Engine& engine, const SdlOptions& options,
              std::vector<ScriptCommand> script) = nullptr;
+  // Shows `text` in a message box (nothing where no box can be shown).
+  void (*showError)(const char* text) = nullptr;
 };
 
 // The file name of the module, looked for in the executable's folder.
