@@ -56,26 +56,6 @@ std::optional<long long> frameNumber(double frames) {
   return static_cast<long long>(frames);
 }
 
-std::string excerpt(std::string_view text, std::size_t max) {
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  std::size_t i = 0;
-  for (; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const bool plain = c >= 0x20 && c < 0x7f && c != '\\' && c != '"';
-    if (out.size() + (plain ? 1 : 4) > max) break;
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  if (i < text.size()) out += "...";
-  return out;
-}
-
 std::string readScriptFile(const std::filesystem::path& file) {
   // Non-blocking, so a FIFO fails here instead of holding the start.
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

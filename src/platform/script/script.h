@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/services/log.h"
 
 namespace vortiga {
 
@@ -56,9 +57,5 @@ std::string readScriptFile(const std::filesystem::path& file);
 // A whole frame number given in frames (rounded or not already): nothing when
 // it is not a number, negative, or too large for a long long.
 std::optional<long long> frameNumber(double frames);
-
-// The start of `text` for a message, at most `max` characters, bytes outside
-// printable ASCII (and backslash and double quote) written as \xNN, "..." when cut.
-std::string excerpt(std::string_view text, std::size_t max = 60);
 
 }  // namespace vortiga

@@ -21,4 +21,9 @@ std::string writeJsonRecord(const JsonRecord& record);
 // a name that appears twice keeps its last value.
 std::optional<JsonRecord> readJsonRecord(std::string_view text);
 
+// What keeps `text` from being one JSON object, and where: "a number out of
+// range at line 1, column 12", "invalid UTF-8 at ...", "the text is valid
+// JSON but not an object"; empty when it is one. Never quotes the text.
+std::string jsonObjectProblem(std::string_view text);
+
 }  // namespace vortiga

@@ -19,4 +19,10 @@ class Log {
   bool quiet_ = false;
 };
 
+// The start of `text` from outside (a file, a setting) for a message, at most
+// `max` characters, bytes outside printable ASCII (and backslash and double
+// quote) written as \xNN, "..." when cut: a line break, a terminal escape or
+// a NUL never reaches the log as such.
+std::string excerpt(std::string_view text, std::size_t max = 60);
+
 }  // namespace vortiga

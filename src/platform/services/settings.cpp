@@ -11,6 +11,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/services/bounded_file.h"
+#include "platform/services/json_record.h"
 #include "platform/services/log.h"
 
 namespace vortiga {
@@ -18,56 +20,21 @@ namespace vortiga {
 namespace {
 // Far more than any settings file needs; a larger one is not read.
 constexpr std::size_t kMaxSettingsBytes = 1 << 20;
-
-// The whole text of a regular file of at most kMaxSettingsBytes. Nothing (and
-// no line) when there is no file; nothing with a line for anything else at the
-// path (a folder, a FIFO, a device, a file too large or that fails to read).
-std::optional<std::string> readSettingsFile(const std::filesystem::path& file, Log& log) {
-  // Non-blocking, so a FIFO does not hold the start.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT)
-      log.info("settings file " + file.string() + " cannot be opened (" + std::strerror(errno) +
-               "); using defaults");
-    return std::nullopt;
-  }
-  struct stat st {};
-  std::optional<std::string> text;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    log.info("settings file " + file.string() + " is not a regular file; using defaults");
-  } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxSettingsBytes) {
-    log.info("settings file " + file.string() + " is larger than " +
-             std::to_string(kMaxSettingsBytes) + " bytes; using defaults");
-  } else {
-    std::string bytes(kMaxSettingsBytes + 1, '\0');
-    std::size_t got = 0;
-    bool ok = true;
-    while (got < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) ok = false;
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    if (!ok)
-      log.info("settings file " + file.string() + " cannot be read; using defaults");
-    else if (got > kMaxSettingsBytes)  // it grew while being read
-      log.info("settings file " + file.string() + " is larger than " +
-               std::to_string(kMaxSettingsBytes) + " bytes; using defaults");
-    else
-      text = bytes.substr(0, got);
-  }
-  ::close(fd);
-  return text;
-}
 }  // namespace
 
 void Settings::load(const std::filesystem::path& file, Log& log) {
-  const auto text = readSettingsFile(file, log);
-  if (!text) return;
-  auto j = nlohmann::json::parse(*text, nullptr, false);
+  // Only a regular file of a bounded size, opened without blocking (a FIFO
+  // does not hold the start); no file at all is no line.
+  const BoundedFile read = readBoundedFile(file, kMaxSettingsBytes);
+  if (!read.text) {
+    if (!read.missing)
+      log.info("settings file " + file.string() + " " + read.problem + "; using defaults");
+    return;
+  }
+  auto j = nlohmann::json::parse(*read.text, nullptr, false);
   if (!j.is_object()) {
-    log.info("settings file " + file.string() + " is not a JSON object; using defaults");
+    log.info("settings file " + file.string() + " is not a JSON object (" +
+             jsonObjectProblem(*read.text) + "); using defaults");
     return;
   }
   for (auto& [k, v] : j.items()) {
@@ -76,7 +43,7 @@ void Settings::load(const std::filesystem::path& file, Log& log) {
     else if (v.is_number() || v.is_boolean())
       values_[k] = v.dump();
     else
-      log.info("setting " + k + " in " + file.string() +
+      log.info("setting " + excerpt(k) + " in " + file.string() +
                " is not a text, a number or true/false; its default is used");
   }
 }

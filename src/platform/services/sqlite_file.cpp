@@ -241,6 +241,19 @@ StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
   if ((rc = check()) != SQLITE_OK) return failed(rc);
   bool hasTable = false;
   if ((rc = findTable(hasTable)) != SQLITE_OK) return failed(rc);
+  // A database of something else, without the store's table: it is taken on,
+  // the table made beside the others, and open() says so.
+  othersOnly_ = false;
+  if (!hasTable) {
+    sqlite3_stmt* q = nullptr;
+    if ((rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' LIMIT 1",
+                                 -1, &q, nullptr)) != SQLITE_OK)
+      return failed(rc);
+    rc = sqlite3_step(q);
+    sqlite3_finalize(q);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed(rc);
+    othersOnly_ = rc == SQLITE_ROW;
+  }
 
   // A store made now, in an empty file, holds nothing a crash could lose: its
   // table and its journal mode are written without waiting for the disk at
@@ -275,7 +288,12 @@ void StoreFile::open(const Load& load, const std::function<void()>& forget) {
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
   const bool existed = holdsSomething(path_);
   const Result first = attempt(kUsual, kStartBusyMs, &load);
-  if (first == Result::ok) return;
+  if (first == Result::ok) {
+    if (othersOnly_)
+      note(std::string("holds other tables and no table ") + shape_.table +
+           "; the store's own is added beside them and they are left as they are");
+    return;
+  }
   forget();
   failing_ = true;  // the line below says it; the first write that fails need not
   if (first == Result::damaged) {

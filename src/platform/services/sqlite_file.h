@@ -106,6 +106,7 @@ class StoreFile {
   bool madeUnsynced_ = false;
   bool mayWrite_ = true;
   bool failing_ = false;  // the last write failed; its failure was logged
+  bool othersOnly_ = false;  // the file held other tables and not the store's
   std::string lastError_;
   std::filesystem::path quarantined_;
   Change pendingAll_;

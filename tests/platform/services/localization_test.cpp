@@ -3,6 +3,7 @@
 #include "platform/services/localization.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -38,6 +39,32 @@ TEST(Localization, TablesMissingKeysAndDamagedFiles) {
   l.unsubscribe(token);
   l.changeLanguage("en");
   EXPECT_EQ(told, 3);
+}
+
+TEST(Localization, ATableThatCannotBeReadGivesTheEnglishTextsWithOneLine) {
+  test::TempDir dir;
+  std::ofstream(dir.path() / "en.json") << R"j({"Play":"Play (en)"})j";
+  std::filesystem::create_directory(dir.path() / "ru.json");
+  ASSERT_EQ(::mkfifo((dir.path() / "zh-CN.json").c_str(), 0600), 0);  // must not hang
+  std::ofstream(dir.path() / "xx.json") << std::string(5 << 20, ' ');
+  std::ofstream(dir.path() / "yy.json") << "{\"Play\": 1e400}";
+  std::vector<std::string> lines;
+  Log log;
+  log.setSink([&](std::string_view l) { lines.emplace_back(l); });
+  Localization l(dir.path(), log);
+  for (const char* code : {"ru", "zh-CN", "xx", "yy", "missing"}) {
+    lines.clear();
+    l.changeLanguage(code);
+    EXPECT_EQ(l.text("Play"), "Play (en)") << code;
+    EXPECT_EQ(lines.size(), 1u) << code;
+  }
+  EXPECT_NE(lines.empty() ? std::string::npos : lines[0].find("English"), std::string::npos);
+  std::filesystem::remove(dir.path() / "en.json");
+  std::filesystem::create_directory(dir.path() / "en.json");  // English itself: the keys
+  lines.clear();
+  l.changeLanguage("en");
+  EXPECT_EQ(l.text("Play"), "Play");
+  EXPECT_EQ(lines.size(), 1u);
 }
 
 TEST(Localization, SceneLabelsFollowTheLanguageAndLetGoWhenTheSceneGoes) {

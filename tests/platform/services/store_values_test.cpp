@@ -112,6 +112,54 @@ TEST(SettingsFile, OnlyABoundedRegularFileIsReadAndValuesOfNoUseAreNamed) {
   EXPECT_NE(l.lines[0].find("setting a "), std::string::npos) << l.lines[0];
 }
 
+TEST(SettingsFile, TheLogNamesWhatIsWrongAndWhereAndShowsKeysEscaped) {
+  test::TempDir dir;
+  const auto file = dir.path() / "settings.json";
+  const struct {
+    std::string text;
+    std::string said;  // in the one line logged
+  } cases[] = {
+      {R"({"links.site": "x", "n": 1e400})", "a number out of range at line 1, column "},
+      {"{\"links.site\": \"\xff\"}", "invalid UTF-8 at line 1, column "},
+      {"{\n  \"a\": 1,\n  \"b\" 2\n}", "a syntax error at line 3, column "},
+      {"[1, 2]", "valid JSON but not an object"},
+      {R"({"a\u001b[31m\nb": [1]})", R"(setting a\x1b[31m\x0ab in)"},
+      {R"({"a\u0000b": {}})", R"(setting a\x00b in)"},
+  };
+  for (const auto& c : cases) {
+    writeFile(file, c.text);
+    Logged l;
+    Settings s;
+    s.setUseEnvironment(false);
+    s.load(file, l.log);
+    ASSERT_EQ(l.lines.size(), 1u) << c.text;
+    EXPECT_NE(l.lines[0].find(c.said), std::string::npos) << l.lines[0];
+    for (char ch : l.lines[0]) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << l.lines[0];
+  }
+}
+
+TEST(PreferencesFile, ADatabaseOfOtherTablesIsTakenOnWithOneLine) {
+  test::TempDir dir;
+  const auto path = dir.path() / "prefs.sqlite";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('mine')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  for (int launch = 0; launch < 2; ++launch) {
+    Logged l;
+    SqlitePreferences prefs(path, l.log);
+    prefs.setInt("score", 5);
+    EXPECT_EQ(l.lines.size(), launch == 0 ? 1u : 0u);  // said once: then it is the store's
+    if (!l.lines.empty()) {
+      EXPECT_NE(l.lines[0].find("other tables"), std::string::npos);
+    }
+  }
+}
+
 TEST(DeviceIdFile, OneNotOfTheGamesFormIsKeptInUseAndNamedOnce) {
   test::TempDir dir;
   const auto data = dir.path() / "data";
