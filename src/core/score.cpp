@@ -58,6 +58,10 @@ void score::AgainKey() {
 }
 
 void score::Resume() {
+  // The tutorial's resume comes again at every touch of its run, also while
+  // the run is halted (the death's slow motion, the death buttons, the pause
+  // menu): the count goes on only while time runs at its full pace.
+  if (scene().time().timeScale < 1) return;
   isPaused = false;
 }
 

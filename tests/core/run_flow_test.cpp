@@ -231,18 +231,28 @@ TEST_F(RunFlow, TheFirstTouchOfTheTutorialHidesTheHandAndStartsScoreAndSpawners)
       600);
   EXPECT_TRUE(spawned);
 
-  // The run halts at a death; on the tutorial run a touch lets the count go on.
+  // The run halts at a death; on the tutorial run a touch raises the resume
+  // again, but the count (and with it the best) waits for Again or a key,
+  // from the first moment of the death on.
   h.touchEnd(300, 360);
   h.step();
   h.press("Debug");
+  h.stepUntil([&] { return h.time().timeScale < 1; }, 60);
+  const int dying = points->count;
+  h.touchBegin(300, 360);
   h.stepSeconds(1);
   ASSERT_EQ(h.time().timeScale, 0.0f);
-  const int halted = points->count;
+  EXPECT_EQ(points->count, dying);
   h.step(10);
-  EXPECT_EQ(points->count, halted);
+  EXPECT_EQ(points->count, dying);
+  h.touchEnd(300, 360);
+  h.step();
+  ASSERT_TRUE(h.press("Again"));
+  h.step();
+  EXPECT_EQ(h.prefs->getInt("score"), dying);
   h.touchBegin(300, 360);
   h.step(10);
-  EXPECT_GT(points->count, halted);
+  EXPECT_GT(points->count, 0);
 }
 
 TEST_F(RunFlow, AnUnloadedSceneLeavesNoHandlerOnAnyEvent) {

@@ -1,0 +1,487 @@
+// The saves that go together survive a kill together: a death's saves (Again:
+// the best score, the experience, the level and the coins) and the settings
+// panel's Save (control, language, music volume, reduced motion). A child
+// process saves in a loop, a new value set at each save, and reports each save
+// once it has returned; the parent kills it and then checks that the store
+// holds one save whole (all old or all new) and none older than the last
+// reported.
+//
+// Two kinds of kill for each: spread in time over the saves, and placed at
+// each write and sync call that SQLite makes in a reference run (a VFS over the
+// system's one counts the calls and kills the child at the call chosen, before
+// it is made).
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "core/exp.h"
+#include "core/level.h"
+#include "core/score.h"
+#include "economy/coins.h"
+#include "persistence/safe.h"
+#include "platform/engine/components.h"
+#include "presentation/settings_panel.h"
+#include "support/harness.h"
+
+namespace vortiga {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDivisor = 10;
+#else
+constexpr int kDivisor = 1;
+#endif
+
+int killsFor(int normal) {
+  if (const char* n = std::getenv("VORTIGA_CRASH_KILLS"); n && std::atoi(n) > 0)
+    return std::atoi(n);
+  return std::max(1, normal / kDivisor);
+}
+
+// --- the kill at a chosen write or sync call ---------------------------------------
+
+// A VFS over the system's default one: every write and sync of a file it opened
+// is counted, and the call numbered `killAt` (from 1) kills the process before
+// it is made. With killAt 0 it only counts.
+namespace killing_vfs {
+sqlite3_vfs* base = nullptr;
+sqlite3_vfs vfs;
+sqlite3_io_methods methods;
+long long calls = 0;
+long long killAt = 0;
+
+struct File {
+  sqlite3_file self;    // pMethods: ours
+  sqlite3_file* inner;  // the base VFS's file, right after this header
+};
+
+sqlite3_file* inner(sqlite3_file* f) {
+  return reinterpret_cast<File*>(f)->inner;
+}
+
+void count() {
+  if (++calls == killAt) ::raise(SIGKILL);
+}
+
+int close(sqlite3_file* f) {
+  return inner(f)->pMethods->xClose(inner(f));
+}
+int read(sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
+  return inner(f)->pMethods->xRead(inner(f), p, n, at);
+}
+int write(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
+  count();
+  return inner(f)->pMethods->xWrite(inner(f), p, n, at);
+}
+int truncate(sqlite3_file* f, sqlite3_int64 size) {
+  return inner(f)->pMethods->xTruncate(inner(f), size);
+}
+int sync(sqlite3_file* f, int flags) {
+  count();
+  return inner(f)->pMethods->xSync(inner(f), flags);
+}
+int fileSize(sqlite3_file* f, sqlite3_int64* size) {
+  return inner(f)->pMethods->xFileSize(inner(f), size);
+}
+int lock(sqlite3_file* f, int level) {
+  return inner(f)->pMethods->xLock(inner(f), level);
+}
+int unlock(sqlite3_file* f, int level) {
+  return inner(f)->pMethods->xUnlock(inner(f), level);
+}
+int checkReservedLock(sqlite3_file* f, int* out) {
+  return inner(f)->pMethods->xCheckReservedLock(inner(f), out);
+}
+int fileControl(sqlite3_file* f, int op, void* arg) {
+  return inner(f)->pMethods->xFileControl(inner(f), op, arg);
+}
+int sectorSize(sqlite3_file* f) {
+  return inner(f)->pMethods->xSectorSize(inner(f));
+}
+int deviceCharacteristics(sqlite3_file* f) {
+  return inner(f)->pMethods->xDeviceCharacteristics(inner(f));
+}
+int shmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+  return inner(f)->pMethods->xShmMap(inner(f), region, size, extend, out);
+}
+int shmLock(sqlite3_file* f, int offset, int n, int flags) {
+  return inner(f)->pMethods->xShmLock(inner(f), offset, n, flags);
+}
+void shmBarrier(sqlite3_file* f) {
+  inner(f)->pMethods->xShmBarrier(inner(f));
+}
+int shmUnmap(sqlite3_file* f, int deleteFlag) {
+  return inner(f)->pMethods->xShmUnmap(inner(f), deleteFlag);
+}
+int fetch(sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
+  return inner(f)->pMethods->xFetch(inner(f), at, n, out);
+}
+int unfetch(sqlite3_file* f, sqlite3_int64 at, void* p) {
+  return inner(f)->pMethods->xUnfetch(inner(f), at, p);
+}
+
+int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+  File* file = reinterpret_cast<File*>(f);
+  file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
+  file->inner->pMethods = nullptr;
+  const int rc = base->xOpen(base, name, file->inner, flags, outFlags);
+  // SQLite calls xClose even after a failed open when pMethods is set.
+  f->pMethods = file->inner->pMethods ? &methods : nullptr;
+  return rc;
+}
+
+// Installs the VFS as the default for this process (the child's).
+void install(long long at) {
+  killAt = at;
+  calls = 0;
+  if (base) return;
+  base = sqlite3_vfs_find(nullptr);
+  vfs = *base;
+  vfs.zName = "killing";
+  vfs.szOsFile = static_cast<int>(sizeof(File)) + base->szOsFile;
+  vfs.xOpen = open;
+  methods.iVersion = 3;
+  methods.xClose = close;
+  methods.xRead = read;
+  methods.xWrite = write;
+  methods.xTruncate = truncate;
+  methods.xSync = sync;
+  methods.xFileSize = fileSize;
+  methods.xLock = lock;
+  methods.xUnlock = unlock;
+  methods.xCheckReservedLock = checkReservedLock;
+  methods.xFileControl = fileControl;
+  methods.xSectorSize = sectorSize;
+  methods.xDeviceCharacteristics = deviceCharacteristics;
+  methods.xShmMap = shmMap;
+  methods.xShmLock = shmLock;
+  methods.xShmBarrier = shmBarrier;
+  methods.xShmUnmap = shmUnmap;
+  methods.xFetch = fetch;
+  methods.xUnfetch = unfetch;
+  sqlite3_vfs_register(&vfs, 1);
+}
+}  // namespace killing_vfs
+
+// --- the two kinds of save -----------------------------------------------------------
+
+// One kind of save: the child's loop, from what is stored to ever newer saves,
+// and what the store holds, as the number of the save it holds whole (nothing
+// when the values are not of one save).
+struct Saves {
+  const char* name;
+  // Stores save 0, as a first launch would find it.
+  std::function<void(test::Harness&)> seed;
+  // Opens the scene, then saves 1 + the stored number, and on, forever; each
+  // save is reported once it has returned.
+  std::function<void(test::Harness&, const std::function<void(long long)>& saved)> loop;
+  std::function<std::optional<long long>(test::Harness&, std::string& why)> held;
+};
+
+// Save n of a death: every value tells n apart from its neighbours.
+int scoreOf(long long n) {
+  return static_cast<int>(1000 + n);
+}
+int levelOf(long long n) {
+  return static_cast<int>(1 + n % 99);
+}
+float barOf(long long n) {
+  return static_cast<float>(n % 89) / 100.0f;
+}
+int coinsOf(long long n) {
+  return static_cast<int>(500 + n);
+}
+
+Saves deathSaves() {
+  return {"death",
+          [](test::Harness& h) {
+            Preferences::Transaction t(*h.prefs);
+            h.prefs->setInt("is_first_run", 0);
+            h.prefs->setInt("score", scoreOf(0));
+            h.prefs->setInt("lvl", levelOf(0));
+            h.prefs->setFloat("expCount", barOf(0));
+            SPlayerPrefs::SetInt("coins", coinsOf(0));
+            ASSERT_TRUE(t.commit());
+          },
+          [](test::Harness& h, const std::function<void(long long)>& saved) {
+            h.start(2);
+            h.step();
+            auto* points = h.behaviour<score>();
+            auto* bar = h.behaviour<vortiga::exp>();
+            auto* lvl = h.behaviour<level>();
+            auto* coins = h.behaviour<Coins>();
+            const Button* again = h.find("Again")->button();
+            for (long long n = SPlayerPrefs::GetInt("coins") - coinsOf(0) + 1;; ++n) {
+              points->count = scoreOf(n);
+              lvl->lvl = levelOf(n);
+              bar->expCount = barOf(n);
+              coins->coins = SafeInt(coinsOf(n));
+              again->press();  // as the player presses Again on the death screen
+              saved(n);
+            }
+          },
+          [](test::Harness& h, std::string& why) -> std::optional<long long> {
+            const long long n = SPlayerPrefs::GetInt("coins") - coinsOf(0);
+            const int best = h.prefs->getInt("score"), lvl = h.prefs->getInt("lvl");
+            const float bar = h.prefs->getFloat("expCount");
+            if (n >= 0 && best == scoreOf(n) && lvl == levelOf(n) && bar == barOf(n)) return n;
+            why = "coins of save " + std::to_string(n) + " with score " + std::to_string(best) +
+                  ", level " + std::to_string(lvl) + ", bar " + std::to_string(bar);
+            return std::nullopt;
+          }};
+}
+
+// Save n of the settings (n counts round from 999 to 0): the music volume
+// tells n, the rest follows from it.
+float volumeOf(long long n) {
+  return static_cast<float>(n % 1000) / 1000.0f;
+}
+int controlOf(long long n) {
+  return static_cast<int>(n % 2);
+}
+int languageOf(long long n) {
+  return static_cast<int>(n % 3);
+}
+bool reducedOf(long long n) {
+  return (n / 2) % 2 == 1;
+}
+
+Saves settingsSaves() {
+  return {"settings",
+          [](test::Harness& h) {
+            Preferences::Transaction t(*h.prefs);
+            h.prefs->setInt("is_first_run", 0);
+            h.prefs->setInt("settingsId", controlOf(0));
+            h.prefs->setString("language", SettingsPanel::languageName(languageOf(0)));
+            h.prefs->setFloat("musicVolume", volumeOf(0));
+            h.prefs->setInt("reducedMotion", reducedOf(0) ? 1 : 0);
+            ASSERT_TRUE(t.commit());
+          },
+          [](test::Harness& h, const std::function<void(long long)>& saved) {
+            h.start(1);
+            h.step();
+            auto* panel = h.behaviour<SettingsPanel>();
+            Slider* music = panel->sliderMusic.get()->slider();
+            const long long stored = std::lround(h.prefs->getFloat("musicVolume") * 1000);
+            for (long long n = (stored + 1) % 1000;; n = (n + 1) % 1000) {
+              panel->stateSettingsControl = controlOf(n);
+              panel->stateLanguage = languageOf(n);
+              panel->reducedMotion = reducedOf(n);
+              music->setValueWithoutNotify(volumeOf(n));
+              panel->Save();
+              saved(n);
+            }
+          },
+          [](test::Harness& h, std::string& why) -> std::optional<long long> {
+            const float volume = h.prefs->getFloat("musicVolume");
+            const long long n = std::lround(volume * 1000);
+            const int control = h.prefs->getInt("settingsId");
+            const std::string language = h.prefs->getString("language");
+            const bool reduced = h.prefs->getInt("reducedMotion") == 1;
+            if (volume == volumeOf(n) && control == controlOf(n) &&
+                language == SettingsPanel::languageName(languageOf(n)) && reduced == reducedOf(n))
+              return n;
+            why = "the volume of save " + std::to_string(n) + " with control " +
+                  std::to_string(control) + ", language " + language + ", reduced motion " +
+                  std::to_string(reduced);
+            return std::nullopt;
+          }};
+}
+
+// --- the child and the parent -----------------------------------------------------------
+
+// The child: saves for ever (or `stopAfter` saves, then reports the calls made
+// and ends), reporting each save on `out` as a line "<n> <calls so far>".
+[[noreturn]] void saveForever(const Saves& saves, const fs::path& dir, int out, long long killAt,
+                              long long stopAfter) {
+  if (killAt >= 0) killing_vfs::install(killAt);
+  test::Harness h(1, dir);
+  h.log.setSink([](std::string_view) {});
+  long long made = 0;
+  saves.loop(h, [&](long long n) {
+    const std::string line = std::to_string(n) + " " + std::to_string(killing_vfs::calls) + "\n";
+    if (::write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(1);
+    if (++made == stopAfter) ::_exit(0);
+  });
+  ::_exit(0);
+}
+
+struct Child {
+  pid_t pid = -1;
+  int fd = -1;
+  std::string pending;
+  std::vector<std::pair<long long, long long>> saved;  // save number, calls made by then
+  // Reads reports until `deadline`, the end of the pipe, or `enough` reports.
+  void read(Clock::time_point deadline, std::size_t enough = SIZE_MAX) {
+    char buffer[4096];
+    while (saved.size() < enough) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      pollfd p{fd, POLLIN, 0};
+      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return;
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n <= 0) return;
+      pending.append(buffer, static_cast<std::size_t>(n));
+      for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+        const std::string line = pending.substr(0, end);
+        const auto space = line.find(' ');
+        saved.emplace_back(std::stoll(line.substr(0, space)), std::stoll(line.substr(space + 1)));
+        pending.erase(0, end + 1);
+      }
+    }
+  }
+  // Kills the child (if it still runs) and reads what it reported; whether the kill ended it.
+  bool end() {
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    read(Clock::now() + std::chrono::seconds(5));
+    ::close(fd);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+};
+
+Child spawn(const Saves& saves, const fs::path& dir, long long killAt, long long stopAfter) {
+  Child c;
+  int fds[2];
+  if (::pipe(fds) != 0) return c;
+  c.pid = ::fork();
+  if (c.pid == 0) {
+    ::close(fds[0]);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    saveForever(saves, dir, fds[1], killAt, stopAfter);
+  }
+  ::close(fds[1]);
+  c.fd = fds[0];
+  return c;
+}
+
+class SavesCrash : public ::testing::TestWithParam<int> {
+ protected:
+  const Saves saves = GetParam() == 0 ? deathSaves() : settingsSaves();
+  test::TempDir dir;
+  long long next(long long n) const { return GetParam() == 0 ? n + 1 : (n + 1) % 1000; }
+
+  long long stored(std::string& wrong) {
+    test::Harness h(1, dir.path());
+    std::string why;
+    const auto n = saves.held(h, why);
+    if (!n) wrong = "the store holds parts of two saves: " + why;
+    if (!h.logLines.empty() && wrong.empty()) wrong = "logged: " + h.logLines.front();
+    return n.value_or(-1);
+  }
+  // After a kill: the store holds the last save reported, or the one after it
+  // (under way when the child died), whole.
+  std::string check(long long before, const Child& c) {
+    std::string wrong;
+    const long long last = c.saved.empty() ? before : c.saved.back().first;
+    const long long held = stored(wrong);
+    if (!wrong.empty()) return wrong;
+    if (held != last && held != next(last))
+      return "holds save " + std::to_string(held) + " after save " + std::to_string(last) +
+             " had returned";
+    return "";
+  }
+};
+
+TEST_P(SavesCrash, KilledAtAnyMomentTheStoreHoldsOneSaveWhole) {
+  {
+    test::Harness h(1, dir.path());
+    saves.seed(h);
+  }
+  std::string wrong;
+  long long before = stored(wrong);
+  ASSERT_EQ(wrong, "");
+
+  // How long the opening and the first saves take, and the saves after the first.
+  Clock::duration span{}, after{};
+  for (int t = 0; t < 2; ++t) {
+    const auto begun = Clock::now();
+    Child c = spawn(saves, dir.path(), -1, 0);
+    c.read(begun + std::chrono::seconds(20), 1);
+    const auto first = Clock::now();
+    c.read(begun + std::chrono::seconds(20), 6);
+    span = std::max(span, Clock::now() - begun);
+    after = std::max(after, Clock::now() - first);
+    c.end();
+    ASSERT_GE(c.saved.size(), 6u) << "the child made too few saves to measure";
+    ASSERT_EQ(check(before, c), "");
+    before = stored(wrong);
+  }
+  const auto us = [](Clock::duration d) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+  };
+
+  // Kills spread in time: half from the start, half once the first save has returned.
+  std::mt19937 rng(20270103);
+  const int spread = killsFor(200);
+  int kills = 0, amid = 0;
+  for (int run = 0; run < spread; ++run) {
+    const bool amidSaves = run % 2 == 1;
+    Child c = spawn(saves, dir.path(), -1, 0);
+    ASSERT_GE(c.pid, 0);
+    if (amidSaves) c.read(Clock::now() + std::chrono::seconds(20), 1);
+    const auto delay = std::chrono::microseconds(
+        std::uniform_int_distribution<long long>(0, us(amidSaves ? after : span))(rng));
+    c.read(Clock::now() + delay);
+    kills += c.end();
+    amid += !c.saved.empty();
+    ASSERT_EQ(check(before, c), "") << "after kill " << run;
+    before = stored(wrong);
+  }
+  EXPECT_EQ(kills, spread);
+  EXPECT_GE(amid, spread / 2);
+
+  // Kills at each write and sync call: a reference run counts the calls of its
+  // opening and of enough saves to give 220 of them, then each call in turn
+  // is where a child dies.
+  long long calls = 0;
+  {
+    Child c = spawn(saves, dir.path(), 0, 1000);
+    c.read(Clock::now() + std::chrono::seconds(60), 1000);
+    c.end();
+    for (const auto& [n, made] : c.saved)
+      if ((calls = made) >= 220) break;
+    before = stored(wrong);
+    ASSERT_EQ(wrong, "");
+  }
+  ASSERT_GE(calls, 220) << "the saves made too few write and sync calls";
+  const long long step = kDivisor;
+  int placed = 0, placedKills = 0;
+  for (long long at = 1; at <= calls; at += step) {
+    Child c = spawn(saves, dir.path(), at, 1000);
+    ASSERT_GE(c.pid, 0);
+    c.read(Clock::now() + std::chrono::seconds(60), 1000);
+    placedKills += c.end();
+    ++placed;
+    ASSERT_EQ(check(before, c), "") << "after the kill at call " << at;
+    before = stored(wrong);
+  }
+  EXPECT_EQ(placedKills, placed);  // every call chosen was reached
+  std::printf(
+      "[ crash    ] %s saves: %d kills spread in time (%d after a save had returned), "
+      "%d at write and sync calls (%lld calls in the reference run), each left one "
+      "save whole\n",
+      saves.name, kills, amid, placedKills, calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SavesCrash, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "Death" : "Settings"; });
+
+}  // namespace
+}  // namespace vortiga
