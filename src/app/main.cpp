@@ -45,14 +45,18 @@ long long monotonicNs() {
 #ifndef __EMSCRIPTEN__
 // One game per data folder: the lock is taken before anything is written
 // there and held as long as the game runs. Empty when this launch may go on;
-// otherwise what to tell the player. A folder that cannot be locked at all (a
-// read-only one) is no reason to stop: `unlocked` says why, for the log.
+// otherwise what to tell the player (already said on stderr). A folder that
+// cannot be locked at all (a read-only one) is no reason to stop: `unlocked`
+// says why, for the log.
 std::string lockDataFolder(std::optional<DataLock>& lock, const DataDirs& dirs,
                            std::string& unlocked) {
   lock.emplace(dirs.data);
-  if (lock->state() == DataLock::State::taken)
-    return "the game is already running on the data folder " + dirs.data.string() +
-           "; close it there first";
+  if (lock->state() == DataLock::State::taken) {
+    const std::string refused = "the game is already running on the data folder " +
+                                dirs.data.string() + "; close it there first";
+    std::fprintf(stderr, "vortiga: %s\n", refused.c_str());
+    return refused;
+  }
   if (lock->state() == DataLock::State::unavailable)
     unlocked = "the data folder " + dirs.data.string() + " cannot be locked (" +
                lock->path().string() + ": " + lock->problem() +
@@ -66,10 +70,7 @@ int runHeadless(const Options& o, std::vector<ScriptCommand> script) {
   std::string unlocked;
 #ifndef __EMSCRIPTEN__
   std::optional<DataLock> lock;
-  if (const std::string refused = lockDataFolder(lock, dirs, unlocked); !refused.empty()) {
-    std::fprintf(stderr, "vortiga: %s\n", refused.c_str());
-    return 1;
-  }
+  if (!lockDataFolder(lock, dirs, unlocked).empty()) return 1;
 #endif
   GameServices game(dirs, o.seed.value_or(1));
   if (!unlocked.empty()) game.log.info(unlocked);
@@ -188,7 +189,6 @@ int main(int argc, char** argv) {
 #ifndef __EMSCRIPTEN__
   std::optional<DataLock> lock;
   if (const std::string refused = lockDataFolder(lock, dirs, unlocked); !refused.empty()) {
-    std::fprintf(stderr, "vortiga: %s\n", refused.c_str());
     // A window launch has perhaps no terminal to show it: a message box says it too.
     if (o.screenshot.empty() && window->showError) window->showError(refused.c_str());
     return 1;

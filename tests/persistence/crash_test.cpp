@@ -40,6 +40,7 @@
 #include "platform/services/settings.h"
 #include "platform/services/sqlite_preferences.h"
 #include "platform/services/sqlite_secure_store.h"
+#include "support/crash_kills.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -48,19 +49,13 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kDivisor = 10;
-#else
-constexpr int kDivisor = 1;
-#endif
+constexpr int kDivisor = test::kCrashDivisor;
 
 // The kills fall between the child's start and its sixth write.
 constexpr std::size_t kTrialWrites = 6;
 
 int killsFor(int normal) {
-  if (const char* n = std::getenv("VORTIGA_CRASH_KILLS"); n && std::atoi(n) > 0)
-    return std::atoi(n);
-  return std::max(1, normal / kDivisor);
+  return test::crashKills(normal);
 }
 
 // One reported write: its number and what the child saw (the device id).

@@ -33,6 +33,7 @@
 #include "persistence/safe.h"
 #include "platform/engine/components.h"
 #include "presentation/settings_panel.h"
+#include "support/crash_kills.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -41,16 +42,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kDivisor = 10;
-#else
-constexpr int kDivisor = 1;
-#endif
+constexpr int kDivisor = test::kCrashDivisor;
 
 int killsFor(int normal) {
-  if (const char* n = std::getenv("VORTIGA_CRASH_KILLS"); n && std::atoi(n) > 0)
-    return std::atoi(n);
-  return std::max(1, normal / kDivisor);
+  return test::crashKills(normal);
 }
 
 // --- the kill at a chosen write or sync call ---------------------------------------
