@@ -479,10 +479,23 @@ void Physics::follow(int index, const Transform* transform) {
 }
 
 void Physics::followTransforms() {
+  // A crowd's transforms are more than the caches hold: each is asked for a
+  // few bodies ahead (a hint for a body that follows none is a hint for nothing).
+  constexpr std::size_t kAhead = 64, kCrowd = 64;
+  if (sources_.size() > kCrowd)
+    followTransforms<true>(kAhead);
+  else
+    followTransforms<false>(0);
+}
+
+template <bool Ahead>
+void Physics::followTransforms(std::size_t ahead) {
   const std::uint8_t* on = impl_->layerOf.data();
   const Transform* const* source = sources_.data();
   const std::size_t n = sources_.size();
   for (std::size_t i = 0; i < n; ++i) {
+    if constexpr (Ahead)
+      if (i + ahead < n) prefetch(source[i + ahead]);
     const Transform* t = source[i];
     if (!t || on[i] == Impl::kOff) continue;
     // An object at the root is where its own fields say: read in place, not copied out.

@@ -105,6 +105,8 @@ class Physics {
     return a == b;
 #endif
   }
+  template <bool Ahead>
+  void followTransforms(std::size_t ahead);
   // A turn, or a body that is not there: the rest of setPose.
   void turn(int body, const Vec3& position, const Quat& rotation);
   // By body, what every frame's move reads and writes, packed apart from the
