@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#ifndef __EMSCRIPTEN__
+#include "platform/services/shared_library.h"
+#endif
 
 namespace vortiga {
 
@@ -190,12 +195,40 @@ std::string sizedSvg(const std::string& svg, int w, int h) {
 
 }  // namespace
 
+namespace {
+// SVGs are rasterised by SDL_image, whose library brings the loaders of
+// picture formats the game never reads (PNG, JPEG, TIFF, WebP and what they
+// need): a dozen libraries a start would map before its first picture. With
+// the art cache filled a start rasterises nothing, so the library is opened
+// at the first SVG to rasterise (on whichever thread: made once). Null, said
+// once on stderr, if it cannot be opened.
+using LoadSizedSvg = SDL_Surface*(SDL_RWops*, int, int);
+#ifndef __EMSCRIPTEN__
+constexpr const char* kImageLibrary = "libSDL2_image-2.0.so.0";
+#endif
+LoadSizedSvg* svgLoader() {
+#ifdef __EMSCRIPTEN__
+  return &IMG_LoadSizedSVG_RW;
+#else
+  static LoadSizedSvg* const load = [] {
+    SharedLibrary image(kImageLibrary);  // stays open for the process
+    LoadSizedSvg* f = image.ok() ? image.function<LoadSizedSvg>("IMG_LoadSizedSVG_RW") : nullptr;
+    if (!f) std::fprintf(stderr, "vortiga: cannot rasterise art: %s\n", image.problem().c_str());
+    return f;
+  }();
+  return load;
+#endif
+}
+}  // namespace
+
 // An SVG's picture at exactly w x h pixels (ARGB8888), or null. Touches no
 // state of the painter, so a worker thread may run it.
 SurfacePtr rasterise(const std::string& svg, int w, int h) {
+  LoadSizedSvg* load = svgLoader();
+  if (!load) return nullptr;
   const std::string sized = sizedSvg(svg, w, h);
   SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
-  SurfacePtr raw(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
+  SurfacePtr raw(rw ? load(rw, w, h) : nullptr);
   if (rw) SDL_RWclose(rw);
   if (!raw) return raw;
   SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));

@@ -1,7 +1,6 @@
 #include "platform/sdl/offscreen.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #ifndef __EMSCRIPTEN__
 #include <zlib.h>
