@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the game for phone browsers with Debian 12's emscripten:
 #   scripts/build-web.sh [--headless] [--out DIR]
-# makes DIR/vortiga.html, .js, .wasm and .data (DIR defaults to build-web/out);
-# --headless makes instead DIR/vortiga-headless.js, the windowless game for node.
+# makes DIR/vortiga.html, .js, .wasm and .data, the web app's manifest, icons
+# and service worker, and a gzipped copy (.gz) of each file beside it (DIR
+# defaults to build-web/out); --headless makes instead DIR/vortiga-headless.js,
+# the windowless game for node.
 #
 # The libraries (SDL2, SDL2_ttf with freetype, SDL2_image, box2d, sqlite3,
 # nettle) are built static from Debian's own source packages, fetched
@@ -15,7 +17,7 @@
 # (apt-get source unpacks with it), build-essential and tcl (sqlite makes its
 # amalgamation natively), fonttools (the font is cut to the glyphs the game's
 # texts use), fonts-wqy-microhei, nlohmann-json3-dev, cmake, make, pkg-config,
-# xz-utils.
+# xz-utils, librsvg2-bin (the icons are the game's own art).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -35,7 +37,7 @@ done
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-PACKAGES=(emscripten dpkg-dev build-essential tcl fonttools fonts-wqy-microhei nlohmann-json3-dev cmake make pkg-config xz-utils)
+PACKAGES=(emscripten dpkg-dev build-essential tcl fonttools fonts-wqy-microhei nlohmann-json3-dev cmake make pkg-config xz-utils librsvg2-bin)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -201,12 +203,48 @@ if [ "$headless" -eq 1 ]; then
   echo "build-web: $out/vortiga-headless.js (run it with: node --no-experimental-fetch $out/vortiga-headless.js --headless ...)"
 else
   cp "$bdir/vortiga.html" "$bdir/vortiga.js" "$bdir/vortiga.wasm" "$bdir/vortiga.data" "$out/"
+  # The icons: the player's cloud on the page's colour.
+  icon_svg=$bdir/icon.svg
+  {
+    echo '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 512 512">'
+    echo '<rect width="512" height="512" fill="#1b2a4a"/>'
+    sed -e '1s/<svg [^>]*viewBox="\([^"]*\)"[^>]*>/<svg x="56" y="100" width="400" height="312" viewBox="\1">/' \
+      assets/art/cloud_player.svg
+    echo '</svg>'
+  } >"$icon_svg"
+  for size in 192 512; do
+    rsvg-convert -w "$size" -h "$size" -o "$out/icon-$size.png" "$icon_svg"
+  done
+  cat >"$out/vortiga.webmanifest" <<'MANIFEST'
+{
+  "name": "Vortiga",
+  "short_name": "Vortiga",
+  "start_url": "vortiga.html",
+  "scope": "./",
+  "display": "fullscreen",
+  "orientation": "landscape",
+  "background_color": "#1b2a4a",
+  "theme_color": "#1b2a4a",
+  "icons": [
+    { "src": "icon-192.png", "sizes": "192x192", "type": "image/png" },
+    { "src": "icon-512.png", "sizes": "512x512", "type": "image/png", "purpose": "any maskable" }
+  ]
+}
+MANIFEST
+  # The service worker keeps this build's files for a start with no network;
+  # its cache is named by their hash, so a new build replaces it.
+  files=(vortiga.html vortiga.js vortiga.wasm vortiga.data vortiga.webmanifest icon-192.png icon-512.png)
+  build_id=$(cd "$out" && cat "${files[@]}" | sha256sum | cut -c1-16)
+  sed -e "s/@BUILD@/$build_id/" -e "s/@FILES@/$(printf "'%s', " "${files[@]}" | sed 's/, $//')/" \
+    src/platform/web/page/sw.js >"$out/sw.js"
+  files+=(sw.js)
   total=0
-  for f in vortiga.html vortiga.js vortiga.wasm vortiga.data; do
-    z=$(gzip -9 -c "$out/$f" | wc -c)
+  for f in "${files[@]}"; do
+    gzip -9 -n -c "$out/$f" >"$out/$f.gz"
+    z=$(stat -c %s "$out/$f.gz")
     total=$((total + z))
-    printf 'build-web: %-13s %8d bytes, %8d gzipped\n' "$f" "$(stat -c %s "$out/$f")" "$z"
+    printf 'build-web: %-19s %8d bytes, %8d gzipped\n' "$f" "$(stat -c %s "$out/$f")" "$z"
   done
   echo "build-web: download $total bytes gzipped in all"
-  echo "build-web: serve $out over HTTP and open vortiga.html, e.g. python3 -m http.server -d $out 8000"
+  echo "build-web: serve $out over HTTP with its .gz files and open vortiga.html, e.g. node scripts/web-serve.mjs $out 8000"
 fi

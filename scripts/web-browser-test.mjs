@@ -1,27 +1,52 @@
 // The page in a real browser: headless Chromium on an emulated phone, driven
 // over its DevTools protocol through a pipe (no packages needed).
-//   node scripts/web-browser-test.mjs [DIR] [--seconds N] [--screenshot FILE]
-// DIR holds vortiga.html/.js/.wasm/.data (default build-web/out). Checks:
-// the first frame comes; the first launch plays the tutorial; a swipe moves
-// the cloud; the saves outlive a reload, which opens the menu; a tap on Play
-// opens the play field; the picture is not blank; a minute of play (N seconds)
-// keeps 60 frames a second. Prints the figures; exits 1 on a failed check.
-import { spawn } from 'node:child_process';
+//   node scripts/web-browser-test.mjs [DIR] [--seconds N] [--cpu-throttle K] [--screenshot FILE]
+// DIR holds the build (default build-web/out). Chromium is $VORTIGA_CHROMIUM,
+// or chromium on PATH (Debian's package). The phone's CPU is the machine's
+// slowed K times (default 4, a mid-range phone) for the first visit and the
+// stretch of play. Checks: the first frame of a first visit comes soon; the
+// tutorial; a swipe moves the cloud; a second tab waits and stores nothing;
+// the saves outlive a reload, which opens the menu; a Save followed at once by
+// a reload or by closing the tab is kept; the art cache is kept apart from
+// the saves; a portrait screen pauses and asks to turn the phone; taps on
+// controls where they are; hiding and the back gesture; tilt; network time
+// from the page's own server; N seconds of play at 60 frames a second, with
+// the deaths and runs it saw; the manifest and a start with no network.
+// Prints the figures; exits 1 on a failed check.
+import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { serve } from './web-serve.mjs';
 
 const args = process.argv.slice(2);
 let dir = 'build-web/out';
 let playSeconds = 60;
+let throttle = 4;
 let screenshotFile = '';
 for (let i = 0; i < args.length; i++) {
   if (args[i] === '--seconds') playSeconds = Number(args[++i]);
+  else if (args[i] === '--cpu-throttle') throttle = Number(args[++i]);
   else if (args[i] === '--screenshot') screenshotFile = args[++i];
   else dir = args[i];
 }
-const browserBinary = process.env.VORTIGA_CHROMIUM || '/usr/bin/chromium-headless-shell';
+function findChromium() {
+  if (process.env.VORTIGA_CHROMIUM) return process.env.VORTIGA_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch {}
+  }
+  return '';
+}
+const browserBinary = findChromium();
+if (!browserBinary) {
+  console.log('web-browser-test: no Chromium: install Debian\'s chromium or name one in VORTIGA_CHROMIUM');
+  process.exit(1);
+}
+// What the first frame of a first visit and the play may take on the slowed CPU.
+const firstFrameGoalMs = 600;
+const longFrameMs = 50;
 
 let failures = 0;
 function check(ok, what) {
@@ -29,32 +54,23 @@ function check(ok, what) {
   if (!ok) failures++;
 }
 
-// --- a small static server on the loopback ------------------------------------
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream' };
-const server = http.createServer((req, res) => {
-  const name = path.basename(new URL(req.url, 'http://x').pathname) || 'vortiga.html';
-  const file = path.join(dir, name);
-  if (!types[path.extname(name)] || !fs.existsSync(file)) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(name)], 'Cache-Control': 'no-store' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const pageUrl = `http://127.0.0.1:${server.address().port}/vortiga.html`;
+let server = await serve(dir);
+const port = server.address().port;
+const pageUrl = `http://127.0.0.1:${port}/vortiga.html`;
 
 // --- the browser and its protocol -----------------------------------------------
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vortiga-chromium-'));
-const browser = spawn(browserBinary, [
-  '--remote-debugging-pipe', `--user-data-dir=${profile}`, '--no-first-run', '--no-sandbox',
+const browserArgs = [
+  '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, '--remote-debugging-pipe',
   '--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
   '--disable-background-timer-throttling', '--disable-renderer-backgrounding', 'about:blank',
-], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+];
+// Chromium's sandbox will not start as root; as anyone else it stays on.
+if (process.getuid?.() === 0) browserArgs.unshift('--no-sandbox');
+const browser = spawn(browserBinary, browserArgs, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
 let browserLog = '';
-browser.stderr.on('data', (d) => { browserLog += d; });
+browser.stderr.on('data', (d) => { browserLog = (browserLog + d).slice(-20000); });
 const toBrowser = browser.stdio[3];
 const fromBrowser = browser.stdio[4];
 
@@ -74,6 +90,14 @@ fromBrowser.on('data', (chunk) => {
       if (message.error) reject(new Error(`${message.error.message}`));
       else resolve(message.result);
     } else if (message.method) {
+      // A closed tab answers no more: what waited on it fails.
+      if (message.method === 'Target.detachedFromTarget') {
+        for (const [id, w] of waiting) {
+          if (w.sessionId !== message.params.sessionId) continue;
+          waiting.delete(id);
+          w.reject(new Error('Inspected target navigated or closed'));
+        }
+      }
       for (const l of listeners) l(message);
     }
   }
@@ -83,137 +107,258 @@ function send(method, params = {}, sessionId = undefined) {
   const message = { id, method, params };
   if (sessionId) message.sessionId = sessionId;
   toBrowser.write(JSON.stringify(message) + '\0');
-  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      waiting.delete(id);
+      reject(new Error(`${method}: no answer in 60 s`));
+    }, 60000);
+    waiting.set(id, {
+      sessionId,
+      resolve: (v) => { clearTimeout(timer); resolve(v); },
+      reject: (e) => { clearTimeout(timer); reject(e); },
+    });
+  });
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-let session;
 const errors = [];
 listeners.push((m) => {
-  if (m.sessionId !== session) return;
+  if (!m.sessionId) return;
   if (m.method === 'Runtime.exceptionThrown') errors.push(m.params.exceptionDetails.exception?.description ||
     m.params.exceptionDetails.text);
   if (m.method === 'Runtime.consoleAPICalled' && process.env.VORTIGA_BROWSER_LOG)
     console.log('page:', m.params.args.map((a) => a.value ?? a.description).join(' '));
 });
-const page = (method, params) => send(method, params, session);
-async function evaluate(expression) {
-  const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
-  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
-  return r.result.value;
-}
-async function waitFor(expression, seconds, what) {
-  const until = Date.now() + seconds * 1000;
-  for (;;) {
-    let v;
-    try { v = await evaluate(expression); } catch { v = undefined; }
-    if (v) return v;
-    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
-    await sleep(50);
-  }
-}
-const state = async () => JSON.parse(await evaluate('Module.UTF8ToString(Module._vortiga_state())'));
-const cloudY = (s) => s.objects.find((o) => o.tag === 'Player' && o.active)?.position[1];
-async function touch(type, x, y) {
-  await page('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
-}
-async function frames(n) {
-  // n of the page's own frames.
-  await evaluate(`new Promise((r) => { let k = ${n}; const f = () => (--k <= 0 ? r(true) : requestAnimationFrame(f)); requestAnimationFrame(f); })`);
-}
 
 const width = 844, height = 390;  // a phone in landscape, CSS pixels
 const dpr = Number(process.env.VORTIGA_DPR || 3);
-const figures = {};
-try {
-  const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
-  ({ sessionId: session } = await send('Target.attachToTarget', { targetId, flatten: true }));
-  await page('Runtime.enable');
-  await page('Page.enable');
-  await page('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: dpr, mobile: true,
-    screenOrientation: { type: 'landscapePrimary', angle: 90 } });
-  await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+const landscape = { width, height, deviceScaleFactor: dpr, mobile: true,
+  screenOrientation: { type: 'landscapePrimary', angle: 90 } };
 
-  // First launch: the tutorial run on the play field.
-  await page('Page.navigate', { url: pageUrl });
-  figures.firstFrameMs = Math.round(await waitFor('typeof vortigaPage !== "undefined" && vortigaPage.firstFrameAt', 30, 'the first frame'));
-  figures.startup = await evaluate('Object.fromEntries(Object.entries(vortigaPage.marks).map(([k, v]) => [k, Math.round(v)]))');
-  check(figures.firstFrameMs <= 1000, `first frame ${figures.firstFrameMs} ms after the page started loading (at most 1000)`);
-  let s = await waitFor('(() => { const s = JSON.parse(Module.UTF8ToString(Module._vortiga_state())); return s.scene === 2 && s; })()', 10, 'the tutorial');
+// A tab of its own: its session and the calls on it.
+async function openTab(url = 'about:blank') {
+  const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
+  const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
+  const tab = {
+    targetId, sessionId,
+    call: (method, params) => send(method, params, sessionId),
+    async evaluate(expression) {
+      const r = await tab.call('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+      if (r.exceptionDetails) throw new Error(`${expression.slice(0, 80)}: ${r.exceptionDetails.text} ${r.exceptionDetails.exception?.description || ''}`);
+      return r.result.value;
+    },
+    async waitFor(expression, seconds, what) {
+      const until = Date.now() + seconds * 1000;
+      for (;;) {
+        let v;
+        try { v = await tab.evaluate(expression); } catch { v = undefined; }
+        if (v) return v;
+        if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
+        await sleep(50);
+      }
+    },
+    state: async () => JSON.parse(await tab.evaluate('Module.UTF8ToString(Module._vortiga_state())')),
+    // The controls a tap reaches, in CSS pixels.
+    async controls() {
+      return tab.evaluate(`(() => {
+        const k = Module.canvas.width / Module.canvas.getBoundingClientRect().width;
+        return JSON.parse(Module.UTF8ToString(Module._vortiga_controls()))
+          .map((c) => ({ name: c.name, x: c.x / k, y: c.y / k, w: c.w / k, h: c.h / k }));
+      })()`);
+    },
+    async touch(type, x, y) {
+      await tab.call('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+    },
+    // n of the page's own frames.
+    frames: (n) => tab.evaluate(`new Promise((r) => { let k = ${n}; const f = () => (--k <= 0 ? r(true) : requestAnimationFrame(f)); requestAnimationFrame(f); })`),
+    // Taps the control where the game shows it; false if it is not there.
+    async tap(name) {
+      const c = (await tab.controls()).find((o) => o.name === name);
+      if (!c) return false;
+      const x = c.x + c.w / 2, y = c.y + c.h / 2;
+      await tab.touch('touchStart', x, y);
+      await tab.frames(2);
+      await tab.touch('touchEnd', x, y);
+      await tab.frames(2);
+      return true;
+    },
+    async scene(index, seconds, what) {
+      return tab.waitFor(`(() => { const s = JSON.parse(Module.UTF8ToString(Module._vortiga_state())); return s.scene === ${index} && s; })()`, seconds, what);
+    },
+    async setUp() {
+      await tab.call('Runtime.enable');
+      await tab.call('Page.enable');
+      await tab.call('Emulation.setDeviceMetricsOverride', landscape);
+      await tab.call('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+      if (url !== 'about:blank') await tab.call('Page.navigate', { url });
+      return tab;
+    },
+    close: () => send('Target.closeTarget', { targetId }),
+  };
+  return tab.setUp();
+}
+const firstFrame = (tab, seconds, what) =>
+  tab.waitFor('typeof vortigaPage !== "undefined" && vortigaPage.firstFrameAt', seconds, what);
+const cloudY = (s) => s.objects.find((o) => o.tag === 'Player' && o.active)?.position[1];
+const pref = (s, key) => s.prefs[key]?.value;
+const readFile = (file) => `FS.analyzePath(${JSON.stringify(file)}).exists ? new TextDecoder().decode(FS.readFile(${JSON.stringify(file)})) : ""`;
+const idbSettled = 'vortigaPage.savedAt > 0 && !vortigaPage.syncing && !vortigaPage.syncTimer';
+
+const figures = {};
+let tab;
+try {
+  // First visit, on a slowed CPU: the tutorial run on the play field.
+  tab = await openTab();
+  await tab.call('Emulation.setCPUThrottlingRate', { rate: throttle });
+  await tab.call('Page.navigate', { url: pageUrl });
+  figures.firstFrameMs = Math.round(await firstFrame(tab, 60, 'the first frame'));
+  figures.startup = await tab.evaluate('Object.fromEntries(Object.entries(vortigaPage.marks).map(([k, v]) => [k, Math.round(v)]))');
+  check(figures.firstFrameMs <= firstFrameGoalMs,
+    `first frame of a first visit ${figures.firstFrameMs} ms after the page started loading, CPU ${throttle}x slower (at most ${firstFrameGoalMs})`);
+  await tab.call('Emulation.setCPUThrottlingRate', { rate: 1 });
+  let s = await tab.scene(2, 10, 'the tutorial');
   check(s.isFirstRun === true, 'the first launch opens the tutorial run');
-  const canvas = await evaluate('[Module.canvas.width, Module.canvas.height]');
+  const canvas = await tab.evaluate('[Module.canvas.width, Module.canvas.height]');
   const density = Math.min(dpr, 2);  // the page draws at most two pixels per CSS pixel
   check(canvas[0] === width * density && canvas[1] === height * density, `the canvas has ${density} pixels per CSS pixel (${canvas.join('x')})`);
 
   // A swipe upwards: the cloud follows.
   const before = cloudY(s);
-  await touch('touchStart', 150, 300);
+  await tab.touch('touchStart', 150, 300);
   for (let y = 300; y >= 60; y -= 40) {
-    await touch('touchMove', 150, y);
-    await frames(2);
+    await tab.touch('touchMove', 150, y);
+    await tab.frames(2);
   }
-  await frames(30);
-  await touch('touchEnd', 150, 60);
-  s = await state();
+  await tab.frames(30);
+  await tab.touch('touchEnd', 150, 60);
+  s = await tab.state();
   check(cloudY(s) > before + 1, `a swipe moves the cloud up (${before.toFixed(2)} to ${cloudY(s).toFixed(2)})`);
-  check(s.prefs.is_first_run?.value === 0, 'the store says the tutorial has been played');
-
-  // Saves reach IndexedDB; a reload opens the menu.
-  await waitFor('vortigaPage.savedAt > 0 && !vortigaPage.syncing && !vortigaPage.syncTimer', 10, 'the saves');
-  const readId = 'FS.analyzePath("/data/device-id").exists ? new TextDecoder().decode(FS.readFile("/data/device-id")) : ""';
-  const deviceId = await evaluate(readId);
+  check(pref(s, 'is_first_run') === 0, 'the store says the tutorial has been played');
+  await tab.waitFor(idbSettled, 10, 'the saves');
+  const deviceId = await tab.evaluate(readFile('/data/device-id'));
   check(/^[0-9a-f]{32,64}\n$/.test(deviceId), 'the device id is kept in the data directory');
-  await page('Page.reload');
-  await waitFor('typeof vortigaPage !== "undefined" && vortigaPage.firstFrameAt', 30, 'the first frame after the reload');
-  s = await waitFor('(() => { const s = JSON.parse(Module.UTF8ToString(Module._vortiga_state())); return s.scene === 1 && s; })()', 10, 'the menu after the reload');
-  check(s.scene === 1, 'after a reload the game opens the menu');
-  check(await evaluate(readId) === deviceId, 'with the same device id, so protected entries keep their names');
 
-  // The canvas follows the page: a smaller window, then back.
-  await page('Emulation.setDeviceMetricsOverride', { width: 740, height: 360, deviceScaleFactor: dpr, mobile: true,
-    screenOrientation: { type: 'landscapePrimary', angle: 90 } });
-  await frames(5);
-  const resized = await evaluate('[Module.canvas.width, Module.canvas.height]');
-  check(resized[0] === 740 * Math.min(dpr, 2) && resized[1] === 360 * Math.min(dpr, 2), `the canvas follows a resize (${resized.join('x')})`);
-  await page('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: dpr, mobile: true,
-    screenOrientation: { type: 'landscapePrimary', angle: 90 } });
-  await frames(5);
+  // A second tab on the same saves waits, says why, and stores nothing.
+  const second = await openTab(pageUrl);
+  const notice = await second.waitFor('vortigaPage.blocked && !document.getElementById("notice").hidden && document.querySelector("#notice .text").textContent !== "OpenInAnotherTab" && document.querySelector("#notice .text").textContent', 20, 'the second tab\'s notice');
+  check(notice === 'The game is open in another tab', `a second tab says "${notice}"`);
+  await sleep(500);
+  check(await second.evaluate('!vortigaPage.started && !vortigaPage.firstFrameAt && vortigaPage.savedAt === 0'),
+    'and neither starts the game nor stores anything');
+  await second.close();
+
+  // The art cache is apart from the saves.
+  await tab.evaluate('vortigaPage.syncCache(), true');
+  await tab.waitFor('vortigaPage.cacheSavedAt > 0 && !vortigaPage.cacheSyncing', 20, 'the art cache');
+  const cache = await tab.evaluate(`(() => {
+    const files = vortigaPage.cacheEntries();
+    return { files: files.length, bytes: files.reduce((n, e) => n + e.size, 0),
+      saves: vortigaPage.dataFiles().filter((p) => p.indexOf('/art') >= 0).length };
+  })()`);
+  figures.artCache = cache;
+  check(cache.files > 0 && cache.saves === 0, `the art cache (${cache.files} pictures, ${(cache.bytes / 1e6).toFixed(1)} MB) is not among the saves`);
+  check(cache.bytes <= 16 * 1024 * 1024, 'and within 16 MB');
+  const databases = await tab.evaluate('indexedDB.databases().then((d) => d.map((x) => x.name).sort())');
+  check(JSON.stringify(databases) === JSON.stringify(['/cache', '/data']), `the saves and the cache are two databases (${databases.join(', ')})`);
+
+  // A reload opens the menu with the same device id.
+  await tab.call('Page.reload');
+  await firstFrame(tab, 30, 'the first frame after the reload');
+  s = await tab.scene(1, 10, 'the menu after the reload');
+  check(s.scene === 1, 'after a reload the game opens the menu');
+  check(await tab.evaluate(readFile('/data/device-id')) === deviceId, 'with the same device id, so protected entries keep their names');
   const quit = s.objects.find((o) => o.name === 'Quit');
   check(!quit || !quit.active, 'the menu shows no Quit in a page');
 
-  // A tap on Play (the button in the middle of the screen).
-  await touch('touchStart', width * 0.5, height * 0.5);
-  await frames(3);
-  await touch('touchEnd', width * 0.5, height * 0.5);
-  s = await waitFor('(() => { const s = JSON.parse(Module.UTF8ToString(Module._vortiga_state())); return s.scene === 2 && s; })()', 10, 'the play field after Play');
-  check(s.scene === 2 && s.isFirstRun === false, 'a tap on Play opens the play field');
+  // A Save in the settings, then at once a reload, or the tab closed: kept.
+  const control = pref(s, 'settingsId') ?? 0;
+  const saveThen = async (t, then) => {
+    check(await t.tap('Settings'), 'a tap on Settings where it is');
+    await t.frames(10);
+    check(await t.tap('SettingsControlRight'), 'a tap on the control type\'s arrow where it is');
+    await t.frames(5);
+    await t.evaluate(then);
+    // The page goes while the tap's last frames are awaited.
+    check(await t.tap('SettingsSave').catch((e) => /navigated or closed|not found/i.test(e.message)),
+      'a tap on Save where it is');
+  };
+  await saveThen(tab, 'vortigaPage.onWrite = () => { vortigaPage.onWrite = null; location.reload(); }, true');
+  await firstFrame(tab, 30, 'the first frame after the reload at once');
+  s = await tab.scene(1, 10, 'the menu');
+  check(pref(s, 'settingsId') === 1 - control, `a Save followed at once by a reload is kept (control type ${control} to ${pref(s, 'settingsId')})`);
+  await tab.call('Runtime.addBinding', { name: 'vortigaTestWrote' });
+  const closing = new Promise((resolve) => listeners.push((m) => {
+    if (m.method === 'Runtime.bindingCalled' && m.params.name === 'vortigaTestWrote') resolve(tab.close());
+  }));
+  await saveThen(tab, 'vortigaPage.onWrite = () => { vortigaPage.onWrite = null; vortigaTestWrote(""); }, true');
+  await closing;
+  tab = await openTab(pageUrl);
+  await firstFrame(tab, 30, 'the first frame in a new tab');
+  s = await tab.scene(1, 10, 'the menu in a new tab');
+  check(pref(s, 'settingsId') === control, `a Save followed at once by closing the tab is kept (control type back to ${pref(s, 'settingsId')})`);
+  check(await tab.evaluate(readFile('/data/device-id')) === deviceId, 'and the new tab has the same device id');
+
+  // The canvas follows the page: a smaller window, then back.
+  await tab.call('Emulation.setDeviceMetricsOverride', { ...landscape, width: 740, height: 360 });
+  await tab.frames(5);
+  const resized = await tab.evaluate('[Module.canvas.width, Module.canvas.height]');
+  check(resized[0] === 740 * density && resized[1] === 360 * density, `the canvas follows a resize (${resized.join('x')})`);
+  await tab.call('Emulation.setDeviceMetricsOverride', landscape);
+  await tab.frames(5);
+
+  // Play, where it is.
+  check(await tab.tap('Play'), 'a tap on Play where it is');
+  s = await tab.scene(2, 10, 'the play field after Play');
+  check(s.scene === 2 && s.isFirstRun === false, 'it opens the play field');
+  await tab.frames(20);
+
+  // Held upright: the run pauses and the page asks to turn the phone; turned
+  // back, the game shows, paused.
+  await tab.call('Emulation.setDeviceMetricsOverride', { ...landscape, width: height, height: width,
+    screenOrientation: { type: 'portraitPrimary', angle: 0 } });
+  const turn = await tab.waitFor('!document.getElementById("notice").hidden && document.querySelector("#notice .text").textContent', 5, 'the notice to turn the phone');
+  await tab.frames(5);
+  s = await tab.state();
+  check(turn === 'Turn your phone' && s.timeScale === 0, `upright, the run pauses and the page says "${turn}"`);
+  await tab.call('Emulation.setDeviceMetricsOverride', landscape);
+  await tab.waitFor('document.getElementById("notice").hidden', 5, 'the notice to go');
+  await tab.frames(5);
+  s = await tab.state();
+  check(s.timeScale === 0, 'turned back, the game shows, still paused');
+  check(await tab.tap('Resume'), 'a tap on Resume where it is');
+  await tab.frames(5);
+  check((await tab.state()).timeScale > 0, 'and the run goes on');
 
   // Hiding the page pauses the run; the back gesture (the history's back) resumes it.
-  await frames(20);
-  await evaluate('vortigaPage.hidden(), true');
-  await frames(5);
-  s = await state();
+  await tab.evaluate('vortigaPage.hidden(), true');
+  await tab.frames(5);
+  s = await tab.state();
   check(s.timeScale === 0, 'hiding the page pauses the run');
-  await evaluate('history.back(), true');
-  await waitFor('vortigaPage.backPresses === 0', 5, 'the back gesture to reach the game');
-  await frames(5);
-  s = await state();
+  await tab.evaluate('history.back(), true');
+  await tab.waitFor('vortigaPage.backPresses === 0', 5, 'the back gesture to reach the game');
+  await tab.frames(5);
+  s = await tab.state();
   check(s.timeScale > 0, 'the back gesture resumes it, as Esc does');
-  check(await evaluate('location.href') === pageUrl, 'and the page stays');
+  check(await tab.evaluate('location.href') === pageUrl, 'and the page stays');
 
   // Tilt: with the screen at 90 degrees the device's own axes are the reading's.
-  const tilt = await evaluate(`(() => {
+  const tilt = await tab.evaluate(`(() => {
     window.dispatchEvent(new DeviceMotionEvent('devicemotion',
       { accelerationIncludingGravity: { x: 4.9, y: 0.5, z: 8.5 }, interval: 16 }));
     return vortigaPage.tilt; })()`);
   check(tilt && Math.abs(tilt[0] - 4.9) < 1e-6 && Math.abs(tilt[1] - 0.5) < 1e-6,
     `device motion turns into the landscape reading (${tilt && tilt.map((v) => v.toFixed(2)).join(', ')})`);
 
+  // Network time: the time server of the settings cannot be reached from
+  // here, so the page's own server's Date header stands in.
+  const clock = await tab.waitFor('vortigaPage.timeMs && [vortigaPage.timeMs, Date.now()]', 15, 'a reading of the time');
+  check(Math.abs(clock[0] - clock[1]) < 60000, 'network time comes from the page\'s own server\'s Date header');
+
   // The picture: many colours, not one.
-  await frames(10);
-  const shot = await page('Page.captureScreenshot', { format: 'png' });
+  await tab.frames(10);
+  const shot = await tab.call('Page.captureScreenshot', { format: 'png' });
   if (screenshotFile) fs.writeFileSync(screenshotFile, Buffer.from(shot.data, 'base64'));
-  const colours = await evaluate(`new Promise((resolve) => {
+  const colours = await tab.evaluate(`new Promise((resolve) => {
     const img = new Image();
     img.onload = () => {
       const c = document.createElement('canvas'); c.width = 200; c.height = 100;
@@ -226,36 +371,63 @@ try {
   })`);
   check(colours > 20, `the screenshot is not blank (${colours} colours)`);
 
-  // A stretch of play, steering now and then: the page's frame times.
+  // A stretch of play on the slowed CPU, steering now and then, Again tapped
+  // where it shows after each death: the page's frame times.
   if (playSeconds > 0) {
-    await evaluate(`(() => { window.vortigaFrames = []; let last = performance.now();
+    await tab.call('Emulation.setCPUThrottlingRate', { rate: throttle });
+    await tab.evaluate(`(() => { window.vortigaFrames = []; let last = performance.now();
       const f = (t) => { window.vortigaFrames.push(t - last); last = t; requestAnimationFrame(f); };
       requestAnimationFrame(f); return true; })()`);
     const until = Date.now() + playSeconds * 1000;
     let up = true;
+    let deaths = 0, runs = 1, dead = false, missed = 0;
     while (Date.now() < until) {
-      s = await state();
-      if (s.objects.some((o) => o.name === 'Again' && o.active)) {
-        await touch('touchStart', width * 0.5, height * 0.5);  // Again, if the cloud died
-        await touch('touchEnd', width * 0.5, height * 0.5);
+      s = await tab.state();
+      const againUp = s.objects.some((o) => o.name === 'Again' && o.active);
+      if (againUp && !dead) deaths++;
+      if (!againUp && dead) runs++;
+      dead = againUp;
+      if (againUp) {
+        if (!(await tab.tap('Again'))) missed++;
+        continue;
       }
-      await touch('touchStart', 150, up ? 300 : 100);
-      await touch('touchMove', 150, up ? 100 : 300);
+      await tab.touch('touchStart', 150, up ? 300 : 100);
+      await tab.touch('touchMove', 150, up ? 100 : 300);
       await sleep(400);
-      await touch('touchEnd', 150, up ? 100 : 300);
+      await tab.touch('touchEnd', 150, up ? 100 : 300);
       up = !up;
       await sleep(600);
     }
-    const times = await evaluate('window.vortigaFrames.slice(5)');
+    await tab.call('Emulation.setCPUThrottlingRate', { rate: 1 });
+    const times = await tab.evaluate('window.vortigaFrames.slice(5)');
     const sorted = [...times].sort((a, b) => a - b);
+    figures.deaths = deaths;
+    figures.runs = runs;
     figures.frames = times.length;
     figures.medianFrameMs = +sorted[Math.floor(sorted.length / 2)].toFixed(2);
     figures.longestFrameMs = +sorted[sorted.length - 1].toFixed(2);
-    figures.framesOver50ms = times.filter((t) => t > 50).length;
-    figures.gameStepsOver30ms = await evaluate('JSON.stringify(vortigaPage.longSteps.map(([f, ms, art, text]) => [f, Math.round(ms), art, text]))');
+    figures.framesOverLimit = times.filter((t) => t > longFrameMs).length;
+    figures.gameStepsOver30ms = await tab.evaluate('JSON.stringify(vortigaPage.longSteps.map(([f, ms, art, text]) => [f, Math.round(ms), art, text]))');
+    check(deaths === 0 || runs > deaths || (runs === deaths && dead),
+      `${deaths} deaths and ${runs} runs in ${playSeconds} s of play: each death's Again started a new run (${missed} taps found no Again)`);
     check(figures.medianFrameMs <= 17, `median frame ${figures.medianFrameMs} ms over ${times.length} frames (at most 17)`);
-    check(figures.framesOver50ms === 0, `${figures.framesOver50ms} frames over 50 ms (longest ${figures.longestFrameMs} ms)`);
+    check(figures.framesOverLimit === 0, `${figures.framesOverLimit} frames over ${longFrameMs} ms (longest ${figures.longestFrameMs} ms)`);
   }
+
+  // Installable: the manifest, and a start with no network from the
+  // service worker's copy of the build.
+  const manifest = await tab.evaluate(`fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json())`);
+  check(manifest.display === 'fullscreen' && manifest.orientation === 'landscape' && manifest.short_name &&
+    manifest.icons.some((i) => i.sizes === '192x192') && manifest.icons.some((i) => i.sizes === '512x512'),
+  'the page links a manifest: fullscreen, landscape, icons of 192 and 512 pixels');
+  await tab.waitFor('navigator.serviceWorker.ready.then((r) => !!r.active)', 30, 'the service worker');
+  await server.closeNow();
+  await tab.call('Page.reload');
+  await firstFrame(tab, 30, 'the first frame with no network');
+  s = await tab.scene(1, 10, 'the menu with no network');
+  check(s.scene === 1, 'with no network a visited page starts from the service worker\'s copy');
+  await sleep(1500);
+  check(await tab.evaluate('!vortigaPage.timeMs && !vortigaPage.timeBody'), 'and network time fails safe: no reading');
   check(errors.length === 0, `no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
 } catch (e) {
   check(false, e.message);
@@ -266,7 +438,7 @@ try {
   const exited = new Promise((r) => browser.once('exit', r));
   if (browser.exitCode === null) browser.kill();
   await Promise.race([exited, sleep(5000)]);
-  server.close();
+  await server.closeNow().catch(() => {});
   try { fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 }); } catch {}
 }
 console.log(`web-browser-test: ${failures ? failures + ' checks failed' : 'all checks passed'}`);

@@ -17,6 +17,7 @@ fi
 scripts/build-web.sh --headless --out build-web/out >/dev/null
 web=(node --no-experimental-fetch build-web/out/vortiga-headless.js)
 
+device_id=$(printf 'web-compare' | sha256sum | cut -c1-64)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 runs=0 same=0
@@ -29,6 +30,9 @@ for seed in 1 7 2024; do
     for launch in first later; do
       for side in native web; do
         mkdir -p "$work/$side-$seed-$name"
+        # One device id on both sides: without /etc/machine-id each would draw
+        # a random one, and the protected entries' names would differ.
+        [ -e "$work/$side-$seed-$name/device-id" ] || echo "$device_id" >"$work/$side-$seed-$name/device-id"
         if [ "$side" = native ]; then cmd=("$native"); else cmd=("${web[@]}"); fi
         "${cmd[@]}" "${args[@]}" --data-dir "$work/$side-$seed-$name" \
           --dump-state "$work/$side-$seed-$name-$launch.json" 2>"$work/$side.err" ||

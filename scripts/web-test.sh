@@ -4,15 +4,22 @@
 #   scripts/web-test.sh [SECONDS-OF-PLAY]   (default 60)
 # 1. scripts/web-compare.sh: the windowless game under node gives the native dumps;
 # 2. scripts/web-browser-test.mjs: the page in headless Chromium on an emulated phone.
-# As root it installs chromium-headless-shell (a Debian package) when it is missing.
+# It first installs what the native build needs (scripts/deps.sh) and, as root,
+# Debian's chromium when no Chromium is found ($VORTIGA_CHROMIUM, or chromium
+# on PATH).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if ! dpkg-query -W -f='${Status}' chromium-headless-shell 2>/dev/null | grep -q "install ok installed"; then
+scripts/deps.sh
+if [ -z "${VORTIGA_CHROMIUM:-}" ] && ! command -v chromium >/dev/null; then
   if [ "$(id -u)" -ne 0 ]; then
-    echo "web-test: install the Debian package chromium-headless-shell first" >&2
+    echo "web-test: install Debian's chromium first (as root: apt-get install chromium)," >&2
+    echo "web-test: or name a Chromium in VORTIGA_CHROMIUM" >&2
     exit 1
   fi
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends chromium-headless-shell
+  echo "web-test: installing chromium"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends chromium
 fi
 scripts/web-compare.sh
 scripts/build-web.sh

@@ -31,6 +31,8 @@
 #endif
 #ifndef __EMSCRIPTEN__
 #include "platform/services/data_lock.h"
+#else
+#include "platform/web/page_bridge.h"
 #endif
 
 using namespace vortiga;
@@ -205,6 +207,8 @@ int main(int argc, char** argv) {
   auto boot = std::make_unique<Boot>(game->services(), game->deviceId);
 #ifdef __EMSCRIPTEN__
   sdl.state = [e = &boot->engine()] { return dumpState(*e, dumpGlobals); };
+  // A page keeps its art cache apart from the saves.
+  if (auto dir = web::artCacheDir(); !dir.empty()) sdl.artCache = dir;
   // In a page the frames come after main has returned: what they use lives
   // as long as the page (the boot goes first, were it ever to end).
   static struct Page {

@@ -122,6 +122,11 @@ class Window {
   // step() is false once the game ends.
   bool begin();
   bool step();
+#ifdef __EMSCRIPTEN__
+  // The controls a tap reaches now, for the page's tests: name and hit area
+  // in the canvas's pixels from its top-left corner, as JSON.
+  std::string controlsJson() const;
+#endif
 
  private:
   bool open();
@@ -717,6 +722,40 @@ void Window::followCanvas() {
 }
 #endif
 
+#ifdef __EMSCRIPTEN__
+std::string Window::controlsJson() const {
+  const Scene* scene = engine_.scene();
+  const Screen& s = engine_.screen();
+  // Output pixels from the painter's mapping, turned round.
+  const Vec2 origin = painter_->toGame(0, 0), unit = painter_->toGame(1, 1);
+  const float perPixel = unit.x - origin.x;
+  std::string out = "[";
+  auto add = [&](const std::string& name, const ScreenRect& r) {
+    const float x = (r.x - origin.x) / perPixel;
+    const float y = (static_cast<float>(s.height) - r.y - r.h - origin.y) / perPixel;
+    char line[160];
+    std::snprintf(line, sizeof line, "{\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f,\"name\":", x, y,
+                  r.w / perPixel, r.h / perPixel);
+    if (out.size() > 1) out += ',';
+    out += line;
+    out += '"';
+    for (char c : name)
+      if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) out += c;
+    out += "\"}";
+  };
+  if (Ads* ads = engine_.services().ads; ads && ads->card()) {
+    add("AdClose", uiScreenRect(adCardCloseRect(), s));
+  } else if (scene) {
+    for (GameObject* o : uiDrawOrder(*scene)) {
+      if (!o->button() && !o->slider()) continue;
+      const ScreenRect r = uiScreenRect(*o->uiRect(), s);
+      if (controlAt(*scene, s, r.centre()) == o) add(o->name(), r);
+    }
+  }
+  return out + "]";
+}
+#endif
+
 int Window::run() {
   if (!begin()) return 1;
   while (step()) {
@@ -741,6 +780,8 @@ int Window::run() {
 
 #ifdef __EMSCRIPTEN__
 std::function<std::string()> pageState;
+const Engine* pageEngine = nullptr;
+const Window* pageWindow = nullptr;
 #endif
 }  // namespace
 
@@ -764,10 +805,12 @@ int runSdl(Engine& engine, const SdlOptions& options, std::vector<ScriptCommand>
   engine.waitForNetworkTime = false;
 #ifdef __EMSCRIPTEN__
   pageState = options.state;
+  pageEngine = &engine;
   // The browser calls each frame after main has returned: the window, like
   // what main made, stays for the life of the page.
   static std::unique_ptr<Window> window;
   window = std::make_unique<Window>(engine, options, std::move(script));
+  pageWindow = window.get();
   if (!window->begin()) return 1;
   emscripten_set_main_loop_arg(
       [](void* w) {
@@ -790,5 +833,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vortiga_state() {
   static std::string text;
   text = vortiga::pageState ? vortiga::pageState() : std::string("{}");
   return text.c_str();
+}
+
+// The controls a tap reaches now (see Window::controlsJson), valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vortiga_controls() {
+  static std::string text;
+  text = vortiga::pageWindow ? vortiga::pageWindow->controlsJson() : std::string("[]");
+  return text.c_str();
+}
+
+// The code of the language the game shows ("en", "ru", "zh-CN"): the page's
+// own notices use the game's texts in it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vortiga_language() {
+  static std::string code;
+  const vortiga::Localization* l =
+      vortiga::pageEngine ? vortiga::pageEngine->services().localization : nullptr;
+  code = l ? l->language() : std::string();
+  return code.c_str();
 }
 #endif

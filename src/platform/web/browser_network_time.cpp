@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -20,6 +21,13 @@ EM_JS(char*, vortiga_js_time_body, (double* ageSeconds), {
   var p = _malloc(n);
   stringToUTF8(vortigaPage.timeBody, p, n);
   return p;
+});
+// When the time page gave nothing, the page's own server's Date header: its
+// time in milliseconds since 1970 (0 for none).
+EM_JS(double, vortiga_js_time_ms, (double* ageSeconds), {
+  if (typeof vortigaPage === 'undefined' || !vortigaPage.timeMs) return 0;
+  HEAPF64[ageSeconds >> 3] = (performance.now() - vortigaPage.timeAt) / 1000;
+  return vortigaPage.timeMs;
 });
 // clang-format on
 
@@ -40,13 +48,15 @@ std::optional<DateTime> BrowserNetworkTime::reading() {
   if (url_.empty()) return std::nullopt;
   double age = 0;
   char* body = vortiga_js_time_body(&age);
+  std::optional<DateTime> t;
+  if (body) {
+    t = net_time::parseTimePage(body);
+    std::free(body);
+  } else if (const double ms = vortiga_js_time_ms(&age); ms > 0 && ms < 9.2e15) {
+    t = DateTime::fromUnixMilliseconds(static_cast<std::int64_t>(ms));
+  }
   vortiga_js_time_fetch(url_.c_str());
-  if (!body) return std::nullopt;
-  const std::string text(body);
-  std::free(body);
-  if (age < 0 || age > kFreshSeconds) return std::nullopt;
-  auto t = net_time::parseTimePage(text);
-  if (!t) return std::nullopt;
+  if (!t || age < 0 || age > kFreshSeconds) return std::nullopt;
   return t->plusSeconds(age);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Network time in a page. A browser has no UDP or TCP sockets: the page
 // fetches the HTTP time page (the setting network.timePage, over the page's own
-// scheme; the time server must allow it with CORS), and the game's synchronous
-// reads answer from the latest reading, moved on by the time since it came. A
+// scheme), or, where the time server does not allow the page's origin (CORS)
+// or does not answer, reads the Date header of the page's own server; the
+// game's synchronous reads answer from the latest reading, moved on by the
+// time since it came. A
 // read starts a new fetch for the next one; with no reading of the last
 // minute it fails at once, as a network failure does, and never waits.
 #include "platform/services/network_time.h"

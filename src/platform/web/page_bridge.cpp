@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
+
 // Each call goes to the page's vortiga object when it has one (see
 // vortiga_page.js); under node there is none.
 // clang-format off
@@ -31,6 +33,14 @@ EM_JS(int, vortiga_js_take_back, (), {
   vortigaPage.backPresses = 0;
   return n | 0;
 });
+EM_JS(char*, vortiga_js_cache_dir, (), {
+  if (typeof vortigaPage === 'undefined') return 0;
+  var dir = vortigaPage.cacheDir + '/art';
+  var n = lengthBytesUTF8(dir) + 1;
+  var p = _malloc(n);
+  stringToUTF8(dir, p, n);
+  return p;
+});
 // clang-format on
 
 namespace vortiga::web {
@@ -49,6 +59,14 @@ bool tilt(float out[3]) {
 
 bool takeHidden() {
   return vortiga_js_take_hidden() != 0;
+}
+
+std::string artCacheDir() {
+  char* dir = vortiga_js_cache_dir();
+  if (!dir) return {};
+  std::string out(dir);
+  std::free(dir);
+  return out;
 }
 
 int takeBackPresses() {

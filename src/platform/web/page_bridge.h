@@ -25,6 +25,11 @@ bool tilt(float out[3]);
 // call; the call clears it.
 bool takeHidden();
 
+// Where the page keeps the rasterised art: a folder apart from the data
+// directory, kept in an IndexedDB database of its own with a bounded size (see
+// vortiga_page.js), so it is never among the saves. Empty without a page.
+std::string artCacheDir();
+
 // How many times the back gesture or the browser's back button was used since
 // the last call; the call clears it.
 int takeBackPresses();
