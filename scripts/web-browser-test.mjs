@@ -272,17 +272,19 @@ try {
 
   // A Save in the settings, then at once a reload, or the tab closed: kept.
   const control = pref(s, 'settingsId') ?? 0;
-  const saveThen = async (t, then) => {
+  // The journal of the saves may be turned off, to see these checks fail without it.
+  if (process.env.VORTIGA_TEST_NO_JOURNAL) await tab.evaluate('vortigaPage.writeJournal = () => {}, true');
+  const saveThen = async (t, then, to) => {
     check(await t.tap('Settings'), 'a tap on Settings where it is');
     await t.frames(10);
-    check(await t.tap('SettingsControlRight'), 'a tap on the control type\'s arrow where it is');
+    check(await t.tap(to ? 'SettingsControlRight' : 'SettingsControlLeft'), 'a tap on the control type\'s arrow where it is');
     await t.frames(5);
     await t.evaluate(then);
     // The page goes while the tap's last frames are awaited.
     check(await t.tap('SettingsSave').catch((e) => /navigated or closed|not found/i.test(e.message)),
       'a tap on Save where it is');
   };
-  await saveThen(tab, 'vortigaPage.onWrite = () => { vortigaPage.onWrite = null; location.reload(); }, true');
+  await saveThen(tab, 'vortigaPage.onWrite = () => { vortigaPage.onWrite = null; location.reload(); }, true', 1 - control);
   await firstFrame(tab, 30, 'the first frame after the reload at once');
   s = await tab.scene(1, 10, 'the menu');
   check(pref(s, 'settingsId') === 1 - control, `a Save followed at once by a reload is kept (control type ${control} to ${pref(s, 'settingsId')})`);
@@ -290,7 +292,8 @@ try {
   const closing = new Promise((resolve) => listeners.push((m) => {
     if (m.method === 'Runtime.bindingCalled' && m.params.name === 'vortigaTestWrote') resolve(tab.close());
   }));
-  await saveThen(tab, 'vortigaPage.onWrite = () => { vortigaPage.onWrite = null; vortigaTestWrote(""); }, true');
+  if (process.env.VORTIGA_TEST_NO_JOURNAL) await tab.evaluate('vortigaPage.writeJournal = () => {}, true');
+  await saveThen(tab, 'vortigaPage.onWrite = () => { vortigaPage.onWrite = null; vortigaTestWrote(""); }, true', control);
   await closing;
   tab = await openTab(pageUrl);
   await firstFrame(tab, 30, 'the first frame in a new tab');
