@@ -13,6 +13,21 @@ inline UiRect rect(float ax, float ay, float ox, float oy, float w, float h, int
   return UiRect{{ax, ay}, {ox, oy}, {w, h}, order};
 }
 
+// `r` with its own hit area: `w` x `h` reference pixels about the drawing's
+// centre moved by (`dx`, `dy`), where controls stand too close for each to be
+// grown to a fingertip's size about its own centre.
+inline UiRect withHit(UiRect r, float w, float h, float dx = 0, float dy = 0) {
+  r.hit = {w, h};
+  r.hitOffset = {dx, dy};
+  return r;
+}
+
+// The diagnostic controls (--debug) stand in a column closer than a
+// fingertip: each is reached on its drawing only.
+inline UiRect diagnosticRect(UiRect r) {
+  return withHit(r, r.size.x, r.size.y);
+}
+
 inline GameObject& label(Scene& s, std::string name, UiRect r, std::string text, float size = 28,
                          Color color = {1, 1, 1, 1}) {
   GameObject& o = s.createObject(std::move(name));

@@ -43,11 +43,25 @@ struct Sprite {
 // Where a UI element sits: `anchor` is a point of the screen in [0, 1] (0, 0 the
 // bottom-left corner), `offset` and `size` are pixels of a 1280x720 reference
 // screen, scaled with the screen height. The element is centred on anchor + offset.
+// The least side of a control's hit area in reference pixels: 44 CSS pixels,
+// a fingertip, on a phone's landscape screen down to 368 CSS pixels high
+// (the 720-high screen is fitted into it).
+inline constexpr float kLeastHit = 86;
+
+// A control is reached by a tap in its hit area: the element grown to a
+// fingertip's size, or, where controls stand too close for that, the scene's
+// own `hit` box, centred on the element's centre + `hitOffset` (reference
+// pixels; a zero size keeps the grown element).
 struct UiRect {
+  UiRect() = default;
+  UiRect(Vec2 anchor_, Vec2 offset_, Vec2 size_, int order_ = 0)
+      : anchor(anchor_), offset(offset_), size(size_), order(order_) {}
   Vec2 anchor{0.5f, 0.5f};
   Vec2 offset;
   Vec2 size{100, 40};
   int order = 0;
+  Vec2 hit;
+  Vec2 hitOffset;
 };
 
 enum class TextAlign { Left, Center, Right };

@@ -296,7 +296,7 @@ Vec2 Window::screenPoint(float outX, float outY) const {
 bool Window::tapAdCard(Vec2 p) {
   Ads* ads = engine_.services().ads;
   if (!ads || !ads->card()) return false;
-  if (uiScreenRect(adCardCloseRect(), engine_.screen()).contains(p)) ads->closeCard();
+  if (hitRect(adCardCloseRect(), engine_.screen()).contains(p)) ads->closeCard();
   return true;
 }
 
@@ -744,12 +744,12 @@ std::string Window::controlsJson() const {
     out += "\"}";
   };
   if (Ads* ads = engine_.services().ads; ads && ads->card()) {
-    add("AdClose", uiScreenRect(adCardCloseRect(), s));
+    add("AdClose", hitRect(adCardCloseRect(), s));
   } else if (scene) {
     for (GameObject* o : uiDrawOrder(*scene)) {
       if (!o->button() && !o->slider()) continue;
-      const ScreenRect r = uiScreenRect(*o->uiRect(), s);
-      if (controlAt(*scene, s, r.centre()) == o) add(o->name(), r);
+      const ScreenRect r = hitRect(*o->uiRect(), s);
+      if (controlAt(*scene, s, uiScreenRect(*o->uiRect(), s).centre()) == o) add(o->name(), r);
     }
   }
   return out + "]";

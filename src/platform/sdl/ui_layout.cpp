@@ -12,6 +12,19 @@ ScreenRect uiScreenRect(const UiRect& r, const Screen& s) {
   return {cx - w / 2, cy - h / 2, w, h};
 }
 
+ScreenRect hitRect(const UiRect& r, const Screen& s) {
+  const float k = uiScale(s);
+  const ScreenRect drawn = uiScreenRect(r, s);
+  Vec2 c = drawn.centre();
+  float w = std::max(drawn.w, kLeastHit * k), h = std::max(drawn.h, kLeastHit * k);
+  if (r.hit.x > 0 && r.hit.y > 0) {
+    c = {c.x + r.hitOffset.x * k, c.y + r.hitOffset.y * k};
+    w = r.hit.x * k;
+    h = r.hit.y * k;
+  }
+  return {c.x - w / 2, c.y - h / 2, w, h};
+}
+
 std::vector<GameObject*> uiDrawOrder(const Scene& scene) {
   std::vector<GameObject*> out;
   for (GameObject* o : scene.objects())
@@ -32,8 +45,11 @@ GameObject* controlAt(const Scene& scene, const Screen& screen, Vec2 p) {
   const auto order = uiDrawOrder(scene);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     GameObject* o = *it;
+    if (isControl(*o)) {
+      if (hitRect(*o->uiRect(), screen).contains(p)) return o;
+      continue;
+    }
     if (!uiScreenRect(*o->uiRect(), screen).contains(p)) continue;
-    if (isControl(*o)) return o;
     // A picture catches the point for the control it belongs to (an icon on a
     // button), or for nobody (a panel over the menu); a bare label lets it through.
     if (o->image()) {

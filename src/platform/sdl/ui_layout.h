@@ -30,6 +30,11 @@ struct LabelText {
 
 ScreenRect uiScreenRect(const UiRect& r, const Screen& s);
 
+// Where a tap reaches the control drawn at `r`: its own hit box where the
+// scene gives one, else the drawing grown about its centre to kLeastHit
+// wherever it is smaller.
+ScreenRect hitRect(const UiRect& r, const Screen& s);
+
 // Objects with a UiRect that are active in the hierarchy, bottom first: by
 // UiRect.order, then in creation order.
 std::vector<GameObject*> uiDrawOrder(const Scene& scene);
@@ -39,7 +44,8 @@ inline UiRect adCardCloseRect() {
   return UiRect{{1, 1}, {-90, -50}, {140, 64}, 1000};
 }
 
-// The control (an object with a button or a slider) drawn on top at `p`, or null.
+// The control (an object with a button or a slider) whose hit area at `p` is
+// on top, or null.
 GameObject* controlAt(const Scene& scene, const Screen& screen, Vec2 p);
 
 }  // namespace vortiga

@@ -12,6 +12,16 @@ namespace vortiga {
 
 namespace {
 constexpr float kCaptionX = -330, kArrowL = -110, kPictureX = 70, kArrowR = 250;
+// The rows stand closer than a fingertip, so their hit areas are laid out
+// here (reference pixels; at least 86 each way, none over another): the two
+// rows of arrows meet at y 114; the sliders are reached in their middle,
+// between the arrows' columns and between Less motion and Save, the sound
+// slider below the language's picture, the two meeting at y -40; Less motion
+// and Save meet Back up and Restore at y -160.
+constexpr float kHit = kLeastHit;
+UiRect arrowHit(UiRect r, float dy) {
+  return ui::withHit(r, kHit, kHit, 0, dy);
+}
 
 // A picture of a choice: a plate with its name.
 GameObject& picture(Scene& s, const ui::Panel& p, const std::string& name, float y,
@@ -42,10 +52,12 @@ GameObject& control(Scene& s, const ui::Panel& p, const std::string& name, UiRec
   return p.adopt(ui::button(s, name, r, text, art));
 }
 
-GameObject& slider(Scene& s, const ui::Panel& p, const std::string& name, float y,
+GameObject& slider(Scene& s, const ui::Panel& p, const std::string& name, float y, float hitBottom,
                    ui::Binding onChange) {
   GameObject& o = s.createObject(name);
-  o.setUiRect(ui::rect(0.5f, 0.5f, kPictureX, y, 380, 26, ui::kPanelControl));
+  // The middle of the slider, x -60 to 100, and 86 high from `hitBottom`.
+  o.setUiRect(ui::withHit(ui::rect(0.5f, 0.5f, kPictureX, y, 380, 26, ui::kPanelControl), 160, kHit,
+                          20 - kPictureX, hitBottom + kHit / 2 - y));
   Slider sl;
   sl.minValue = 0;
   sl.maxValue = 1;
@@ -61,10 +73,10 @@ struct Arrows {
 // Control type: swipe or tilt, between its arrows.
 Arrows buildControlChoice(Scene& s, const ui::Panel& p, SettingsPanel& settings) {
   caption(s, p, "ControlCaption", 150, "Control");
-  GameObject& left =
-      control(s, p, "SettingsControlLeft", ui::rect(0.5f, 0.5f, kArrowL, 150, 64, 64), "<");
-  GameObject& right =
-      control(s, p, "SettingsControlRight", ui::rect(0.5f, 0.5f, kArrowR, 150, 64, 64), ">");
+  GameObject& left = control(s, p, "SettingsControlLeft",
+                             arrowHit(ui::rect(0.5f, 0.5f, kArrowL, 150, 64, 64), 7), "<");
+  GameObject& right = control(s, p, "SettingsControlRight",
+                              arrowHit(ui::rect(0.5f, 0.5f, kArrowR, 150, 64, 64), 7), ">");
   GameObject& swipe = ui::localized(picture(s, p, "ControlSwipe", 150, "Swipe"), "Swipe");
   GameObject& tilt = ui::localized(picture(s, p, "ControlTilt", 150, "Tilt"), "Tilt");
   tilt.setActive(false);  // authored: swipe shown
@@ -77,10 +89,10 @@ Arrows buildControlChoice(Scene& s, const ui::Panel& p, SettingsPanel& settings)
 // Language: each picture names its language in that language.
 void buildLanguageChoice(Scene& s, const ui::Panel& p, SettingsPanel& settings) {
   caption(s, p, "LanguageCaption", 78, "Language");
-  GameObject& left =
-      control(s, p, "SettingsLanguageLeft", ui::rect(0.5f, 0.5f, kArrowL, 78, 64, 64), "<");
-  GameObject& right =
-      control(s, p, "SettingsLanguageRight", ui::rect(0.5f, 0.5f, kArrowR, 78, 64, 64), ">");
+  GameObject& left = control(s, p, "SettingsLanguageLeft",
+                             arrowHit(ui::rect(0.5f, 0.5f, kArrowL, 78, 64, 64), -7), "<");
+  GameObject& right = control(s, p, "SettingsLanguageRight",
+                              arrowHit(ui::rect(0.5f, 0.5f, kArrowR, 78, 64, 64), -7), ">");
   const char* names[] = {"English", "Русский", "中文"};
   const char* objects[] = {"LanguageEnglish", "LanguageRussian", "LanguageChinese"};
   for (int i = 0; i < 3; ++i) {
@@ -95,10 +107,10 @@ void buildLanguageChoice(Scene& s, const ui::Panel& p, SettingsPanel& settings) 
 // The two volumes; the music's slider acts on the menu's music player.
 void buildVolumes(Scene& s, const ui::Panel& p, SettingsPanel& settings, GameObject* music) {
   caption(s, p, "SoundCaption", 10, "Sound");
-  settings.sliderSound = slider(s, p, "SettingsSound", 10,
+  settings.sliderSound = slider(s, p, "SettingsSound", 10, -40,
                                 ui::call<&SettingsPanel::OnValueChangeSliderSound>(settings));
   caption(s, p, "MusicCaption", -52, "Music");
-  settings.sliderMusic = slider(s, p, "SettingsMusic", -52,
+  settings.sliderMusic = slider(s, p, "SettingsMusic", -52, -126,
                                 ui::call<&SettingsPanel::OnValueChangeSliderMusic>(settings));
   settings.musicAudio = music;
 }
@@ -108,7 +120,8 @@ void buildVolumes(Scene& s, const ui::Panel& p, SettingsPanel& settings, GameObj
 void buildMotionAndSave(Scene& s, const ui::Panel& p, SettingsPanel& settings) {
   GameObject& motion =
       ui::localized(control(s, p, "SettingsReducedMotion",
-                            ui::rect(0.5f, 0.5f, -250, -125, 380, 60), "Reduced motion", "button"),
+                            ui::withHit(ui::rect(0.5f, 0.5f, -250, -125, 380, 60), 380, kHit, 0, 8),
+                            "Reduced motion", "button"),
                     "ReducedMotion");
   // Its state on the button itself: a box at its left, ticked while on.
   ui::under(motion, ui::image(s, "ReducedMotionBox",
@@ -120,9 +133,11 @@ void buildMotionAndSave(Scene& s, const ui::Panel& p, SettingsPanel& settings) {
                                   "check", {0.2f, 0.7f, 0.35f, 1}));
   check.setActive(false);
   settings.reducedMotionCheck = check;
-  GameObject& save = ui::localized(
-      control(s, p, "SettingsSave", ui::rect(0.5f, 0.5f, 250, -125, 300, 60), "Save", "button"),
-      "Save");
+  GameObject& save =
+      ui::localized(control(s, p, "SettingsSave",
+                            ui::withHit(ui::rect(0.5f, 0.5f, 250, -125, 300, 60), 300, kHit, 0, 8),
+                            "Save", "button"),
+                    "Save");
   ui::bind(motion, ui::call<&SettingsPanel::ToggleReducedMotion>(settings));
   ui::bind(save, ui::call<&SettingsPanel::Save>(settings), ui::call<&MenuPanel::Close>(p.panel));
 }
@@ -169,10 +184,14 @@ void buildBackup(Scene& s, const ui::Panel& p) {
       "BackupDone"));
   done.setActive(false);
   GameObject& backupButton = ui::localized(
-      control(s, p, "Backup", ui::rect(0.5f, 0.5f, -250, -192, 380, 56), "Back up", "button"),
+      control(s, p, "Backup",
+              ui::withHit(ui::rect(0.5f, 0.5f, -250, -192, 380, 56), 380, kHit, 0, -11), "Back up",
+              "button"),
       "Backup");
   GameObject& restore = ui::localized(
-      control(s, p, "Restore", ui::rect(0.5f, 0.5f, 250, -192, 300, 56), "Restore", "button"),
+      control(s, p, "Restore",
+              ui::withHit(ui::rect(0.5f, 0.5f, 250, -192, 300, 56), 300, kHit, 0, -11), "Restore",
+              "button"),
       "Restore");
   ui::bind(backupButton, ui::call<&iCloud::Save>(backup), ui::show(done));
   buildRestoreQuestion(s, p, restore, backup);

@@ -121,10 +121,12 @@ ShieldBoss buildShieldBoss(Scene& s) {
 // Diagnostic controls (with --debug only): bring either form on at once.
 void buildBossDebugControls(Scene& s, BossControl& fight) {
   GameObject& debugBoss =
-      ui::button(s, "DebugBoss", ui::rect(1, 1, -70, -220, 110, 50), "Boss", "button_small");
+      ui::button(s, "DebugBoss", ui::diagnosticRect(ui::rect(1, 1, -70, -220, 110, 50)), "Boss",
+                 "button_small");
   ui::bind(debugBoss, ui::call<&BossControl::On>(fight));
-  GameObject& debugShield = ui::button(s, "DebugShieldBoss", ui::rect(1, 1, -70, -280, 110, 50),
-                                       "Shield", "button_small");
+  GameObject& debugShield =
+      ui::button(s, "DebugShieldBoss", ui::diagnosticRect(ui::rect(1, 1, -70, -280, 110, 50)),
+                 "Shield", "button_small");
   ui::bind(debugShield, ui::call<&BossControl::OnShieldBoss>(fight));
   for (GameObject* o : {&debugBoss, &debugShield}) o->setActive(debugControlsEnabled(s.settings()));
 }

@@ -15,7 +15,8 @@ bool debugControlsEnabled(const Settings& settings) {
 
 void buildDebugControl(PlayField& field) {
   GameObject& control =
-      ui::button(field.scene, "Debug", ui::rect(1, 1, -70, -160, 110, 50), "Die", "button_small");
+      ui::button(field.scene, "Debug", ui::diagnosticRect(ui::rect(1, 1, -70, -160, 110, 50)),
+                 "Die", "button_small");
   field.diagnostic = &control.addBehaviour<debug>();
   control.setActive(debugControlsEnabled(field.scene.settings()));
 }

@@ -21,7 +21,9 @@ void buildPauseMenu(PlayField& field) {
   ui::bind(resume, ui::call<&PauseMenu::UnPause>(pause), ui::hide(panel));
 
   GameObject& control =
-      ui::button(s, "Pause", ui::rect(1, 1, -70, -40, 110, 50), "Pause", "button_small");
+      // Its hit area stops at the screen's top edge.
+      ui::button(s, "Pause", ui::withHit(ui::rect(1, 1, -70, -40, 110, 50), 110, kLeastHit, 0, -3),
+                 "Pause", "button_small");
   ui::localized(control, "Pause");
   pause.panel = panel;
   pause.deathButton = *field.againButton;
