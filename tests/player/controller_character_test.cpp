@@ -27,12 +27,7 @@ class Controller : public ::testing::Test {
   float y() const { return c->transform().position().y; }
   // A screen y (pixels from the bottom) for a world height.
   float screenY(float worldY) const { return (worldY / 5.0f + 1) * 0.5f * 720; }
-  GameObject& tagged(const char* tag) {
-    GameObject& o = h.scene().createObject(tag);
-    o.setTag(tag);
-    h.scene().finishBuild();
-    return o;
-  }
+  GameObject& tagged(const char* tag) { return h.tagged(tag); }
   test::Harness h;
   ControllerCharacter* c = nullptr;
 };

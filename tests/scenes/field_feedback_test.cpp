@@ -34,12 +34,7 @@ class FieldFeedback : public ::testing::Test {
     ASSERT_NE(cloud, nullptr);
     ASSERT_EQ(h.engine->reducedMotion, reducedMotion);
   }
-  GameObject& tagged(const char* tag) {
-    GameObject& o = h.scene().createObject(tag);
-    o.setTag(tag);
-    h.scene().finishBuild();
-    return o;
-  }
+  GameObject& tagged(const char* tag) { return h.tagged(tag); }
   bool shown(const char* name) { return h.find(name)->activeInHierarchy(); }
   // The art of the character the cloud wears.
   std::string face() {

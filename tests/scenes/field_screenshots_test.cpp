@@ -30,13 +30,6 @@ struct Shot {
   void (*play)(test::Harness& h, const std::function<void(int)>& frames);
 };
 
-GameObject& tagged(test::Harness& h, const char* tag) {
-  GameObject& o = h.scene().createObject(tag);
-  o.setTag(tag);
-  h.scene().finishBuild();
-  return o;
-}
-
 const Shot kShots[] = {
     {"field-death", 1280, 720,
      [](test::Harness& h, const std::function<void(int)>& frames) {
@@ -77,13 +70,13 @@ const Shot kShots[] = {
     {"field-hit", 1280, 720,
      [](test::Harness& h, const std::function<void(int)>& frames) {
        frames(40);
-       h.behaviour<ControllerCharacter>()->onContact(tagged(h, "Rain"));
+       h.behaviour<ControllerCharacter>()->onContact(h.tagged("Rain"));
        frames(4);
      }},
     {"field-death-burst", 1280, 720,
      [](test::Harness& h, const std::function<void(int)>& frames) {
        frames(40);
-       h.behaviour<ControllerCharacter>()->onContact(tagged(h, "Lighting"));
+       h.behaviour<ControllerCharacter>()->onContact(h.tagged("Lighting"));
        frames(7);
      }},
     {"field-city", 1280, 720,

@@ -42,12 +42,7 @@ class Skills : public ::testing::Test {
     h.step();
   }
   std::size_t bolts() { return h.scene().spawnedCount(h.scene().findPrefab("FriendlyLightning")); }
-  GameObject& tagged(const char* tag) {
-    GameObject& o = h.scene().createObject(tag);
-    o.setTag(tag);
-    h.scene().finishBuild();
-    return o;
-  }
+  GameObject& tagged(const char* tag) { return h.tagged(tag); }
   test::Harness h;
   ControllerCharacter* c = nullptr;
   ProgressBar* bar = nullptr;

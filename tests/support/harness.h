@@ -71,6 +71,13 @@ class Harness : public OfflineServices {
 
   Scene& scene() { return *engine->scene(); }
   GameObject* find(const std::string& name) { return scene().find(name); }
+  // An object named and tagged `tag`, built into the running scene (a hazard or friend to touch).
+  GameObject& tagged(const char* tag) {
+    GameObject& o = scene().createObject(tag);
+    o.setTag(tag);
+    scene().finishBuild();
+    return o;
+  }
   template <class T>
   T* behaviour() {
     return scene().findBehaviour<T>();
