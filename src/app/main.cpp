@@ -134,11 +134,11 @@ const WindowModule* windowModule() {
 #endif
 }
 #endif
-}  // namespace
 
-int main(int argc, char** argv) {
-  Options o;
-  std::vector<ScriptCommand> script;
+// Reads the command line and checks everything before anything is opened or
+// written; the exit code when the launch ends here (help, or a usage error).
+std::optional<int> readCommandLine(int argc, char** argv, Options& o,
+                                   std::vector<ScriptCommand>& script) {
   try {
     o = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (o.help) {
@@ -149,7 +149,6 @@ int main(int argc, char** argv) {
       }
       return 0;
     }
-    // Everything is checked before anything is opened or written.
     for (const auto& [flag, file] :
          {std::pair{"--dump-state", &o.dumpState}, std::pair{"--screenshot", &o.screenshot}})
       if (!file->empty())
@@ -169,9 +168,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vortiga: %s: %s\n", o.script.c_str(), e.what());
     return 2;
   }
-  // A closed terminal, a stop or an interrupt ends the game as quitting does.
-  catchStopSignals();
-  if (o.headless) return runHeadless(o, std::move(script));
+  return std::nullopt;
+}
+
+int runWindow(const Options& o, std::vector<ScriptCommand> script) {
 #if VORTIGA_HAS_SDL || VORTIGA_WINDOW_MODULE
   const WindowModule* window = windowModule();
   if (!window) return 1;
@@ -222,7 +222,21 @@ int main(int argc, char** argv) {
   return window->run(boot->engine(), sdl, std::move(script));
 #endif
 #else
+  (void)o;
+  (void)script;
   std::fprintf(stderr, "vortiga: this build has no game window; run it with --headless\n");
   return 1;
 #endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::vector<ScriptCommand> script;
+  if (const auto ended = readCommandLine(argc, argv, o, script)) return *ended;
+  // A closed terminal, a stop or an interrupt ends the game as quitting does.
+  catchStopSignals();
+  if (o.headless) return runHeadless(o, std::move(script));
+  return runWindow(o, std::move(script));
 }

@@ -24,12 +24,10 @@ constexpr float kWheelRadius = 2.6f;
 constexpr float kSegmentRing = 1.9f;  // where the segments' colliders pass under the pointer
 }  // namespace
 
-void buildWheelPanel(Menu& menu) {
-  Scene& s = menu.scene;
-  const ui::Panel p = ui::panel(s, "Wheel", "Wheel");
-
-  // The wheel: a picture in the world that turns, its segments as children.
-  // World pieces of a panel are drawn with the panel's window.
+namespace {
+// The wheel: a picture in the world that turns, its segments as children.
+// World pieces of a panel are drawn with the panel's window.
+GameObject& buildWheel(Scene& s, const ui::Panel& p) {
   GameObject& wheel = p.adopt(s.createObject("Roulette"));
   wheel.transform().setLocalPosition(kWheelCentre);
   Sprite face;
@@ -55,8 +53,11 @@ void buildWheelPanel(Menu& menu) {
     l.color = {0.1f, 0.15f, 0.3f, 1};
     seg.addLabel(l);
   }
+  return wheel;
+}
 
-  // The pointer, fixed above the wheel, its tip over the segments' ring.
+// The pointer, fixed above the wheel, its tip over the segments' ring.
+arrow& buildPointer(Scene& s, const ui::Panel& p, GameObject& wheel) {
   GameObject& pointer = p.adopt(s.createObject("Arrow"));
   pointer.transform().setLocalPosition(kWheelCentre + Vec3{0, kWheelRadius + 0.15f, 0});
   Sprite tip;
@@ -71,10 +72,19 @@ void buildWheelPanel(Menu& menu) {
   pointer.addCollider(pc);
   auto& arrowScript = pointer.addBehaviour<arrow>();
   arrowScript.wheel = wheel;
+  return arrowScript;
+}
 
-  auto& cooldown = p.adopt(s.createObject("WheelTime")).addBehaviour<time>();
+// Right of the wheel: the balance, the countdown and the two controls.
+struct WheelColumn {
+  GameObject& balance;
+  GameObject& countdown;
+  GameObject& spin;
+  GameObject& watch;
+  GameObject& watchState;  // why the advertisement control does nothing now, if it does nothing
+};
 
-  // The balance, the countdown and the two controls, right of the wheel.
+WheelColumn buildColumn(Scene& s, const ui::Panel& p) {
   constexpr float kSide = 300;
   p.adopt(ui::image(s, "WheelCoin",
                     ui::rect(0.5f, 0.5f, kSide - 70, 150, 44, 44, ui::kPanelContent), "coin"));
@@ -82,7 +92,6 @@ void buildWheelPanel(Menu& menu) {
       ui::label(s, "WheelCoins", ui::rect(0.5f, 0.5f, kSide + 40, 150, 180, 50, ui::kPanelContent),
                 "0", 36, {1, 0.88f, 0.35f, 1}));
   balance.label()->align = TextAlign::Left;
-  arrowScript.text = balance;
   GameObject& countdown = p.adopt(ui::label(
       s, "WheelCountdown", ui::rect(0.5f, 0.5f, kSide, 70, 300, 44, ui::kPanelContent), "", 32));
   GameObject& spin = p.adopt(
@@ -91,24 +100,14 @@ void buildWheelPanel(Menu& menu) {
   GameObject& watch = p.adopt(ui::button(
       s, "WatchAd", ui::rect(0.5f, 0.5f, kSide, -140, 380, 80, ui::kPanelControl), "Watch an ad"));
   ui::localized(watch, "WatchAd");
-  // Why the advertisement control does nothing now, if it does nothing.
   GameObject& watchState = p.adopt(ui::label(
       s, "WatchAdState", ui::rect(0.5f, 0.5f, kSide, -205, 380, 36, ui::kPanelContent), "", 26));
   ui::localized(watchState, "");
+  return {balance, countdown, spin, watch, watchState};
+}
 
-  auto& wheelScript = wheel.addBehaviour<roulette>();
-  wheelScript.arrowScript = arrowScript;
-  wheelScript.colorButton = spin;
-  wheelScript.textRoulette = countdown;
-  wheelScript.time = cooldown;
-
-  auto& rewarded = s.createObject("Rewarded").addBehaviour<AdmobRewarded>();
-  rewarded.rouletteScript = wheelScript;
-  rewarded.timeScript = cooldown;
-  rewarded.adControl = watch;
-  rewarded.adState = watchState;
-
-  // The prize paid, large over the wheel, then flying to the balance.
+// The prize paid, large over the wheel, then flying to the balance.
+void buildPrize(Scene& s, const ui::Panel& p, roulette& wheelScript, GameObject& balance) {
   auto& celebration = p.root.addBehaviour<WheelPrize>();
   celebration.wheel = wheelScript;
   celebration.balance = balance;
@@ -124,11 +123,36 @@ void buildWheelPanel(Menu& menu) {
   prize.addLabel(std::move(digits));
   celebration.prize = prize;
   celebration.landSound = audioPlayer(s, p.root, "WheelPrizeSound", "coin");
+}
+}  // namespace
+
+void buildWheelPanel(Menu& menu) {
+  Scene& s = menu.scene;
+  const ui::Panel p = ui::panel(s, "Wheel", "Wheel");
+  GameObject& wheel = buildWheel(s, p);
+  arrow& arrowScript = buildPointer(s, p, wheel);
+  auto& cooldown = p.adopt(s.createObject("WheelTime")).addBehaviour<time>();
+  const WheelColumn column = buildColumn(s, p);
+  arrowScript.text = column.balance;
+
+  auto& wheelScript = wheel.addBehaviour<roulette>();
+  wheelScript.arrowScript = arrowScript;
+  wheelScript.colorButton = column.spin;
+  wheelScript.textRoulette = column.countdown;
+  wheelScript.time = cooldown;
+
+  auto& rewarded = s.createObject("Rewarded").addBehaviour<AdmobRewarded>();
+  rewarded.rouletteScript = wheelScript;
+  rewarded.timeScript = cooldown;
+  rewarded.adControl = column.watch;
+  rewarded.adState = column.watchState;
+
+  buildPrize(s, p, wheelScript, column.balance);
 
   GameObject& open = ui::openControl(s, "Wheel", ui::menuSlot(2), "Wheel", p);
   ui::bind(open, ui::call<&roulette::ShowRoulette>(wheelScript));
-  ui::bind(spin, ui::call<&roulette::Roll>(wheelScript));
-  ui::bind(watch, ui::call<&AdmobRewarded::ShowRewardedAd>(rewarded));
+  ui::bind(column.spin, ui::call<&roulette::Roll>(wheelScript));
+  ui::bind(column.watch, ui::call<&AdmobRewarded::ShowRewardedAd>(rewarded));
 }
 
 }  // namespace vortiga
