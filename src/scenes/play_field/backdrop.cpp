@@ -6,10 +6,8 @@
 
 namespace vortiga {
 
-void buildBackdrop(PlayField& field) {
-  const Backgrounds b = buildBackgrounds(field.scene);
-  field.backgrounds = &b.pictures;
-  field.skyColours = &b.colours;
+Backgrounds buildBackdrop(Scene& s) {
+  return buildBackgrounds(s);
 }
 
 }  // namespace vortiga

@@ -2,6 +2,7 @@
 // the cloud (the one chosen in the gallery stays, with its skill button, which
 // the skills add), the seventeen hat templates and the anchor on the cloud's
 // head where the chosen hat is put.
+#include <iterator>
 #include <string>
 
 #include "player/character_select_in_game.h"
@@ -16,21 +17,19 @@ constexpr int kHats = 17;
 constexpr int kCharacterOrder = 9, kHatOrder = 10;  // the ice block (11) covers both
 }  // namespace
 
-void buildCharacter(PlayField& field) {
-  Scene& s = field.scene;
-  GameObject& cloud = field.controller->gameObject();
-
+Characters buildCharacter(Scene& s, GameObject& cloud) {
   GameObject& select = s.createObject("CharacterSelectInGame");
   auto& chooser = select.addBehaviour<CharacterSelectInGame>();
+  static_assert(std::size(CharacterSelectInGame::characterArt) ==
+                std::tuple_size_v<decltype(Characters::riders)>);
+  Characters made{chooser, {}};
   int n = 0;
   for (const char* art : CharacterSelectInGame::characterArt) {
     GameObject& c = s.createObject("Character" + std::to_string(n++), &cloud);
     c.addSprite(Sprite{art, {1, 1, 1, 1}, CharacterSelectInGame::characterSize, kCharacterOrder});
     chooser.characters.emplace_back(c);
-    field.characters[n - 1] = &c;
+    made.riders[n - 1] = &c;
   }
-
-  field.characterSelect = &chooser;  // the skills add each character's button
 
   GameObject& anchor = s.createObject("HatAnchor", &cloud);
   anchor.transform().setLocalPosition({HatSpawn::hatAnchor.x, HatSpawn::hatAnchor.y, 0});
@@ -43,6 +42,7 @@ void buildCharacter(PlayField& field) {
       o.addSprite(Sprite{art, {1, 1, 1, 1}, HatSpawn::hatSize, kHatOrder});
     }));
   }
+  return made;
 }
 
 }  // namespace vortiga

@@ -11,8 +11,8 @@
 
 namespace vortiga {
 
-void buildCloud(PlayField& field) {
-  Scene& s = field.scene;
+PlayerCloud buildCloud(Scene& s, ProgressBar& progress, AudioManager& audio,
+                       BossHpSlider& bossSlider) {
   GameObject& cloud = s.createObject("Cloud");
   cloud.setTag("Player");
   cloud.addAnimator();
@@ -29,10 +29,9 @@ void buildCloud(PlayField& field) {
   controller.ice = ice;
   controller.iceAnim = ice;
   controller.icePosition = &ice.transform();
-  controller.progress = field.progress;
-  controller.audioManager = field.audio;
-  controller.sliderboss = field.bossSlider;
-  field.controller = &controller;
+  controller.progress = &progress;
+  controller.audioManager = &audio;
+  controller.sliderboss = &bossSlider;
 
   // The cloud's health in drops below the level, and a snowflake while frozen.
   auto& health = s.createObject("HealthView").addBehaviour<HealthView>();
@@ -44,7 +43,7 @@ void buildCloud(PlayField& field) {
   GameObject& frozen = ui::image(s, "FrozenMark", ui::rect(0, 1, 132, -100, 46, 46), "snow_flake");
   frozen.setActive(false);
   health.frozen = frozen;
-  field.cloud = &cloud;
+  return {cloud, controller};
 }
 
 }  // namespace vortiga

@@ -6,17 +6,16 @@
 #include "core/level.h"
 #include "core/score.h"
 #include "economy/coins.h"
+#include "hazards/boss_control.h"
 #include "presentation/background_change.h"
 #include "presentation/change_background.h"
-#include "hazards/boss_control.h"
 #include "scenes/play_field/play_field.h"
 #include "scenes/ui.h"
 #include "skills/key.h"
 
 namespace vortiga {
 
-void buildDeathButtons(PlayField& field) {
-  Scene& s = field.scene;
+DeathButtons buildDeathButtons(Scene& s, level& lvl) {
   GameObject& busObject = s.createObject("EventManager");
   auto& events = busObject.addBehaviour<EventManager>();
   GameObject& again = ui::button(s, "Again", ui::rect(0.5f, 0.5f, -320, 0, 260, 90, 31), "Again");
@@ -35,12 +34,8 @@ void buildDeathButtons(PlayField& field) {
   events.AgainButton = again;
   events.ExitButton = exit;
   events.KeyButton = keyButton;
-  events.levelScript = *field.levelScript;
-  field.events = &events;
-  field.againButton = &again;
-  field.exitButton = &exit;
-  field.keyButton = &keyButton;
-  field.key = &key;
+  events.levelScript = lvl;
+  return {events, again, exit, keyButton, key};
 }
 
 void bindDeathButtons(PlayField& field) {

@@ -13,12 +13,12 @@ bool debugControlsEnabled(const Settings& settings) {
   return settings.isOn(settings_keys::debugControls);
 }
 
-void buildDebugControl(PlayField& field) {
-  GameObject& control =
-      ui::button(field.scene, "Debug", ui::diagnosticRect(ui::rect(1, 1, -70, -160, 110, 50)),
-                 "Die", "button_small");
-  field.diagnostic = &control.addBehaviour<debug>();
-  control.setActive(debugControlsEnabled(field.scene.settings()));
+debug& buildDebugControl(Scene& s) {
+  GameObject& control = ui::button(
+      s, "Debug", ui::diagnosticRect(ui::rect(1, 1, -70, -160, 110, 50)), "Die", "button_small");
+  auto& diagnostic = control.addBehaviour<debug>();
+  control.setActive(debugControlsEnabled(s.settings()));
+  return diagnostic;
 }
 
 }  // namespace vortiga

@@ -8,8 +8,7 @@
 
 namespace vortiga {
 
-void buildHud(PlayField& field) {
-  Scene& s = field.scene;
+Hud buildHud(Scene& s) {
   // The player's level (the analytics of Exit report it), after a caption that
   // says what the number is.
   GameObject& caption = ui::localized(
@@ -17,7 +16,7 @@ void buildHud(PlayField& field) {
   caption.label()->align = TextAlign::Right;
   auto& levelObject = ui::label(s, "Level", ui::rect(0, 1, 150, -40, 60, 50), "1", 30);
   levelObject.label()->align = TextAlign::Left;
-  field.levelScript = &levelObject.addBehaviour<level>();
+  auto& lvl = levelObject.addBehaviour<level>();
 
   // The skill charge bar over its dim track.
   ui::image(s, "ProgressTrack", ui::rect(0.5f, 0, 0, 40, 300, 24), "bar",
@@ -26,17 +25,18 @@ void buildHud(PlayField& field) {
       ui::image(s, "ProgressBar", ui::rect(0.5f, 0, 0, 40, 300, 24), "bar", {1, 0.85f, 0.3f, 1});
   bar.image()->filled = true;
   bar.image()->setFillAmount(0);
-  field.progress = &bar.addBehaviour<ProgressBar>();
-  field.progress->image = bar;
+  auto& progress = bar.addBehaviour<ProgressBar>();
+  progress.image = bar;
 
   // The boss's health bar, shown while a boss is on: over the boss at the right
   // edge, apart from the experience bar's row.
   auto& bossBar = s.createObject("BossHpSlider");
   bossBar.setUiRect(ui::rect(1, 0.5f, -300, 150, 260, 22));
   bossBar.addSlider().setValueWithoutNotify(1);
-  field.bossSlider = &bossBar.addBehaviour<BossHpSlider>();
-  field.bossSlider->slider = bossBar;
+  auto& bossSlider = bossBar.addBehaviour<BossHpSlider>();
+  bossSlider.slider = bossBar;
   bossBar.setActive(false);
+  return {lvl, progress, bossSlider};
 }
 
 }  // namespace vortiga

@@ -1,8 +1,12 @@
 #pragma once
 // The play field (scene 2), built piece by piece, one file per piece. The pieces
 // run in a fixed order, since the order objects are made is the order their
-// behaviours start and update; each piece fills in what later ones bind to.
+// behaviours start and update. Each piece takes what it binds to as parameters
+// and returns what it made, so a piece cannot be called before what it needs.
+#include <array>
+
 #include "platform/engine/scene.h"
+#include "scenes/presentation.h"
 
 namespace vortiga {
 
@@ -27,6 +31,7 @@ class skillFastStart;
 class Settings;
 class SpawnManager;
 
+// What the pieces from the hazards on still read of the earlier ones.
 struct PlayField {
   Scene& scene;
   BackgroundChange* backgrounds = nullptr;    // backdrop
@@ -73,25 +78,75 @@ struct PlayField {
 bool debugControlsEnabled(const Settings& settings);
 
 // In the order buildPlayField runs them.
-void buildBackdrop(PlayField& field);      // backdrop.cpp: the sky, its pictures and shadow
-void buildSound(PlayField& field);         // sound_players.cpp: the effect players and the music
-void buildHud(PlayField& field);           // hud.cpp: level, skill bar, boss bar
-void buildProgress(PlayField& field);      // progress.cpp: experience, run coins, level-up notice
-void buildCloud(PlayField& field);         // cloud.cpp: the player's cloud and its ice
-void buildCharacter(PlayField& field);     // character.cpp: the characters and the chosen hat
-void buildDeathButtons(PlayField& field);  // death_buttons.cpp: the bus, Again, Menu, Key
-void buildDebugControl(PlayField& field);  // debug_control.cpp
-void buildTutorial(PlayField& field);      // tutorial.cpp: the hand and its helper
-void buildHazards(PlayField& field);       // hazards.cpp: who touches whom, the templates
-void buildSpawners(PlayField& field);      // spawners.cpp
-void buildBorders(PlayField& field);       // borders.cpp
-void buildScore(PlayField& field);         // score_label.cpp
-void buildPauseMenu(PlayField& field);     // pause_panel.cpp
-void buildDeathScreen(PlayField& field);   // death_cover.cpp: the dim cover and the scores
-void buildSkills(PlayField& field);        // skills.cpp: characters, skill buttons, effects, allies
-void buildFastStart(PlayField& field);     // fast_start.cpp: the fast-start button and count
-void buildBoss(PlayField& field);          // boss.cpp: both forms, bolts, warning, camera
-void buildAds(PlayField& field);           // death_interstitial.cpp: every third death
+
+// backdrop.cpp: the sky, its pictures and shadow.
+Backgrounds buildBackdrop(Scene& s);
+
+// sound_players.cpp: the effect players and the music.
+AudioManager& buildSound(Scene& s);
+
+// hud.cpp: the level, the skill charge bar, the boss's health bar.
+struct Hud {
+  level& levelScript;
+  ProgressBar& progress;
+  BossHpSlider& bossSlider;
+};
+Hud buildHud(Scene& s);
+
+// progress.cpp: experience, the run's coins, the level-up notice; all three
+// follow the level.
+struct RunProgress {
+  exp& experience;
+  Coins& coins;
+  GameObject& coinIcon;
+  GameObject& coinsText;  // the coins' own label
+};
+RunProgress buildProgress(Scene& s, level& levelScript);
+
+// cloud.cpp: the player's cloud, its ice, its controller and its health; the
+// controller reads both bars and plays the hit sound.
+struct PlayerCloud {
+  GameObject& cloud;
+  ControllerCharacter& controller;
+};
+PlayerCloud buildCloud(Scene& s, ProgressBar& progress, AudioManager& audio,
+                       BossHpSlider& bossSlider);
+
+// character.cpp: the four characters riding on the cloud, the chooser that
+// shows the chosen one, and the hats.
+struct Characters {
+  CharacterSelectInGame& select;      // the skills add each character's button
+  std::array<GameObject*, 4> riders;  // in character order, each made
+};
+Characters buildCharacter(Scene& s, GameObject& cloud);
+
+// death_buttons.cpp: the bus and Again, Menu and Key, hidden while a run goes
+// on; bound by bindDeathButtons once what they call exists.
+struct DeathButtons {
+  EventManager& events;
+  GameObject& again;
+  GameObject& exit;
+  GameObject& keyButton;
+  Key& key;
+};
+DeathButtons buildDeathButtons(Scene& s, level& levelScript);
+
+// debug_control.cpp: the diagnostic control that ends the run (--debug only).
+debug& buildDebugControl(Scene& s);
+
+// tutorial.cpp: the tutorial hand, with its text below it, and its helper.
+GameObject& buildTutorial(Scene& s);
+
+void buildHazards(PlayField& field);      // hazards.cpp: who touches whom, the templates
+void buildSpawners(PlayField& field);     // spawners.cpp
+void buildBorders(PlayField& field);      // borders.cpp
+void buildScore(PlayField& field);        // score_label.cpp
+void buildPauseMenu(PlayField& field);    // pause_panel.cpp
+void buildDeathScreen(PlayField& field);  // death_cover.cpp: the dim cover and the scores
+void buildSkills(PlayField& field);       // skills.cpp: characters, skill buttons, effects, allies
+void buildFastStart(PlayField& field);    // fast_start.cpp: the fast-start button and count
+void buildBoss(PlayField& field);         // boss.cpp: both forms, bolts, warning, camera
+void buildAds(PlayField& field);          // death_interstitial.cpp: every third death
 // feedback.cpp: how the field answers: hurt faces, bursts, the flash, flying
 // coins, the fast start's trail and mark, the run's summary, a beaten boss.
 void buildFeedback(PlayField& field);

@@ -11,10 +11,7 @@
 
 namespace vortiga {
 
-void buildProgress(PlayField& field) {
-  Scene& s = field.scene;
-  level& lvl = *field.levelScript;
-
+RunProgress buildProgress(Scene& s, level& lvl) {
   // The bar beside the level, over its dim track, and the cloud at its end that jumps when a level
   // is gained.
   ui::image(s, "ExpTrack", ui::rect(0, 1, 310, -40, 220, 18), "bar", {0.2f, 0.25f, 0.4f, 0.45f});
@@ -53,10 +50,7 @@ void buildProgress(PlayField& field) {
   backdrop.setActive(false);
   noticeText.setActive(false);
 
-  field.experience = &experience;
-  field.coins = &coins;
-  field.coinIcon = &coinIcon;
-  field.coinsText = &coinsLabel;
+  return {experience, coins, coinIcon, coinsLabel};
 }
 
 }  // namespace vortiga

@@ -5,8 +5,7 @@
 
 namespace vortiga {
 
-void buildSound(PlayField& field) {
-  Scene& s = field.scene;
+AudioManager& buildSound(Scene& s) {
   GameObject& audioObject = s.createObject("AudioManager");
   auto& audio = audioObject.addBehaviour<AudioManager>();
   audio.takeItemSound = audioPlayer(s, audioObject, "TakeItemSound", "take_item");
@@ -18,7 +17,7 @@ void buildSound(PlayField& field) {
   audio.speedsound = audioPlayer(s, audioObject, "SpeedSound", "speed");
   audio.musicSound = audioPlayer(s, audioObject, "Music", "");
   audio.musicFiles = musicTracks();
-  field.audio = &audio;
+  return audio;
 }
 
 }  // namespace vortiga

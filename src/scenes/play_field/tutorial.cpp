@@ -5,8 +5,7 @@
 
 namespace vortiga {
 
-void buildTutorial(PlayField& field) {
-  Scene& s = field.scene;
+GameObject& buildTutorial(Scene& s) {
   GameObject& hand =
       ui::image(s, "TutorialHand", ui::rect(0.13f, 0.5f, 90, -40, 90, 90, 5), "hand");
   hand.addAnimator().setBool("move", true);
@@ -15,7 +14,7 @@ void buildTutorial(PlayField& field) {
                                 "SwipeToSteer"));
   GameObject& tutorial = s.createObject("TutorialHelper");
   tutorial.addBehaviour<TutorialHelper>().characterHandHelper = hand;
-  field.tutorialHand = &hand;
+  return hand;
 }
 
 }  // namespace vortiga
