@@ -29,9 +29,9 @@ void border(Scene& s, const char* name, float centreX) {
 
 }  // namespace
 
-void buildBorders(PlayField& field) {
-  border(field.scene, "BorderLeft", kLeftBorderInnerX - kBorderThickness / 2);
-  border(field.scene, "BorderRight", kRightBorderInnerX + kBorderThickness / 2);
+void buildBorders(Scene& s) {
+  border(s, "BorderLeft", kLeftBorderInnerX - kBorderThickness / 2);
+  border(s, "BorderRight", kRightBorderInnerX + kBorderThickness / 2);
 }
 
 }  // namespace vortiga

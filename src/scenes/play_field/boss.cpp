@@ -133,8 +133,8 @@ void buildBossDebugControls(Scene& s, BossControl& fight) {
 
 }  // namespace
 
-void buildBoss(PlayField& field) {
-  Scene& s = field.scene;
+BossFight buildBoss(Scene& s, BossHpSlider& bossSlider, AudioManager& audio,
+                    SpawnManager& hazardSpawner) {
   // The boss's colliders only answer taps: nothing touches them, so no bolt of
   // the shot or the allies can take the boss off the field.
   for (int layer = 0; layer < 16; ++layer)
@@ -160,15 +160,15 @@ void buildBoss(PlayField& field) {
   GameObject& fightObject = s.createObject("BossControl");
   auto& fight = fightObject.addBehaviour<BossControl>();
   fight.bossEnemy = boss.body;
-  fight.sliderBoss = field.bossSlider->gameObject();
+  fight.sliderBoss = bossSlider.gameObject();
   fight.hand = boss.hand;
   fight.bossScript = boss.boss;
-  fight.sliderScript = *field.bossSlider;
-  fight.audioManager = field.audio;
+  fight.sliderScript = bossSlider;
+  fight.audioManager = &audio;
   fight.shieldBoss = shield.body;
   fight.shieldBossPosition = shield.muzzle;
   fight.shield = shield.look;
-  fight.spawnManager = field.hazardSpawner;
+  fight.spawnManager = &hazardSpawner;
   fight.lighting = {straight, up, down};
   fight.spawnPoints = {ObjectRef(boss.attackPoint)};
   fight.amountOfEnemiesToSpawn = kAttackBatch;
@@ -176,14 +176,12 @@ void buildBoss(PlayField& field) {
   fight.yieldTimeMax = kAttackWaitMax;
   fight.cameraAnimator = camera;
   fight.warning = warning;
-  field.bossSlider->bossControl = ui::call<&BossControl::Off>(fight);
+  bossSlider.bossControl = ui::call<&BossControl::Off>(fight);
 
   for (GameObject* o : {&boss.body, &shield.body, &warning}) o->setActive(false);
 
-  field.boss = &fight;
-  field.bossLook = &boss.look;
-
   buildBossDebugControls(s, fight);
+  return {fight, boss.look};
 }
 
 }  // namespace vortiga

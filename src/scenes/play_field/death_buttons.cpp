@@ -38,35 +38,34 @@ DeathButtons buildDeathButtons(Scene& s, level& lvl) {
   return {events, again, exit, keyButton, key};
 }
 
-void bindDeathButtons(PlayField& field) {
-  Scene& s = field.scene;
-  EventManager& events = *field.events;
-  GameObject& again = *field.againButton;
-  GameObject& exit = *field.exitButton;
-  GameObject& keyButton = *field.keyButton;
+void bindDeathButtons(Scene& s, const DeathButtons& buttons, const DeathButtonCalls& calls) {
+  EventManager& events = buttons.events;
+  GameObject& again = buttons.again;
+  GameObject& exit = buttons.exit;
+  GameObject& keyButton = buttons.keyButton;
   // Again raises AgainEvent and hides the three buttons itself (the bus hides
   // them only on a key); a boss that is on leaves, so the new run starts on a
   // quiet field; then the score stores a new best and counts from 0, and the
   // run's experience, level and coins are stored, all four together.
   ui::bind(again, ui::call<&EventManager::ButtonAgain>(events), ui::hide(again), ui::hide(exit),
-           ui::hide(keyButton), ui::call<&BossControl::OffButton>(*field.boss),
-           ui::together(s.prefs(), ui::call<&score::StartAgain>(*field.points),
-                        ui::call<&exp::SaveExp>(*field.experience),
-                        ui::call<&level::SaveLvl>(*field.levelScript),
-                        ui::call<&Coins::Save>(*field.coins)),
+           ui::hide(keyButton), ui::call<&BossControl::OffButton>(calls.boss),
+           ui::together(s.prefs(), ui::call<&score::StartAgain>(calls.points),
+                        ui::call<&exp::SaveExp>(calls.progress.experience),
+                        ui::call<&level::SaveLvl>(calls.levelScript),
+                        ui::call<&Coins::Save>(calls.progress.coins)),
            // and a new sky: a background picture and a fast breath of its
            // shadow, and a colour pair.
-           ui::call<&BackgroundChange::Again>(*field.backgrounds),
-           ui::call<&ChangeBackground::RandomBackground>(*field.skyColours));
+           ui::call<&BackgroundChange::Again>(calls.sky.pictures),
+           ui::call<&ChangeBackground::RandomBackground>(calls.sky.colours));
   // Exit stores the best score and the run's progress, together, before the
   // menu loads.
   ui::bind(exit,
-           ui::together(s.prefs(), ui::call<&score::SaveScore>(*field.points),
-                        ui::call<&exp::SaveExp>(*field.experience),
-                        ui::call<&level::SaveLvl>(*field.levelScript),
-                        ui::call<&Coins::Save>(*field.coins)),
+           ui::together(s.prefs(), ui::call<&score::SaveScore>(calls.points),
+                        ui::call<&exp::SaveExp>(calls.progress.experience),
+                        ui::call<&level::SaveLvl>(calls.levelScript),
+                        ui::call<&Coins::Save>(calls.progress.coins)),
            ui::call<&EventManager::GoToMenu>(events));
-  ui::bind(keyButton, ui::call<&Key::KeyStart>(*field.key));
+  ui::bind(keyButton, ui::call<&Key::KeyStart>(buttons.key));
 }
 
 }  // namespace vortiga

@@ -1,15 +1,14 @@
 // The death screen: a dim cover over the field with the run's score and the
 // best score, shown with the death buttons, which it keeps centred.
 #include "core/death_screen.h"
-
 #include "core/score.h"
 #include "scenes/play_field/play_field.h"
 #include "scenes/ui.h"
 
 namespace vortiga {
 
-void buildDeathScreen(PlayField& field) {
-  Scene& s = field.scene;
+DeathCover buildDeathScreen(Scene& s, const DeathButtons& buttons, score& points,
+                            GameObject& tutorialHand) {
   GameObject& dim = ui::image(s, "DeathDim", ui::rect(0.5f, 0.5f, 0, 0, 1280, 720, 30), "",
                               {0.04f, 0.06f, 0.16f, 0.6f});
   const Color caption{0.8f, 0.86f, 1, 1};
@@ -29,20 +28,17 @@ void buildDeathScreen(PlayField& field) {
   dim.setActive(false);
 
   auto& screen = s.createObject("DeathScreen").addBehaviour<DeathScreen>();
-  screen.againButton = *field.againButton;
-  screen.exitButton = *field.exitButton;
-  screen.keyButton = *field.keyButton;
+  screen.againButton = buttons.again;
+  screen.exitButton = buttons.exit;
+  screen.keyButton = buttons.keyButton;
   screen.dim = dim;
   screen.runScore = run;
   screen.bestScore = best;
-  screen.scoreScript = *field.points;
-  if (GameObject* hand = field.tutorialHand) {
-    screen.hiddenWhileShown.emplace_back(*hand);
-    for (GameObject* text : hand->transform().children())
-      screen.hiddenWhileShown.emplace_back(*text);
-  }
-  field.deathDim = &dim;
-  field.deathScreen = &screen;
+  screen.scoreScript = points;
+  screen.hiddenWhileShown.emplace_back(tutorialHand);
+  for (GameObject* text : tutorialHand.transform().children())
+    screen.hiddenWhileShown.emplace_back(*text);
+  return {dim, screen};
 }
 
 }  // namespace vortiga

@@ -4,8 +4,8 @@
 
 namespace vortiga {
 
-void buildAds(PlayField& field) {
-  field.scene.createObject("AdmobInGame").addBehaviour<admobInGame>();
+void buildAds(Scene& s) {
+  s.createObject("AdmobInGame").addBehaviour<admobInGame>();
 }
 
 }  // namespace vortiga

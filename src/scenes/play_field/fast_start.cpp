@@ -8,8 +8,7 @@
 
 namespace vortiga {
 
-void buildFastStart(PlayField& field) {
-  Scene& s = field.scene;
+FastStart buildFastStart(Scene& s, PlayControls& controls) {
   GameObject& button =
       ui::image(s, "FastStartButton", ui::rect(0, 0, 110, 115, 150, 150, 2), "fast_start");
   button.addButton();
@@ -19,9 +18,8 @@ void buildFastStart(PlayField& field) {
   auto& fast = s.createObject("FastStart").addBehaviour<skillFastStart>();
   fast.image = button;
   fast.label = count;
-  field.fastStartButton = &button;
-  field.fastStart = &fast;
-  field.controls->fastStart = fast;
+  controls.fastStart = fast;
+  return {button, fast};
 }
 
 }  // namespace vortiga

@@ -35,8 +35,7 @@ GameObject& worldPicture(Scene& s, const char* name, GameObject* parent, Sprite 
   return o;
 }
 
-void buildImpact(PlayField& field, GameObject& sounds) {
-  Scene& s = field.scene;
+void buildImpact(Scene& s, const FeedbackNeeds& needs, GameObject& sounds) {
   GameObject& burst = worldPicture(s, "CloudBurst", nullptr,
                                    Sprite{"burst_piece", {1, 1, 1, 1}, {1.5f, 1.5f}, 14}, "burst");
   GameObject& flash = ui::image(s, "DeathFlash", ui::rect(0.5f, 0.5f, 0, 0, 1280, 720, 29), "flash",
@@ -44,28 +43,26 @@ void buildImpact(PlayField& field, GameObject& sounds) {
   flash.addAnimator().setBool("flash", false);
   flash.setActive(false);
   auto& impact = s.createObject("Impact").addBehaviour<Impact>();
-  impact.cloud = *field.cloud;
-  for (GameObject* c : field.characters)
-    if (c) impact.faces.emplace_back(*c);
+  impact.cloud = needs.player.cloud;
+  for (GameObject* c : needs.faces) impact.faces.emplace_back(*c);
   impact.burst = burst;
   impact.flash = flash;
   impact.burstSound = audioPlayer(s, sounds, "BurstSound", "burst");
 }
 
-void buildCoinFlight(PlayField& field, GameObject& sounds) {
-  Scene& s = field.scene;
+void buildCoinFlight(Scene& s, const FeedbackNeeds& needs, GameObject& sounds) {
   // The counter stands where the coins' own label is; that one keeps the
   // balance as the run's rules write it, unseen.
-  GameObject& own = *field.coinsText;
+  GameObject& own = needs.progress.coinsText;
   GameObject& counter = ui::label(s, "CoinsCounter", *own.uiRect(), own.label()->text,
                                   own.label()->fontSize, own.label()->color);
   counter.label()->align = own.label()->align;
   own.label()->color.a = 0;
   auto& flight = s.createObject("CoinFlight").addBehaviour<CoinFlight>();
-  flight.coins = *field.coins;
-  flight.source = *field.cloud;
+  flight.coins = needs.progress.coins;
+  flight.source = needs.player.cloud;
   flight.counter = counter;
-  flight.target = *field.coinIcon;
+  flight.target = needs.progress.coinIcon;
   for (int i = 0; i < kFlyingCoins; ++i) {
     GameObject& coin =
         ui::image(s, "FlyingCoin" + std::to_string(i), ui::rect(0, 0, 0, 0, 30, 30, 20), "coin");
@@ -75,15 +72,15 @@ void buildCoinFlight(PlayField& field, GameObject& sounds) {
   flight.landSound = audioPlayer(s, sounds, "CoinSound", "coin");
 }
 
-void buildFastStartView(PlayField& field) {
-  Scene& s = field.scene;
+void buildFastStartView(Scene& s, const FeedbackNeeds& needs) {
+  GameObject* cloud = &needs.player.cloud;
   GameObject& trail =
-      worldPicture(s, "FastStartTrail", field.cloud,
+      worldPicture(s, "FastStartTrail", cloud,
                    Sprite{"speed_trail", {1, 1, 1, 0.9f}, {2.4f, 1.2f}, 8}, "speedTurn");
   trail.transform().setLocalPosition({-1.2f, 0, 0});
   trail.animator()->setBool("speedTurn", true);
   GameObject& glow =
-      worldPicture(s, "FastStartImmunity", field.cloud,
+      worldPicture(s, "FastStartImmunity", cloud,
                    Sprite{"immunity_glow", {1, 1, 1, 1}, {1.9f, 1.5f}, 12}, "shieldTurn");
   glow.animator()->setBool("shieldTurn", true);
   GameObject& mark = ui::localized(
@@ -91,8 +88,8 @@ void buildFastStartView(PlayField& field) {
       "FastStartMark");
   mark.setActive(false);
   auto& view = s.createObject("FastStartView").addBehaviour<FastStartView>();
-  view.fastStart = *field.fastStart;
-  view.controller = *field.controller;
+  view.fastStart = needs.fastStart;
+  view.controller = needs.player.controller;
   view.trail = trail;
   view.immunity = glow;
   view.mark = mark;
@@ -100,9 +97,8 @@ void buildFastStartView(PlayField& field) {
 
 // Below the death buttons: the coins the run found and the level bar; under
 // the best score, "New best!".
-void buildRunSummary(PlayField& field) {
-  Scene& s = field.scene;
-  GameObject& dim = *field.deathDim;
+void buildRunSummary(Scene& s, const FeedbackNeeds& needs) {
+  GameObject& dim = needs.deathCover.dim;
   const Color caption{0.8f, 0.86f, 1, 1};
   GameObject& best = ui::under(
       dim, ui::localized(ui::label(s, "NewBest", ui::rect(0.5f, 0.5f, 150, 97, 260, 36, 31),
@@ -133,19 +129,18 @@ void buildRunSummary(PlayField& field) {
   bar.image()->setFillAmount(0);
 
   auto& summary = s.createObject("RunSummary").addBehaviour<RunSummary>();
-  summary.screen = *field.deathScreen;
-  summary.scoreScript = *field.points;
-  summary.coins = *field.coins;
-  summary.experience = *field.experience;
-  summary.levelScript = *field.levelScript;
+  summary.screen = needs.deathCover.screen;
+  summary.scoreScript = needs.points;
+  summary.coins = needs.progress.coins;
+  summary.experience = needs.progress.experience;
+  summary.levelScript = needs.levelScript;
   summary.newBest = best;
   summary.runCoins = coins;
   summary.levelText = level;
   summary.levelBar = bar;
 }
 
-void buildBossBeaten(PlayField& field, GameObject& sounds) {
-  Scene& s = field.scene;
+void buildBossBeaten(Scene& s, const FeedbackNeeds& needs, GameObject& sounds) {
   GameObject& burst = worldPicture(s, "BossBurst", nullptr,
                                    Sprite{"burst_piece", {1, 1, 1, 1}, {2.6f, 2.6f}, 14}, "burst");
   GameObject& banner =
@@ -154,7 +149,7 @@ void buildBossBeaten(PlayField& field, GameObject& sounds) {
                     "BossBeaten");
   banner.setActive(false);
   auto& beaten = s.createObject("BossBeaten").addBehaviour<BossBeaten>();
-  beaten.body = *field.bossLook;
+  beaten.body = needs.bossLook;
   beaten.burst = burst;
   beaten.banner = banner;
   beaten.sound = audioPlayer(s, sounds, "BossBeatenSound", "boss_beaten");
@@ -162,13 +157,13 @@ void buildBossBeaten(PlayField& field, GameObject& sounds) {
 
 }  // namespace
 
-void buildFeedback(PlayField& field) {
-  GameObject& sounds = field.scene.createObject("FeedbackSounds");
-  buildImpact(field, sounds);
-  buildCoinFlight(field, sounds);
-  buildFastStartView(field);
-  buildRunSummary(field);
-  buildBossBeaten(field, sounds);
+void buildFeedback(Scene& s, const FeedbackNeeds& needs) {
+  GameObject& sounds = s.createObject("FeedbackSounds");
+  buildImpact(s, needs, sounds);
+  buildCoinFlight(s, needs, sounds);
+  buildFastStartView(s, needs);
+  buildRunSummary(s, needs);
+  buildBossBeaten(s, needs, sounds);
 }
 
 }  // namespace vortiga

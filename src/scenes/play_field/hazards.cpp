@@ -27,9 +27,9 @@ constexpr float kLightningAngle = -0.6f;
 constexpr int kFriendlyLightningSpeed = 14;
 
 template <class Drift>
-const Prefab* driftTemplate(Scene& s, const char* name, const char* tag, Sprite sprite,
+const Prefab& driftTemplate(Scene& s, const char* name, const char* tag, Sprite sprite,
                             Collider collider) {
-  return s.addPrefab(name, [=](GameObject& o) {
+  return *s.addPrefab(name, [=](GameObject& o) {
     o.setTag(tag);
     o.addSprite(sprite);
     o.addCollider(collider);
@@ -55,22 +55,21 @@ void setCollisionMatrix(Physics& physics) {
 
 }  // namespace
 
-void buildHazards(PlayField& field) {
-  Scene& s = field.scene;
+HazardTemplates buildHazards(Scene& s) {
   setCollisionMatrix(s.physics());
-  field.rain = driftTemplate<RainEnemy>(s, "RainDrop", "Rain",
-                                        Sprite{"rain_drop", {1, 1, 1, 1}, {0.42f, 0.64f}, 5},
-                                        circle(0.2f, layers::Hazard));
-  field.snow = driftTemplate<SnowEnemy>(s, "SnowFlake", "Snow",
-                                        Sprite{"snow_flake", {1, 1, 1, 1}, {0.6f, 0.6f}, 5},
-                                        circle(0.22f, layers::Hazard));
-  field.toxic = driftTemplate<ToxicEnemy>(s, "ToxicDrop", "Toxic",
-                                          Sprite{"toxic_drop", {1, 1, 1, 1}, {0.54f, 0.74f}, 5},
-                                          circle(0.22f, layers::Hazard));
-  field.friendCloud = driftTemplate<Friend>(s, "FriendCloud", "Friend",
-                                            Sprite{"friend_cloud", {1, 1, 1, 1}, {1.1f, 0.75f}, 5},
-                                            circle(0.38f, layers::Friend));
-  field.lightning = s.addPrefab("Lightning", [](GameObject& o) {
+  const Prefab& rain = driftTemplate<RainEnemy>(
+      s, "RainDrop", "Rain", Sprite{"rain_drop", {1, 1, 1, 1}, {0.42f, 0.64f}, 5},
+      circle(0.2f, layers::Hazard));
+  const Prefab& snow = driftTemplate<SnowEnemy>(s, "SnowFlake", "Snow",
+                                                Sprite{"snow_flake", {1, 1, 1, 1}, {0.6f, 0.6f}, 5},
+                                                circle(0.22f, layers::Hazard));
+  const Prefab& toxic = driftTemplate<ToxicEnemy>(
+      s, "ToxicDrop", "Toxic", Sprite{"toxic_drop", {1, 1, 1, 1}, {0.54f, 0.74f}, 5},
+      circle(0.22f, layers::Hazard));
+  const Prefab& friendCloud = driftTemplate<Friend>(
+      s, "FriendCloud", "Friend", Sprite{"friend_cloud", {1, 1, 1, 1}, {1.1f, 0.75f}, 5},
+      circle(0.38f, layers::Friend));
+  const Prefab& lightning = *s.addPrefab("Lightning", [](GameObject& o) {
     o.setTag("Lighting");
     o.addSprite(Sprite{"lightning", {1, 1, 1, 1}, {0.5f, 1.2f}, 6});
     o.addCollider(box(0.3f, 1.0f, layers::Hazard));
@@ -79,11 +78,12 @@ void buildHazards(PlayField& field) {
     l.angle = kLightningAngle;
   });
   // Fired by the shot skill, which finds it by name.
-  field.friendlyLightning = s.addPrefab("FriendlyLightning", [](GameObject& o) {
+  const Prefab& friendlyLightning = *s.addPrefab("FriendlyLightning", [](GameObject& o) {
     o.addSprite(Sprite{"friendly_lightning", {1, 1, 1, 1}, {1.2f, 0.4f}, 6});
     o.addCollider(box(1.0f, 0.3f, layers::FriendlyLightning));
     o.addBehaviour<LightingFriendly>().speed = kFriendlyLightningSpeed;
   });
+  return {toxic, rain, snow, friendCloud, lightning, friendlyLightning};
 }
 
 }  // namespace vortiga

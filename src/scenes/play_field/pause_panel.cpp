@@ -1,16 +1,14 @@
 // The pause menu: its behaviour, the panel with Resume, and the pause control.
 #include "core/pause_menu.h"
-
 #include "core/score.h"
 #include "scenes/play_field/play_field.h"
 #include "scenes/ui.h"
 
 namespace vortiga {
 
-void buildPauseMenu(PlayField& field) {
-  Scene& s = field.scene;
+GameObject& buildPauseMenu(Scene& s, score& points, GameObject& againButton) {
   auto& pause = s.createObject("PauseMenu").addBehaviour<PauseMenu>();
-  pause.scoreScript = *field.points;
+  pause.scoreScript = points;
   GameObject& panel = ui::panel(s, "PausePanel", ui::rect(0.5f, 0.5f, 0, 0, 520, 320, 40));
   ui::under(panel, ui::localized(ui::label(s, "PauseTitle",
                                            ui::rect(0.5f, 0.5f, 0, 80, 400, 60, 41), "Paused", 44),
@@ -26,10 +24,10 @@ void buildPauseMenu(PlayField& field) {
                  "Pause", "button_small");
   ui::localized(control, "Pause");
   pause.panel = panel;
-  pause.deathButton = *field.againButton;
+  pause.deathButton = againButton;
   ui::bind(control, ui::call<&PauseMenu::PauseControl>(pause));
   panel.setActive(false);
-  field.pausePanel = &panel;
+  return panel;
 }
 
 }  // namespace vortiga

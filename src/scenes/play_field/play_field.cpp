@@ -16,44 +16,39 @@ void buildPlayField(Scene& s) {
   const DeathButtons deathButtons = buildDeathButtons(s, hud.levelScript);
   debug& diagnostic = buildDebugControl(s);
   GameObject& tutorialHand = buildTutorial(s);
-
-  PlayField field{s};
-  field.backgrounds = &sky.pictures;
-  field.skyColours = &sky.colours;
-  field.audio = &audio;
-  field.levelScript = &hud.levelScript;
-  field.progress = &hud.progress;
-  field.bossSlider = &hud.bossSlider;
-  field.experience = &progress.experience;
-  field.coins = &progress.coins;
-  field.coinIcon = &progress.coinIcon;
-  field.coinsText = &progress.coinsText;
-  field.cloud = &player.cloud;
-  field.controller = &player.controller;
-  field.characterSelect = &characters.select;
-  for (std::size_t i = 0; i < characters.riders.size(); ++i)
-    field.characters[i] = characters.riders[i];
-  field.events = &deathButtons.events;
-  field.againButton = &deathButtons.again;
-  field.exitButton = &deathButtons.exit;
-  field.keyButton = &deathButtons.keyButton;
-  field.key = &deathButtons.key;
-  field.diagnostic = &diagnostic;
-  field.tutorialHand = &tutorialHand;
-  buildHazards(field);
-  buildSpawners(field);
-  buildBorders(field);
-  buildScore(field);
-  buildPauseMenu(field);
-  buildDeathScreen(field);
-  buildSkills(field);
-  buildFastStart(field);
-  buildBoss(field);
-  buildAds(field);
-  buildFeedback(field);
+  const HazardTemplates templates = buildHazards(s);
+  SpawnManager& hazardSpawner = buildSpawners(s, templates);
+  buildBorders(s);
+  score& points = buildScore(s);
+  GameObject& pausePanel = buildPauseMenu(s, points, deathButtons.again);
+  const DeathCover deathCover = buildDeathScreen(s, deathButtons, points, tutorialHand);
+  const SkillControls skills = buildSkills(s, {.player = player,
+                                               .characters = characters,
+                                               .progress = hud.progress,
+                                               .audio = audio,
+                                               .friendlyLightning = templates.friendlyLightning,
+                                               .againButton = deathButtons.again,
+                                               .pausePanel = pausePanel,
+                                               .diagnostic = diagnostic});
+  const FastStart fastStart = buildFastStart(s, skills.controls);
+  const BossFight boss = buildBoss(s, hud.bossSlider, audio, hazardSpawner);
+  buildAds(s);
+  buildFeedback(s, {.player = player,
+                    .faces = characters.riders,
+                    .progress = progress,
+                    .levelScript = hud.levelScript,
+                    .points = points,
+                    .fastStart = fastStart.fastStart,
+                    .deathCover = deathCover,
+                    .bossLook = boss.look});
   buildFrameTimeOverlay(s);
-  bindDeathButtons(field);
-  bindPlayControls(field);
+  bindDeathButtons(s, deathButtons,
+                   {.boss = boss.control,
+                    .points = points,
+                    .progress = progress,
+                    .levelScript = hud.levelScript,
+                    .sky = sky});
+  bindPlayControls(skills, fastStart.button, diagnostic);
 }
 
 }  // namespace vortiga

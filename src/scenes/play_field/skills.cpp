@@ -2,6 +2,7 @@
 // skill; their skill buttons (only the chosen character's shows); the shield,
 // the speed effect, the allies and their volley points; and the play controls
 // that keep these buttons still while the run is halted.
+#include <iterator>
 #include <string>
 
 #include "core/debug.h"
@@ -50,17 +51,16 @@ GameObject& effect(Scene& s, std::string name, GameObject* parent, Sprite sprite
 
 }  // namespace
 
-void buildSkills(PlayField& field) {
-  Scene& s = field.scene;
-  ProgressBar& progress = *field.progress;
-  GameObject& cloud = *field.cloud;
+SkillControls buildSkills(Scene& s, const SkillNeeds& needs) {
+  ProgressBar& progress = needs.progress;
+  GameObject& cloud = needs.player.cloud;
 
   // The characters ride on the cloud (character.cpp); character i carries skill i.
-  GameObject* const* character = field.characters;
+  const Riders& character = needs.characters.riders;
 
   // 0: the shot, from the cloud.
   auto& usual = character[0]->addBehaviour<UsualSkill>();
-  usual.lightingFriend = field.friendlyLightning;
+  usual.lightingFriend = &needs.friendlyLightning;
   usual.progress = progress;
   usual.positionOfUsual = cloud;
 
@@ -72,7 +72,7 @@ void buildSkills(PlayField& field) {
   cool.anim = shield;
   cool.shield = shield;
   cool.shieldPosition = &shield.transform();
-  cool.audioManager = field.audio;
+  cool.audioManager = &needs.audio;
 
   // 2: the speed, with streaks behind the cloud.
   GameObject& speed =
@@ -83,7 +83,7 @@ void buildSkills(PlayField& field) {
   evil.speed = speed;
   evil.speedPosition = &speed.transform();
   evil.speedCharacterPosition = &cloud.transform();
-  evil.audioManager = field.audio;
+  evil.audioManager = &needs.audio;
 
   // 3: the allies above and below the cloud, and three volley points.
   auto& beard = character[3]->addBehaviour<BeardSkill>();
@@ -101,40 +101,41 @@ void buildSkills(PlayField& field) {
     p.transform().setLocalPosition(at);
     beard.spawnPoints.emplace_back(p);
   }
-  beard.lighting = field.friendlyLightning;
+  beard.lighting = &needs.friendlyLightning;
   beard.amountOfEnemiesToSpawn = kVolleyBatch;
   beard.yieldTimeMin = kVolleyWaitMin;
   beard.yieldTimeMax = kVolleyWaitMax;
 
   // The four skill buttons, in character order; the chosen character's shows.
-  const char* names[] = {"SkillShot", "SkillShield", "SkillSpeed", "SkillAllies"};
-  const char* arts[] = {"skill_shot", "skill_shield", "skill_speed", "skill_allies"};
-  for (int i = 0; i < CharacterSelectInGame::characterCount; ++i) {
-    field.skillButtons[i] = &skillButton(s, names[i], arts[i], progress);
-    field.characterSelect->buttonSkills.emplace_back(field.skillButtons[i]);
+  constexpr const char* names[] = {"SkillShot", "SkillShield", "SkillSpeed", "SkillAllies"};
+  constexpr const char* arts[] = {"skill_shot", "skill_shield", "skill_speed", "skill_allies"};
+  std::array<GameObject*, 4> buttons{};
+  static_assert(std::size(names) == std::tuple_size_v<decltype(buttons)>);
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    buttons[i] = &skillButton(s, names[i], arts[i], progress);
+    needs.characters.select.buttonSkills.emplace_back(buttons[i]);
   }
 
   auto& controls = s.createObject("PlayControls").addBehaviour<PlayControls>();
-  controls.controller = *field.controller;
-  controls.deathButton = *field.againButton;
-  controls.pausePanel = *field.pausePanel;
+  controls.controller = needs.player.controller;
+  controls.deathButton = needs.againButton;
+  controls.pausePanel = needs.pausePanel;
   controls.usualSkill = usual;
   controls.coolSkill = cool;
   controls.evilSkill = evil;
   controls.beardSkill = beard;
-  controls.diagnostic = *field.diagnostic;
-  field.controls = &controls;
+  controls.diagnostic = needs.diagnostic;
+  return {controls, buttons};
 }
 
-void bindPlayControls(PlayField& field) {
-  PlayControls& controls = *field.controls;
-  ui::bind(*field.skillButtons[0], ui::call<&PlayControls::ShotControl>(controls));
-  ui::bind(*field.skillButtons[1], ui::call<&PlayControls::ShieldControl>(controls));
-  ui::bind(*field.skillButtons[2], ui::call<&PlayControls::SpeedControl>(controls));
-  ui::bind(*field.skillButtons[3], ui::call<&PlayControls::AlliesControl>(controls));
-  ui::bind(*field.fastStartButton, ui::call<&PlayControls::FastStartControl>(controls));
-  if (GameObject* die = field.scene.find("Debug"))
-    ui::bind(*die, ui::call<&PlayControls::DieControl>(controls));
+void bindPlayControls(const SkillControls& skills, GameObject& fastStartButton, debug& diagnostic) {
+  PlayControls& controls = skills.controls;
+  ui::bind(*skills.buttons[0], ui::call<&PlayControls::ShotControl>(controls));
+  ui::bind(*skills.buttons[1], ui::call<&PlayControls::ShieldControl>(controls));
+  ui::bind(*skills.buttons[2], ui::call<&PlayControls::SpeedControl>(controls));
+  ui::bind(*skills.buttons[3], ui::call<&PlayControls::AlliesControl>(controls));
+  ui::bind(fastStartButton, ui::call<&PlayControls::FastStartControl>(controls));
+  ui::bind(diagnostic.gameObject(), ui::call<&PlayControls::DieControl>(controls));
 }
 
 }  // namespace vortiga

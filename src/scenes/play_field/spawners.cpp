@@ -40,24 +40,23 @@ std::vector<ObjectRef> spawnPoints(Scene& s, const char* name, float x, const fl
 
 }  // namespace
 
-void buildSpawners(PlayField& field) {
-  Scene& s = field.scene;
+SpawnManager& buildSpawners(Scene& s, const HazardTemplates& t) {
   auto& hazards = s.createObject("SpawnManager").addBehaviour<SpawnManager>();
-  field.hazardSpawner = &hazards;
   // The toxic drop comes first, so lightning follows a quarter of the spawns.
-  hazards.mobTemplates = {field.toxic, field.rain, field.rain, field.snow};
-  hazards.lighting = field.lightning;
+  hazards.mobTemplates = {&t.toxic, &t.rain, &t.rain, &t.snow};
+  hazards.lighting = &t.lightning;
   hazards.amountOfEnemiesToSpawn = kHazardBatch;
   hazards.yieldTimeMin = kHazardWaitMin;
   hazards.yieldTimeMax = kHazardWaitMax;
   hazards.spawnPoints = spawnPoints(s, "HazardSpawnPoint", kHazardSpawnX, kHazardSpawnHeights);
 
   auto& items = s.createObject("SpawnItemsManager").addBehaviour<SpawnItemsManager>();
-  items.mobTemplates = {field.friendCloud};
+  items.mobTemplates = {&t.friendCloud};
   items.amountOfEnemiesToSpawn = kItemBatch;
   items.yieldTimeMin = kItemWaitMin;
   items.yieldTimeMax = kItemWaitMax;
   items.spawnPoints = spawnPoints(s, "ItemSpawnPoint", kItemSpawnX, kItemSpawnHeights);
+  return hazards;
 }
 
 }  // namespace vortiga
