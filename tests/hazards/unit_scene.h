@@ -1,6 +1,9 @@
 #pragma once
 // A scene of a test's own for the hazards and spawners, without the play field
-// around them (no bus behaviour, so the hazard speed stays where a test puts it).
+// around them (no bus behaviour, so the hazard speed stays where a test puts it),
+// and the fixture the hazards' tests share.
+#include <gtest/gtest.h>
+
 #include <functional>
 
 #include "support/harness.h"
@@ -29,3 +32,22 @@ inline void openUnitScene(Harness& h, std::function<void(Scene&)> build) {
 }
 
 }  // namespace vortiga::test
+
+namespace vortiga {
+
+// The hazards' tests: one hazard scene, its instances spawned where a test puts them.
+class Hazards : public ::testing::Test {
+ protected:
+  GameObject& spawn(const Prefab* p, Vec3 at) { return h.scene().spawn(p, at, Quat::identity()); }
+  float x(const GameObject& o) { return o.transform().position().x; }
+  float y(const GameObject& o) { return o.transform().position().y; }
+  test::Harness h;
+};
+
+// A template's set-up that gives the hazard its first speed.
+template <class T>
+std::function<void(T&)> withSpeed(float speed) {
+  return [speed](T& b) { b.speed = speed; };
+}
+
+}  // namespace vortiga

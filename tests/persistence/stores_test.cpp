@@ -1,39 +1,24 @@
-// The two SQLite stores on disk (kept values, damaged files, the secure
-// store's file mode) and the device identifier.
+// The two SQLite stores on disk: kept values, damaged files, the secure
+// store's file mode.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <memory>
 #include <random>
-#include <regex>
 
-#include "platform/services/device_id.h"
 #include "platform/services/log.h"
 #include "platform/services/sqlite_preferences.h"
 #include "platform/services/sqlite_secure_store.h"
+#include "support/files.h"
 #include "support/harness.h"
 
 namespace vortiga {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string fileText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-unsigned modeOf(const fs::path& p) {
-  struct stat st {};
-  return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
-}
+using test::fileText;
+using test::modeOf;
+using test::writeFile;
 
 // Both stores, behind one small face, so each damage case runs on each.
 struct StoreKind {
@@ -196,57 +181,6 @@ TEST(SecureStoreFile, IsPrivateToItsOwner) {
   SqliteSecureStore again(path, log);
   EXPECT_EQ(modeOf(path), 0600u);  // a looser file from elsewhere is tightened
   EXPECT_EQ(again.get("1"), "backup");
-}
-
-TEST(DeviceId, HashesTheMachineIdWithoutShowingItAndKeepsThatId) {
-  test::TempDir dir;
-  Log log;
-  const fs::path machine = dir.path() / "machine-id";
-  const fs::path data = dir.path() / "data";
-  writeFile(machine, "3d1219c7c4c5404aaa1f6d2a48adfda4\n");
-  const std::string id = deviceId(data, log, machine);
-  EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{64}"))) << id;
-  EXPECT_EQ(id.find("3d1219c7"), std::string::npos);
-  EXPECT_EQ(modeOf(data / "device-id"), 0600u);
-  // Another machine id gives another hash, but a kept id stays whatever the machine id does.
-  writeFile(machine, "0000000000000000000000000000000\n");
-  EXPECT_NE(deviceId(dir.path() / "other", log, machine), id);
-  EXPECT_EQ(deviceId(data, log, machine), id);
-  EXPECT_EQ(deviceId(data, log, dir.path() / "no-such-file"), id);
-}
-
-TEST(DeviceId, AnIdFileThatCannotBeReadIsLeftAsItIs) {
-  test::TempDir dir;
-  const fs::path data = dir.path() / "data";
-  fs::create_directories(data / "device-id");  // not a file: reading it fails, even as root
-  writeFile(data / "device-id" / "inside", "x");
-  std::vector<std::string> lines;
-  Log log;
-  log.setSink([&](std::string_view line) { lines.emplace_back(line); });
-  const std::string id = deviceId(data, log, dir.path() / "no-such-file");
-  EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{32}"))) << id;
-  EXPECT_TRUE(fs::exists(data / "device-id" / "inside"));
-  EXPECT_EQ(lines.size(), 1u);
-}
-
-TEST(DeviceId, WithoutAMachineIdKeepsOneGeneratedIdInTheDataDir) {
-  test::TempDir dir;
-  Log log;
-  const fs::path data = dir.path() / "data";
-  const fs::path empty = dir.path() / "empty-machine-id";
-  writeFile(empty, "\n");
-  const std::string id = deviceId(data, log, dir.path() / "no-such-file");
-  EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{32}"))) << id;
-  EXPECT_EQ(modeOf(data / "device-id"), 0600u);
-  EXPECT_EQ(deviceId(data, log, empty), id);  // an empty machine id counts as none
-  EXPECT_EQ(deviceId(data, log, dir.path() / "no-such-file"), id);
-
-  writeFile(data / "device-id", "");  // a damaged id file gives way to a new id, kept from then on
-  const std::string fresh = deviceId(data, log, dir.path() / "no-such-file");
-  EXPECT_NE(fresh, id);
-  EXPECT_EQ(deviceId(data, log, dir.path() / "no-such-file"), fresh);
-  for (const auto& e : fs::directory_iterator(data))
-    EXPECT_EQ(e.path().filename(), "device-id");  // no temporary file left behind
 }
 
 }  // namespace

@@ -4,10 +4,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <regex>
 
 #include "platform/services/device_id.h"
@@ -15,21 +13,15 @@
 #include "platform/services/settings.h"
 #include "platform/services/sqlite_preferences.h"
 #include "platform/services/sqlite_secure_store.h"
+#include "support/files.h"
 #include "support/harness.h"
 
 namespace vortiga {
 namespace {
 
 namespace fs = std::filesystem;
-
-unsigned modeOf(const fs::path& p) {
-  struct stat st {};
-  return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
-}
-
-void writeFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::modeOf;
+using test::writeFile;
 
 struct Logged {
   Logged() {
