@@ -3,13 +3,8 @@
 // kills it with SIGKILL at a random moment among the purchases, and then checks
 // that the coins spent equal the prices of the items held.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -21,6 +16,7 @@
 #include "persistence/stored_keys.h"
 #include "platform/services/preferences.h"
 #include "support/harness.h"
+#include "support/reporting_child.h"
 
 namespace vortiga {
 namespace {
@@ -87,7 +83,7 @@ void refill(test::Harness& h) {
       shop->BuyCharacter();
     else
       shop->BuyHat(catalogue::hatPrice(what + 1), what + 1);
-    if (::write(out, "p\n", 2) != 2) ::_exit(1);
+    if (!test::reportLine(out, "p")) ::_exit(1);
   }
 }
 
@@ -101,42 +97,18 @@ TEST(PurchaseCrash, APurchaseKilledAnywhereKeepsCoinsAndItemsTogether) {
   constexpr int kKillsInPurchases = 300;
   int killsInPurchases = 0, purchases = 0, runs = 0;
   while (killsInPurchases < kKillsInPurchases && runs < 3 * kKillsInPurchases) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      shopForever(dir.path(), runs, fds[1]);
-    }
-    ::close(fds[1]);
+    test::ReportingChild shop([&](int out) { shopForever(dir.path(), runs, out); });
+    ASSERT_TRUE(shop.started());
     // Wait for the shop's first purchase, then kill at a random moment among the next ones.
-    std::string pending;
-    std::string seen;
-    const auto openBy = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (seen.find('p') == std::string::npos && std::chrono::steady_clock::now() < openBy) {
-      char c[64];
-      pollfd p{fds[0], POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      const ssize_t n = ::read(fds[0], c, sizeof c);
-      if (n <= 0) break;
-      seen.append(c, static_cast<std::size_t>(n));
-    }
+    shop.read(std::chrono::steady_clock::now() + std::chrono::seconds(10), 1);
     const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 8000)(rng));
     std::this_thread::sleep_for(delay);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    char c[4096];
-    for (ssize_t n; (n = ::read(fds[0], c, sizeof c)) > 0;)
-      seen.append(c, static_cast<std::size_t>(n));
-    ::close(fds[0]);
+    const bool killed = shop.end();
     ++runs;
-    ASSERT_NE(seen.find('p'), std::string::npos) << "no purchase was made in run " << runs;
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_FALSE(shop.lines().empty()) << "no purchase was made in run " << runs;
+    ASSERT_TRUE(killed);
     ++killsInPurchases;
-    purchases += static_cast<int>(std::count(seen.begin(), seen.end(), 'p'));
+    purchases += static_cast<int>(shop.lines().size());
 
     test::Harness h(1, dir.path());
     const Holdings held = holdings(h);

@@ -11,11 +11,8 @@
 // system's one counts the calls and kills the child at the call chosen, before
 // it is made).
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,6 +32,7 @@
 #include "presentation/settings_panel.h"
 #include "support/crash_kills.h"
 #include "support/harness.h"
+#include "support/reporting_child.h"
 
 namespace vortiga {
 namespace {
@@ -309,62 +307,34 @@ Saves settingsSaves() {
   h.log.setSink([](std::string_view) {});
   long long made = 0;
   saves.loop(h, [&](long long n) {
-    const std::string line = std::to_string(n) + " " + std::to_string(killing_vfs::calls) + "\n";
-    if (::write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(1);
+    if (!test::reportLine(out, std::to_string(n) + " " + std::to_string(killing_vfs::calls)))
+      ::_exit(1);
     if (++made == stopAfter) ::_exit(0);
   });
   ::_exit(0);
 }
 
+// A child saving for ever (see saveForever), and what it reported.
 struct Child {
-  pid_t pid = -1;
-  int fd = -1;
-  std::string pending;
-  std::vector<std::pair<long long, long long>> saved;  // save number, calls made by then
+  test::ReportingChild process;
+  Child(const Saves& saves, const fs::path& dir, long long killAt, long long stopAfter)
+      : process([&](int out) { saveForever(saves, dir, out, killAt, stopAfter); }) {}
   // Reads reports until `deadline`, the end of the pipe, or `enough` reports.
   void read(Clock::time_point deadline, std::size_t enough = SIZE_MAX) {
-    char buffer[4096];
-    while (saved.size() < enough) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      pollfd p{fd, POLLIN, 0};
-      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return;
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n <= 0) return;
-      pending.append(buffer, static_cast<std::size_t>(n));
-      for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-        const std::string line = pending.substr(0, end);
-        const auto space = line.find(' ');
-        saved.emplace_back(std::stoll(line.substr(0, space)), std::stoll(line.substr(space + 1)));
-        pending.erase(0, end + 1);
-      }
-    }
+    process.read(deadline, enough);
   }
   // Kills the child (if it still runs) and reads what it reported; whether the kill ended it.
-  bool end() {
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    read(Clock::now() + std::chrono::seconds(5));
-    ::close(fd);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  bool end() { return process.end(); }
+  // Save number and calls made by then, each save reported.
+  std::vector<std::pair<long long, long long>> saved() const {
+    std::vector<std::pair<long long, long long>> out;
+    for (const std::string& line : process.lines()) {
+      const auto space = line.find(' ');
+      out.emplace_back(std::stoll(line.substr(0, space)), std::stoll(line.substr(space + 1)));
+    }
+    return out;
   }
 };
-
-Child spawn(const Saves& saves, const fs::path& dir, long long killAt, long long stopAfter) {
-  Child c;
-  int fds[2];
-  if (::pipe(fds) != 0) return c;
-  c.pid = ::fork();
-  if (c.pid == 0) {
-    ::close(fds[0]);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    saveForever(saves, dir, fds[1], killAt, stopAfter);
-  }
-  ::close(fds[1]);
-  c.fd = fds[0];
-  return c;
-}
 
 class SavesCrash : public ::testing::TestWithParam<int> {
  protected:
@@ -384,7 +354,8 @@ class SavesCrash : public ::testing::TestWithParam<int> {
   // (under way when the child died), whole.
   std::string check(long long before, const Child& c) {
     std::string wrong;
-    const long long last = c.saved.empty() ? before : c.saved.back().first;
+    const auto saved = c.saved();
+    const long long last = saved.empty() ? before : saved.back().first;
     const long long held = stored(wrong);
     if (!wrong.empty()) return wrong;
     if (held != last && held != next(last))
@@ -407,14 +378,14 @@ TEST_P(SavesCrash, KilledAtAnyMomentTheStoreHoldsOneSaveWhole) {
   Clock::duration span{}, after{};
   for (int t = 0; t < 2; ++t) {
     const auto begun = Clock::now();
-    Child c = spawn(saves, dir.path(), -1, 0);
+    Child c(saves, dir.path(), -1, 0);
     c.read(begun + std::chrono::seconds(20), 1);
     const auto first = Clock::now();
     c.read(begun + std::chrono::seconds(20), 6);
     span = std::max(span, Clock::now() - begun);
     after = std::max(after, Clock::now() - first);
     c.end();
-    ASSERT_GE(c.saved.size(), 6u) << "the child made too few saves to measure";
+    ASSERT_GE(c.saved().size(), 6u) << "the child made too few saves to measure";
     ASSERT_EQ(check(before, c), "");
     before = stored(wrong);
   }
@@ -428,14 +399,14 @@ TEST_P(SavesCrash, KilledAtAnyMomentTheStoreHoldsOneSaveWhole) {
   int kills = 0, amid = 0;
   for (int run = 0; run < spread; ++run) {
     const bool amidSaves = run % 2 == 1;
-    Child c = spawn(saves, dir.path(), -1, 0);
-    ASSERT_GE(c.pid, 0);
+    Child c(saves, dir.path(), -1, 0);
+    ASSERT_TRUE(c.process.started());
     if (amidSaves) c.read(Clock::now() + std::chrono::seconds(20), 1);
     const auto delay = std::chrono::microseconds(
         std::uniform_int_distribution<long long>(0, us(amidSaves ? after : span))(rng));
     c.read(Clock::now() + delay);
     kills += c.end();
-    amid += !c.saved.empty();
+    amid += !c.saved().empty();
     ASSERT_EQ(check(before, c), "") << "after kill " << run;
     before = stored(wrong);
   }
@@ -447,10 +418,10 @@ TEST_P(SavesCrash, KilledAtAnyMomentTheStoreHoldsOneSaveWhole) {
   // is where a child dies.
   long long calls = 0;
   {
-    Child c = spawn(saves, dir.path(), 0, 1000);
+    Child c(saves, dir.path(), 0, 1000);
     c.read(Clock::now() + std::chrono::seconds(60), 1000);
     c.end();
-    for (const auto& [n, made] : c.saved)
+    for (const auto& [n, made] : c.saved())
       if ((calls = made) >= 220) break;
     before = stored(wrong);
     ASSERT_EQ(wrong, "");
@@ -459,8 +430,8 @@ TEST_P(SavesCrash, KilledAtAnyMomentTheStoreHoldsOneSaveWhole) {
   const long long step = kDivisor;
   int placed = 0, placedKills = 0;
   for (long long at = 1; at <= calls; at += step) {
-    Child c = spawn(saves, dir.path(), at, 1000);
-    ASSERT_GE(c.pid, 0);
+    Child c(saves, dir.path(), at, 1000);
+    ASSERT_TRUE(c.process.started());
     c.read(Clock::now() + std::chrono::seconds(60), 1000);
     placedKills += c.end();
     ++placed;

@@ -14,12 +14,7 @@
 // all; the sanitizer build a tenth of that. VORTIGA_CRASH_KILLS=N sets each
 // target's count (for a long run).
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -42,6 +37,7 @@
 #include "platform/services/sqlite_secure_store.h"
 #include "support/crash_kills.h"
 #include "support/harness.h"
+#include "support/reporting_child.h"
 
 namespace vortiga {
 namespace {
@@ -64,38 +60,19 @@ struct Report {
   std::string payload;
 };
 
-// Reads whole lines ("<index> [payload]") from the pipe until `deadline` (or
-// end of file), or until `enough` reports are in.
-void readReports(int fd, std::string& pending, std::vector<Report>& done,
-                 Clock::time_point deadline, bool untilEof, std::size_t enough = SIZE_MAX) {
-  char buffer[4096];
-  while (done.size() < enough) {
-    int waitMs = -1;
-    if (!untilEof) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left.count() <= 0) return;
-      waitMs = static_cast<int>(left.count());
-    }
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, waitMs) <= 0) return;
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) return;
-    pending.append(buffer, static_cast<std::size_t>(n));
-    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-      const std::string line = pending.substr(0, end);
-      const auto space = line.find(' ');
-      done.push_back({std::stoi(line.substr(0, space)),
-                      space == std::string::npos ? "" : line.substr(space + 1)});
-      pending.erase(0, end + 1);
-    }
+// The reports of a run: lines "<index> [payload]".
+std::vector<Report> reportsOf(const std::vector<std::string>& lines) {
+  std::vector<Report> out;
+  for (const std::string& line : lines) {
+    const auto space = line.find(' ');
+    out.push_back({std::stoi(line.substr(0, space)),
+                   space == std::string::npos ? "" : line.substr(space + 1)});
   }
+  return out;
 }
 
-// One short write to a pipe is atomic: the parent never sees half a line.
 bool report(int out, int i, const std::string& payload = {}) {
-  const std::string line = std::to_string(i) + (payload.empty() ? "" : " " + payload) + "\n";
-  return ::write(out, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  return test::reportLine(out, std::to_string(i) + (payload.empty() ? "" : " " + payload));
 }
 
 // Opened read-write, as the game opens it, so that a -wal left by the child is recovered.
@@ -330,19 +307,9 @@ std::vector<Target> targets() {
   return out;
 }
 
-pid_t spawn(const Target& target, const fs::path& dir, int run, int& readEnd) {
-  int fds[2];
-  if (::pipe(fds) != 0) return -1;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    target.writeForever(dir, run, fds[1]);
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  readEnd = fds[0];
-  return pid;
+// The child: the target's writes for ever, reported on the pipe.
+std::function<void(int)> writer(const Target& target, const fs::path& dir, int run) {
+  return [&target, dir, run](int out) { target.writeForever(dir, run, out); };
 }
 
 class Crash : public ::testing::TestWithParam<int> {};
@@ -360,21 +327,15 @@ TEST_P(Crash, EveryReturnedWriteSurvivesSigkill) {
   {
     test::TempDir trial;
     for (int t = 0; t < 3; ++t) {
-      int fd = -1;
       const auto begun = Clock::now();
-      const pid_t pid = spawn(target, trial.path(), t, fd);
-      ASSERT_GE(pid, 0);
-      std::string pending;
-      std::vector<Report> done;
-      readReports(fd, pending, done, begun + std::chrono::seconds(20), false, 1);
+      test::ReportingChild child(writer(target, trial.path(), t));
+      ASSERT_TRUE(child.started());
+      child.read(begun + std::chrono::seconds(20), 1);
       const auto first = Clock::now();
-      readReports(fd, pending, done, begun + std::chrono::seconds(20), false, kTrialWrites);
+      child.read(begun + std::chrono::seconds(20), kTrialWrites);
       span = std::max(span, Clock::now() - begun);
       after = std::max(after, Clock::now() - first);
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-      ::close(fd);
-      ASSERT_GE(done.size(), kTrialWrites) << "the child made too few writes to measure";
+      ASSERT_GE(child.lines().size(), kTrialWrites) << "the child made too few writes to measure";
     }
   }
   auto us = [](Clock::duration d) {
@@ -388,24 +349,16 @@ TEST_P(Crash, EveryReturnedWriteSurvivesSigkill) {
   std::mt19937 rng(20240601);
   int kills = 0, writes = 0, amid = 0;  // amid: kills after a write had returned
   for (int run = 0; run < target.kills; ++run) {
-    int fd = -1;
-    const pid_t pid = spawn(target, dir.path(), run, fd);
-    ASSERT_GE(pid, 0);
+    test::ReportingChild child(writer(target, dir.path(), run));
+    ASSERT_TRUE(child.started());
     // Even runs: from the start; odd runs: once the first write has returned.
     const bool amidWrites = run % 2 == 1;
     const auto delay = std::chrono::microseconds(
         std::uniform_int_distribution<long long>(0, amidWrites ? afterUs : spanUs)(rng));
-    std::string pending;
-    std::vector<Report> done;
-    if (amidWrites)
-      readReports(fd, pending, done, Clock::now() + std::chrono::seconds(20), false, 1);
-    readReports(fd, pending, done, Clock::now() + delay, false);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    readReports(fd, pending, done, {}, true);
-    ::close(fd);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ++kills;
+    if (amidWrites) child.read(Clock::now() + std::chrono::seconds(20), 1);
+    child.read(Clock::now() + delay);
+    if (child.end()) ++kills;
+    const std::vector<Report> done = reportsOf(child.lines());
     writes += static_cast<int>(done.size());
     if (!done.empty()) ++amid;
     const std::string wrong = target.check(dir.path(), run, done);
