@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "persistence/stored_keys.h"
 #include "platform/services/data_lock.h"
 #include "support/harness.h"
 
@@ -42,7 +43,7 @@ std::string slurp(const std::filesystem::path& p) {
 }
 
 // A stored integer, read as another process would (nothing when there is none).
-std::optional<int> storedInt(const std::filesystem::path& data, const char* key) {
+std::optional<int> storedInt(const std::filesystem::path& data, std::string_view key) {
   sqlite3* db = nullptr;
   std::optional<int> out;
   if (sqlite3_open_v2((data / "prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
@@ -50,7 +51,7 @@ std::optional<int> storedInt(const std::filesystem::path& data, const char* key)
     sqlite3_stmt* q = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &q, nullptr) ==
         SQLITE_OK) {
-      sqlite3_bind_text(q, 1, key, -1, SQLITE_STATIC);
+      sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
       if (sqlite3_step(q) == SQLITE_ROW) out = sqlite3_column_int(q, 0);
     }
     sqlite3_finalize(q);
@@ -77,7 +78,7 @@ struct Running {
   // "is_first_run" = 0 there): by then it holds the folder.
   bool playing(const std::filesystem::path& data) {
     for (int i = 0; i < 3000; ++i) {
-      if (storedInt(data, "is_first_run") == 0) return true;
+      if (storedInt(data, stored_keys::isFirstRun) == 0) return true;
       ::usleep(10000);
     }
     return false;
@@ -136,10 +137,11 @@ TEST(CommandLine, HangUpTermAndInterruptCloseTheGameWithItsSaves) {
     const auto data = tmp.path() / "data";
     Running game(data, tmp.path() / "err.txt");
     ASSERT_TRUE(game.playing(data)) << slurp(tmp.path() / "err.txt");
-    EXPECT_FALSE(storedInt(data, "lvl").has_value());
+    EXPECT_FALSE(storedInt(data, stored_keys::lvl).has_value());
     const int status = game.end(signal);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << signal;
-    EXPECT_EQ(storedInt(data, "lvl"), 1) << "signal " << signal;  // stored as the field closed
+    EXPECT_EQ(storedInt(data, stored_keys::lvl), 1)
+        << "signal " << signal;  // stored as the field closed
   }
 }
 
@@ -308,11 +310,12 @@ TEST(CommandLine, TheSameSeedAndScriptGiveTheSameDump) {
   for (int i = 0; i < 2; ++i) {
     const auto dir = tmp.path() / ("run" + std::to_string(i));
     const auto dump = tmp.path() / ("d" + std::to_string(i) + ".json");
-    ASSERT_EQ(run("--headless --debug --seed 7 --seconds 8 --data-dir '" + dir.string() + "' --script '" +
-                      (tmp.path() / "play.txt").string() + "' --dump-state '" + dump.string() + "'",
-                  tmp.path())
-                  .status,
-              0);
+    ASSERT_EQ(
+        run("--headless --debug --seed 7 --seconds 8 --data-dir '" + dir.string() + "' --script '" +
+                (tmp.path() / "play.txt").string() + "' --dump-state '" + dump.string() + "'",
+            tmp.path())
+            .status,
+        0);
     dumps[i] = slurp(dump);
   }
   EXPECT_FALSE(dumps[0].empty());

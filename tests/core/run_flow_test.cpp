@@ -249,7 +249,7 @@ TEST_F(RunFlow, TheFirstTouchOfTheTutorialHidesTheHandAndStartsScoreAndSpawners)
   h.step();
   ASSERT_TRUE(h.press("Again"));
   h.step();
-  EXPECT_EQ(h.prefs->getInt("score"), dying);
+  EXPECT_EQ(h.prefs->getInt(stored_keys::score), dying);
   h.touchBegin(300, 360);
   h.step(10);
   EXPECT_GT(points->count, 0);

@@ -63,11 +63,12 @@ TEST_F(Gallery, OpeningGrantsWhatTheLevelBringsAndWritesOnlyAChange) {
     inner.step();
     inner.press("Gallery");
     inner.step();
-    const auto stored = [](const char* key) {
+    const auto stored = [](std::string_view key) {
       return SPlayerPrefs::HasKey(key) ? SPlayerPrefs::GetString(key) : std::string("<none>");
     };
-    EXPECT_EQ(stored("characters"), c.charactersAfter ? c.charactersAfter : "<none>") << c.level;
-    EXPECT_EQ(stored("hats"), c.hatsAfter ? c.hatsAfter : "<none>") << c.level;
+    EXPECT_EQ(stored(stored_keys::characters), c.charactersAfter ? c.charactersAfter : "<none>")
+        << c.level;
+    EXPECT_EQ(stored(stored_keys::hats), c.hatsAfter ? c.hatsAfter : "<none>") << c.level;
   }
 }
 

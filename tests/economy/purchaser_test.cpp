@@ -169,8 +169,8 @@ TEST_F(Shop, AHatThatCannotBeStoredTakesNoCoins) {
        "0000000000.0");
   for (int press = 0; press < 2; ++press) {
     buy("BuyRedKolpak");
-    const int coins = SPlayerPrefs::GetInt("coins");
-    const bool owned = flag_strings::owned(SPlayerPrefs::GetString("hats"), 7);
+    const int coins = SPlayerPrefs::GetInt(stored_keys::coins);
+    const bool owned = flag_strings::owned(SPlayerPrefs::GetString(stored_keys::hats), 7);
     // The price is taken once, with the hat, or not at all.
     EXPECT_TRUE((coins == 100 && !owned) || (coins == 50 && owned)) << coins;
     EXPECT_EQ(balanceText(), std::to_string(coins));

@@ -119,7 +119,7 @@ TEST(FlagStrings, StoredTextsAreProtectedAndReadAsDefaultsWhenAbsentOrDamaged) {
   write(kCharacterFlags, "1101.3");
   EXPECT_EQ(read(kCharacterFlags), "1101.3");
   EXPECT_FALSE(prefs.hasKey(stored_keys::characters));
-  prefs.setString(SPlayerPrefs::md5("characters"), "garbage");
+  prefs.setString(SPlayerPrefs::md5(stored_keys::characters), "garbage");
   EXPECT_EQ(read(kCharacterFlags), "1000.0");
 }
 

@@ -81,7 +81,7 @@ TEST_F(Backup, RestoreBringsBackTheFiveEntriesOnlyAndReloadsTheMenu) {
 }
 
 TEST_F(Backup, SavingAnUnreadableFlagStringBacksUpItsDefault) {
-  h.prefs->setString(SPlayerPrefs::md5("hats"), "damaged");
+  h.prefs->setString(SPlayerPrefs::md5(stored_keys::hats), "damaged");
   cloud->Save();
   EXPECT_EQ(UserData::fromJson(h.secure.get("1"))->hats, "100000000000000000.0");
 }

@@ -130,7 +130,7 @@ TEST_F(Protected, ValuesRoundTripAsEncryptedTextUnderHashedNames) {
   SPlayerPrefs::SetFloat("volume", 0.25f);
   EXPECT_EQ(SPlayerPrefs::decrypt(stored("volume")), "0.25");  // invariant form, "." as the point
   SPlayerPrefs::SetInt(stored_keys::coins, -1234);
-  EXPECT_EQ(SPlayerPrefs::decrypt(stored("coins")), "-1234");
+  EXPECT_EQ(SPlayerPrefs::decrypt(stored(stored_keys::coins)), "-1234");
 
   // Only string entries under 32 lower-case hex digits; no plain name or value.
   const std::regex name("[0-9a-f]{32}");
@@ -142,7 +142,7 @@ TEST_F(Protected, ValuesRoundTripAsEncryptedTextUnderHashedNames) {
   }
   EXPECT_FALSE(prefs.hasKey(stored_keys::coins));
   // A fixed vector: the same text always gives the same stored value.
-  EXPECT_EQ(SPlayerPrefs::encrypt("-1234"), stored("coins"));
+  EXPECT_EQ(SPlayerPrefs::encrypt("-1234"), stored(stored_keys::coins));
 }
 
 TEST_F(Protected, StoredValueLengthFollowsTheCipherBlocks) {
@@ -194,7 +194,8 @@ TEST_F(Protected, EveryFailingReadYieldsTheDefault) {
       {"unpaired surrogate", raw(std::string_view("\x00\xd8", 2))},
   };
   for (const auto& [what, value] : damaged) {
-    for (const char* key : {"coins", "hats"}) prefs.setString(SPlayerPrefs::md5(key), value);
+    for (std::string_view key : {stored_keys::coins, stored_keys::hats})
+      prefs.setString(SPlayerPrefs::md5(key), value);
     EXPECT_TRUE(SPlayerPrefs::HasKey(stored_keys::coins)) << what;
     EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins, 42), 42) << what;
     EXPECT_EQ(SPlayerPrefs::GetFloat(stored_keys::coins, 1.5f), 1.5f) << what;
@@ -202,7 +203,7 @@ TEST_F(Protected, EveryFailingReadYieldsTheDefault) {
     EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::hats), "") << what;
   }
   // An integer entry where a protected string should be.
-  prefs.setInt(SPlayerPrefs::md5("coins"), 12);
+  prefs.setInt(SPlayerPrefs::md5(stored_keys::coins), 12);
   EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins, 42), 42);
   EXPECT_TRUE(lines.empty());  // reads log nothing
 }
@@ -222,24 +223,24 @@ TEST_F(Protected, NonNumericTextReadsAsTheNumericDefault) {
 }
 
 TEST_F(Protected, StoredNamesBindTheEntryToTheDevice) {
-  const std::string name = SPlayerPrefs::md5("coins");
+  const std::string name = SPlayerPrefs::md5(stored_keys::coins);
   EXPECT_NE(SPlayerPrefs::md5("coin"), name);
-  EXPECT_NE(SPlayerPrefs::md5("hats"), name);
+  EXPECT_NE(SPlayerPrefs::md5(stored_keys::hats), name);
   SPlayerPrefs::SetInt(stored_keys::coins, 250);
 
   configure("device-b");
-  EXPECT_NE(SPlayerPrefs::md5("coins"), name);
+  EXPECT_NE(SPlayerPrefs::md5(stored_keys::coins), name);
   EXPECT_FALSE(SPlayerPrefs::HasKey(stored_keys::coins));
   EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 0);
 
   configure("device-a");  // the next launch on the first device
-  EXPECT_EQ(SPlayerPrefs::md5("coins"), name);
+  EXPECT_EQ(SPlayerPrefs::md5(stored_keys::coins), name);
   EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 250);
 }
 
 TEST_F(Protected, SettingsChooseTheKeysAndMalformedOnesFallBackWithoutShowingThem) {
   SPlayerPrefs::SetInt(stored_keys::coins, 250);
-  const std::string name = SPlayerPrefs::md5("coins");
+  const std::string name = SPlayerPrefs::md5(stored_keys::coins);
 
   settings.set("protected.key", "00112233445566ff");
   configure("device-a");
@@ -252,7 +253,7 @@ TEST_F(Protected, SettingsChooseTheKeysAndMalformedOnesFallBackWithoutShowingThe
   settings.set("protected.secretKey", "Passw0rd");
   lines.clear();
   configure("device-a");
-  EXPECT_EQ(SPlayerPrefs::md5("coins"), name);  // back on the build settings
+  EXPECT_EQ(SPlayerPrefs::md5(stored_keys::coins), name);  // back on the build settings
   EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins, -1), 250);
   ASSERT_EQ(lines.size(), 3u);
   for (const std::string& l : lines)
@@ -261,7 +262,7 @@ TEST_F(Protected, SettingsChooseTheKeysAndMalformedOnesFallBackWithoutShowingThe
 
   settings.set("protected.secretKey", "abcdefgh");
   configure("device-a");
-  EXPECT_NE(SPlayerPrefs::md5("coins"), name);
+  EXPECT_NE(SPlayerPrefs::md5(stored_keys::coins), name);
   EXPECT_FALSE(SPlayerPrefs::HasKey(stored_keys::coins));
 }
 
@@ -279,18 +280,18 @@ TEST_F(Protected, DeletesReachPlainEntriesOnlyThroughDeleteAll) {
 }
 
 TEST_F(Protected, AProtectedWriteThatCannotBeMadeFailsItsTransaction) {
-  SPlayerPrefs::SetInt("coins", 300);
-  SPlayerPrefs::SetString("hats", "100000000000000000.0");
+  SPlayerPrefs::SetInt(stored_keys::coins, 300);
+  SPlayerPrefs::SetString(stored_keys::hats, "100000000000000000.0");
   {
     Preferences::Transaction t(prefs);
-    SPlayerPrefs::SetInt("coins", 250);
-    SPlayerPrefs::SetString("hats",
+    SPlayerPrefs::SetInt(stored_keys::coins, 250);
+    SPlayerPrefs::SetString(stored_keys::hats,
                             "1000000\xc3"
                             "1000000000.0");  // half a character: no UTF-16 form
     EXPECT_FALSE(t.commit());
   }
-  EXPECT_EQ(SPlayerPrefs::GetInt("coins"), 300);
-  EXPECT_EQ(SPlayerPrefs::GetString("hats"), "100000000000000000.0");
+  EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins), 300);
+  EXPECT_EQ(SPlayerPrefs::GetString(stored_keys::hats), "100000000000000000.0");
 }
 
 TEST_F(Protected, WithoutConfigurationReadsGiveDefaultsAndWritesNothing) {

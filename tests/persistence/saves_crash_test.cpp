@@ -28,6 +28,7 @@
 #include "core/score.h"
 #include "economy/coins.h"
 #include "persistence/safe.h"
+#include "persistence/stored_keys.h"
 #include "platform/engine/components.h"
 #include "presentation/settings_panel.h"
 #include "support/crash_kills.h"
@@ -204,11 +205,11 @@ Saves deathSaves() {
   return {"death",
           [](test::Harness& h) {
             Preferences::Transaction t(*h.prefs);
-            h.prefs->setInt("is_first_run", 0);
-            h.prefs->setInt("score", scoreOf(0));
-            h.prefs->setInt("lvl", levelOf(0));
-            h.prefs->setFloat("expCount", barOf(0));
-            SPlayerPrefs::SetInt("coins", coinsOf(0));
+            h.prefs->setInt(stored_keys::isFirstRun, 0);
+            h.prefs->setInt(stored_keys::score, scoreOf(0));
+            h.prefs->setInt(stored_keys::lvl, levelOf(0));
+            h.prefs->setFloat(stored_keys::expCount, barOf(0));
+            SPlayerPrefs::SetInt(stored_keys::coins, coinsOf(0));
             ASSERT_TRUE(t.commit());
           },
           [](test::Harness& h, const std::function<void(long long)>& saved) {
@@ -219,7 +220,7 @@ Saves deathSaves() {
             auto* lvl = h.behaviour<level>();
             auto* coins = h.behaviour<Coins>();
             const Button* again = h.find("Again")->button();
-            for (long long n = SPlayerPrefs::GetInt("coins") - coinsOf(0) + 1;; ++n) {
+            for (long long n = SPlayerPrefs::GetInt(stored_keys::coins) - coinsOf(0) + 1;; ++n) {
               points->count = scoreOf(n);
               lvl->lvl = levelOf(n);
               bar->expCount = barOf(n);
@@ -229,9 +230,10 @@ Saves deathSaves() {
             }
           },
           [](test::Harness& h, std::string& why) -> std::optional<long long> {
-            const long long n = SPlayerPrefs::GetInt("coins") - coinsOf(0);
-            const int best = h.prefs->getInt("score"), lvl = h.prefs->getInt("lvl");
-            const float bar = h.prefs->getFloat("expCount");
+            const long long n = SPlayerPrefs::GetInt(stored_keys::coins) - coinsOf(0);
+            const int best = h.prefs->getInt(stored_keys::score),
+                      lvl = h.prefs->getInt(stored_keys::lvl);
+            const float bar = h.prefs->getFloat(stored_keys::expCount);
             if (n >= 0 && best == scoreOf(n) && lvl == levelOf(n) && bar == barOf(n)) return n;
             why = "coins of save " + std::to_string(n) + " with score " + std::to_string(best) +
                   ", level " + std::to_string(lvl) + ", bar " + std::to_string(bar);
@@ -258,11 +260,11 @@ Saves settingsSaves() {
   return {"settings",
           [](test::Harness& h) {
             Preferences::Transaction t(*h.prefs);
-            h.prefs->setInt("is_first_run", 0);
-            h.prefs->setInt("settingsId", controlOf(0));
-            h.prefs->setString("language", SettingsPanel::languageName(languageOf(0)));
-            h.prefs->setFloat("musicVolume", volumeOf(0));
-            h.prefs->setInt("reducedMotion", reducedOf(0) ? 1 : 0);
+            h.prefs->setInt(stored_keys::isFirstRun, 0);
+            h.prefs->setInt(stored_keys::settingsId, controlOf(0));
+            h.prefs->setString(stored_keys::language, SettingsPanel::languageName(languageOf(0)));
+            h.prefs->setFloat(stored_keys::musicVolume, volumeOf(0));
+            h.prefs->setInt(stored_keys::reducedMotion, reducedOf(0) ? 1 : 0);
             ASSERT_TRUE(t.commit());
           },
           [](test::Harness& h, const std::function<void(long long)>& saved) {
@@ -270,7 +272,8 @@ Saves settingsSaves() {
             h.step();
             auto* panel = h.behaviour<SettingsPanel>();
             Slider* music = panel->sliderMusic.get()->slider();
-            const long long stored = std::lround(h.prefs->getFloat("musicVolume") * 1000);
+            const long long stored =
+                std::lround(h.prefs->getFloat(stored_keys::musicVolume) * 1000);
             for (long long n = (stored + 1) % 1000;; n = (n + 1) % 1000) {
               panel->stateSettingsControl = controlOf(n);
               panel->stateLanguage = languageOf(n);
@@ -281,11 +284,11 @@ Saves settingsSaves() {
             }
           },
           [](test::Harness& h, std::string& why) -> std::optional<long long> {
-            const float volume = h.prefs->getFloat("musicVolume");
+            const float volume = h.prefs->getFloat(stored_keys::musicVolume);
             const long long n = std::lround(volume * 1000);
-            const int control = h.prefs->getInt("settingsId");
-            const std::string language = h.prefs->getString("language");
-            const bool reduced = h.prefs->getInt("reducedMotion") == 1;
+            const int control = h.prefs->getInt(stored_keys::settingsId);
+            const std::string language = h.prefs->getString(stored_keys::language);
+            const bool reduced = h.prefs->getInt(stored_keys::reducedMotion) == 1;
             if (volume == volumeOf(n) && control == controlOf(n) &&
                 language == SettingsPanel::languageName(languageOf(n)) && reduced == reducedOf(n))
               return n;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "persistence/stored_keys.h"
 #include "platform/sdl/ui_layout.h"
 #include "platform/services/ads.h"
 #include "support/harness.h"
@@ -94,7 +95,7 @@ struct HitAreas : ::testing::Test {
 };
 
 TEST_F(HitAreas, TheMenuAndEachPanelAndQuestion) {
-  h.prefs->setInt("is_first_run", 0);
+  h.prefs->setInt(stored_keys::isFirstRun, 0);
   h.start(1);
   h.step(2);
   std::vector<std::string> all = now("menu");
@@ -118,7 +119,7 @@ TEST_F(HitAreas, TheMenuAndEachPanelAndQuestion) {
 }
 
 TEST_F(HitAreas, ThePlayFieldPausedAndAfterADeath) {
-  h.prefs->setInt("is_first_run", 0);
+  h.prefs->setInt(stored_keys::isFirstRun, 0);
   h.start(2);
   h.step(30);
   std::vector<std::string> all = now("a run");
