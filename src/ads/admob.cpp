@@ -70,10 +70,6 @@ Routine admob::ShowAd() {
   ShowInterstitial();
 }
 
-void admob::fields(FieldSink& sink) const {
-  sink.field("interstitialLoaded", interstitial && interstitial->isLoaded());
-}
-
 // --- admobInGame -------------------------------------------------------------------------
 
 void admobInGame::onStart() {
@@ -100,11 +96,6 @@ void admobInGame::ShowInterstitial() {
 void admobInGame::ShowForcedInterstitial() {
   if (!interstitial || !interstitial->isLoaded()) return;
   if (interstitial->show()) adStarted(scene(), false);
-}
-
-void admobInGame::fields(FieldSink& sink) const {
-  sink.field("countDeath", countDeath);
-  sink.field("interstitialLoaded", interstitial && interstitial->isLoaded());
 }
 
 // --- AdmobRewarded --------------------------------------------------------------------------
@@ -234,16 +225,6 @@ void AdmobRewarded::onDestroy() {
     time::StoreEnd(*prefs, from);
     t.commit();
   });
-}
-
-void AdmobRewarded::fields(FieldSink& sink) const {
-  sink.field("rewardedLoaded", rewardedAd && rewardedAd->isLoaded());
-  sink.field("showing", showing);
-  sink.field("waitingForTime", waitingForTime);
-  sink.field("rouletteScript", rouletteScript.object());
-  sink.field("timeScript", timeScript.object());
-  sink.field("adControl", adControl.get());
-  sink.field("adState", adState.get());
 }
 
 }  // namespace vortiga

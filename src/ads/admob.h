@@ -33,7 +33,6 @@ class admob : public Behaviour {
 
   void onStart() override;
   void onDestroy() override;
-  void fields(FieldSink& sink) const override;
 
   void RequestInterstitial();
   void HandleInterstitialLoaded(Advertisement& sender, const AdEventArgs& args);
@@ -43,6 +42,10 @@ class admob : public Behaviour {
 
  private:
   std::uint64_t loaded_ = 0;
+
+  bool interstitialLoaded() const { return interstitial && interstitial->isLoaded(); }
+
+  VORTIGA_FIELDS(admob, interstitialLoaded)
 };
 
 class admobInGame : public Behaviour {
@@ -56,7 +59,6 @@ class admobInGame : public Behaviour {
 
   // Subscribes to DeathEvent for the life of the object.
   void onStart() override;
-  void fields(FieldSink& sink) const override;
 
   void RequestInterstitial();
   // The handler of DeathEvent: every third death is a chance for an interstitial.
@@ -64,6 +66,11 @@ class admobInGame : public Behaviour {
   // Shows the loaded interstitial, requests no new one. Kept, though nothing calls it
   // and no control is bound to it.
   void ShowForcedInterstitial();
+
+ private:
+  bool interstitialLoaded() const { return interstitial && interstitial->isLoaded(); }
+
+  VORTIGA_FIELDS(admobInGame, countDeath, interstitialLoaded)
 };
 
 class AdmobRewarded : public Behaviour {
@@ -96,7 +103,6 @@ class AdmobRewarded : public Behaviour {
   void onUpdate() override;
   // A reward still to come is kept by a listener that needs no behaviour.
   void onDestroy() override;
-  void fields(FieldSink& sink) const override;
 
   // Makes the rewarded advertisement, loads it and listens to it; again each
   // time one has closed, as ad networks expect.
@@ -118,6 +124,11 @@ class AdmobRewarded : public Behaviour {
   bool reloadDue_ = false;
   DateTime rewardTime_;  // the network time that let the showing advertisement show
   std::optional<Offer> shownOffer_;
+
+  bool rewardedLoaded() const { return rewardedAd && rewardedAd->isLoaded(); }
+
+  VORTIGA_FIELDS(AdmobRewarded, rewardedLoaded, showing, waitingForTime, rouletteScript, timeScript,
+                 adControl, adState)
 };
 
 }  // namespace vortiga

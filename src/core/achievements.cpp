@@ -48,11 +48,4 @@ Routine Achievements::StartLevelUp() {
   }
 }
 
-void Achievements::fields(FieldSink& sink) const {
-  sink.field("lvl", lvl);
-  sink.field("text", text.get());
-  sink.field("background", background.get());
-  sink.field("textObject", textObject.get());
-}
-
 }  // namespace vortiga

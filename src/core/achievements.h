@@ -24,7 +24,6 @@ class Achievements : public Behaviour {
   // Subscribes at start only: once deactivated it shows no more notices.
   void onStart() override;
   void onDeactivate() override;
-  void fields(FieldSink& sink) const override;
 
   // Handler of LevelUpEvent.
   void LevelUp();
@@ -35,6 +34,8 @@ class Achievements : public Behaviour {
   void show(bool on);
   void setText(std::string_view key);
   bool subscribed_ = false;
+
+  VORTIGA_FIELDS(Achievements, lvl, text, background, textObject)
 };
 
 }  // namespace vortiga

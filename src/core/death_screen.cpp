@@ -67,9 +67,4 @@ void DeathScreen::onUpdate() {
       b->uiRect()->offset.x = (static_cast<float>(i) - static_cast<float>(n - 1) / 2) * spacing;
 }
 
-void DeathScreen::fields(FieldSink& sink) const {
-  sink.field("shown", shown());
-  sink.field("scoreScript", scoreScript.object());
-}
-
 }  // namespace vortiga

@@ -28,7 +28,6 @@ class DeathScreen : public Behaviour {
   std::vector<ObjectRef> hiddenWhileShown;
 
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
 
   bool shown() const;
 
@@ -36,6 +35,8 @@ class DeathScreen : public Behaviour {
   void hideCovered(bool hide);
   bool covering_ = false;
   std::vector<float> alphas_;  // of each hidden piece's picture and label, as authored
+
+  VORTIGA_FIELDS(DeathScreen, shown, scoreScript)
 };
 
 }  // namespace vortiga

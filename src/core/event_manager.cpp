@@ -111,11 +111,4 @@ void EventManager::setButtons(bool active) {
     if (GameObject* o = b->get()) o->setActive(active);
 }
 
-void EventManager::fields(FieldSink& sink) const {
-  sink.field("AgainButton", AgainButton.get());
-  sink.field("ExitButton", ExitButton.get());
-  sink.field("KeyButton", KeyButton.get());
-  sink.field("levelScript", levelScript.object());
-}
-
 }  // namespace vortiga

@@ -70,7 +70,6 @@ class EventManager : public Behaviour {
   void onCreate() override;
   void onStart() override;
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
 
   void StartDeath();
   void StartAgain();
@@ -84,6 +83,8 @@ class EventManager : public Behaviour {
 
  private:
   void setButtons(bool active);
+
+  VORTIGA_FIELDS(EventManager, AgainButton, ExitButton, KeyButton, levelScript)
 };
 
 }  // namespace vortiga

@@ -63,11 +63,4 @@ void exp::SaveExp() {
   scene().prefs().setFloat(stored_keys::expCount, expCount);
 }
 
-void exp::fields(FieldSink& sink) const {
-  sink.field("expCount", expCount);
-  sink.field("addCountExp", addCountExp);
-  sink.field("is100lvl", is100lvl);
-  sink.field("lvl", lvl);
-}
-
 }  // namespace vortiga

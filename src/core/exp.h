@@ -28,7 +28,6 @@ class exp : public Behaviour {
 
   void onStart() override;
   void onDestroy() override;
-  void fields(FieldSink& sink) const override;
 
   // Handler of TakeCloudEvent.
   void AddExp();
@@ -44,6 +43,8 @@ class exp : public Behaviour {
 
  private:
   void show();
+
+  VORTIGA_FIELDS(exp, expCount, addCountExp, is100lvl, lvl)
 };
 
 }  // namespace vortiga

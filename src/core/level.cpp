@@ -41,9 +41,4 @@ void level::SaveLvl() {
   scene().prefs().setInt(stored_keys::lvl, lvl);
 }
 
-void level::fields(FieldSink& sink) const {
-  sink.field("lvl", lvl);
-  sink.field("Text", Text ? std::string_view(Text->text) : std::string_view());
-}
-
 }  // namespace vortiga

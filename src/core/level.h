@@ -24,7 +24,6 @@ class level : public Behaviour {
   // Must start before `exp` and `Achievements`, which copy the level from here.
   void onStart() override;
   void onDestroy() override;
-  void fields(FieldSink& sink) const override;
 
   // Handler of LevelUpEvent.
   void LevelUp();
@@ -35,6 +34,8 @@ class level : public Behaviour {
   // A stored level as the game takes it: 0 (none) is 1, and anything outside
   // 1..100 is held to the nearer end.
   static int fromStored(int stored);
+
+  VORTIGA_FIELDS(level, lvl, Text)
 };
 
 }  // namespace vortiga

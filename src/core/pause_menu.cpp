@@ -23,8 +23,4 @@ void PauseMenu::PauseControl() {
   if (GameObject* p = panel.get()) p->setActive(true);
 }
 
-void PauseMenu::fields(FieldSink& sink) const {
-  sink.field("scoreScript", scoreScript.object());
-}
-
 }  // namespace vortiga

@@ -20,14 +20,14 @@ class PauseMenu : public Behaviour {
   ObjectRef panel;        // shown while paused by the control
   ObjectRef deathButton;  // while it shows, the run is halted after a death
 
-  void fields(FieldSink& sink) const override;
-
   void Pause();
   // Always sets the time scale to 1, whatever set it before.
   void UnPause();
   // Bound to the pause control: pauses and shows the panel, except while the
   // run is halted after a death.
   void PauseControl();
+
+  VORTIGA_FIELDS(PauseMenu, scoreScript)
 };
 
 }  // namespace vortiga

@@ -88,13 +88,4 @@ Routine score::AfterBonusExp() {
   bonusScore = false;
 }
 
-void score::fields(FieldSink& sink) const {
-  sink.field("count", count);
-  sink.field("bestscore", bestscore);
-  sink.field("bonusScore", bonusScore);
-  sink.field("isPaused", isPaused);
-  sink.field("maxValue", maxValue);
-  sink.field("Text", Text ? std::string_view(Text->text) : std::string_view());
-}
-
 }  // namespace vortiga

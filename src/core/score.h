@@ -23,7 +23,6 @@ class score : public Behaviour {
   void onUpdate() override;
   // Stores a new best: leaving the game during a run keeps it.
   void onDestroy() override;
-  void fields(FieldSink& sink) const override;
 
   void AddCount(int i);
   void Pause();
@@ -36,6 +35,8 @@ class score : public Behaviour {
   void BonusScore();
 
   Routine AfterBonusExp();
+
+  VORTIGA_FIELDS(score, count, bestscore, bonusScore, isPaused, maxValue, Text)
 };
 
 }  // namespace vortiga

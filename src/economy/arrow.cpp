@@ -67,11 +67,4 @@ bool arrow::AddCoin(int count) {
   return true;
 }
 
-void arrow::fields(FieldSink& sink) const {
-  sink.field("text", text.get());
-  sink.field("wheel", wheel.get());
-  sink.field("nameObject", nameObject ? std::string_view(*nameObject) : std::string_view());
-  sink.field("coins", coins.GetValue());
-}
-
 }  // namespace vortiga

@@ -26,7 +26,6 @@ class arrow : public Behaviour {
 
   void onActivate() override;
   void onContact(GameObject& other) override;
-  void fields(FieldSink& sink) const override;
 
   // Pays the prize of the wedge under the pointer into the stored coins, and
   // names that wedge in nameObject. Returns the prize paid (0 when none was or
@@ -44,6 +43,11 @@ class arrow : public Behaviour {
 
  private:
   void show();
+
+  // The segment touched last, empty before any.
+  std::string_view nameShown() const { return nameObject ? std::string_view(*nameObject) : ""; }
+
+  VORTIGA_FIELDS(arrow, text, wheel, (nameObject, nameShown), coins)
 };
 
 }  // namespace vortiga

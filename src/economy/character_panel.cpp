@@ -144,12 +144,4 @@ void CharacterPanel::Save() {
   }
 }
 
-void CharacterPanel::fields(FieldSink& sink) const {
-  sink.field("stateCharacter", stateCharacter);
-  sink.field("stateHat", stateHat);
-  sink.field("avaliableHats", avaliableHats);
-  sink.field("avaliableCharacters", avaliableCharacters);
-  sink.field("lvl", lvl);
-}
-
 }  // namespace vortiga

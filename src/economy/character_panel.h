@@ -31,7 +31,6 @@ class CharacterPanel : public Behaviour {
 
   void onActivate() override;
   void onStart() override;
-  void fields(FieldSink& sink) const override;
 
   void RestoreAndSaveHats();
   void RestoreAndSaveCharacters();
@@ -52,6 +51,8 @@ class CharacterPanel : public Behaviour {
  private:
   static void showOne(const std::vector<ObjectRef>& images, const GameObject* keep,
                       const ObjectRef& closed, const std::string& flags);
+
+  VORTIGA_FIELDS(CharacterPanel, stateCharacter, stateHat, avaliableHats, avaliableCharacters, lvl)
 };
 
 }  // namespace vortiga

@@ -47,10 +47,4 @@ void Coins::Save() {
   SPlayerPrefs::SetInt(stored_keys::coins, coins.GetValue());
 }
 
-void Coins::fields(FieldSink& sink) const {
-  sink.field("coins", coins.GetValue());
-  sink.field("maxValue", maxValue);
-  sink.field("Text", Text.get());
-}
-
 }  // namespace vortiga

@@ -25,7 +25,6 @@ class Coins : public Behaviour, public CoinGift {
   void onStart() override;
   // Stores the run's coins once they were loaded: leaving the field keeps them.
   void onDestroy() override;
-  void fields(FieldSink& sink) const override;
 
   void Refresh();
   // Adds under the coin limit; false (nothing changed) when refused. Does not store.
@@ -36,6 +35,8 @@ class Coins : public Behaviour, public CoinGift {
   void Remove(int count);
   // Bound to Again and Exit: writes the balance to "coins".
   void Save();
+
+  VORTIGA_FIELDS(Coins, coins, maxValue, Text)
 };
 
 }  // namespace vortiga

@@ -186,12 +186,4 @@ void Purchaser::RestoreBuyedItems() {
     if (isAvailableHatByIndex(index)) mark(index - 2);
 }
 
-void Purchaser::fields(FieldSink& sink) const {
-  sink.field("coins", coins.GetValue());
-  sink.field("maxValue", maxValue);
-  sink.field("characters", characters);
-  sink.field("hats", hats);
-  sink.field("Text", Text.get());
-}
-
 }  // namespace vortiga

@@ -38,7 +38,6 @@ class Purchaser : public Behaviour {
   Purchaser();
   void onActivate() override;
   void onStart() override;
-  void fields(FieldSink& sink) const override;
 
   void Refresh();
   void Save();
@@ -90,6 +89,8 @@ class Purchaser : public Behaviour {
   void buyOne(Consumable* item, int price);
   void mark(int image);
   void reload();
+
+  VORTIGA_FIELDS(Purchaser, coins, maxValue, characters, hats, Text)
 };
 
 }  // namespace vortiga

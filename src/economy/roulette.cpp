@@ -112,18 +112,8 @@ bool roulette::HasPendingSpin() {
   return SPlayerPrefs::GetInt(stored_keys::spinPending, 0) > 0;
 }
 
-void roulette::fields(FieldSink& sink) const {
-  sink.field("arrowScript", arrowScript.object());
-  sink.field("isRoll", isRoll);
-  sink.field("isBorder", isBorder);
-  sink.field("isAvaliable", isAvaliable);
-  sink.field("colorButton", colorButton.get());
-  sink.field("c", Vec3{c.r, c.g, c.b});
-  sink.field("cAlpha", c.a);
-  sink.field("speed", speed);
-  sink.field("angle", transform().localRotation().angleZ() * 180.0f / std::numbers::pi_v<float>);
-  sink.field("textRoulette", textRoulette.get());
-  sink.field("time", time.object());
+float roulette::angleDegrees() const {
+  return transform().localRotation().angleZ() * 180.0f / std::numbers::pi_v<float>;
 }
 
 }  // namespace vortiga

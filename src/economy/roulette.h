@@ -49,7 +49,6 @@ class roulette : public Behaviour {
   // A spin under way when the panel closes is paid at once.
   void onDeactivate() override;
   void onDestroy() override;
-  void fields(FieldSink& sink) const override;
 
   // Bound to a control of the panel: the "roulette_showed" analytics event.
   void ShowRoulette();
@@ -69,6 +68,15 @@ class roulette : public Behaviour {
   void payOut();
   HeldPosition _cachedPlacement;
   RoutineHandle roll_;
+
+  // The dump shows the colour's red, green and blue apart from its alpha, and
+  // the wheel's turn in degrees.
+  Vec3 colorRgb() const { return {c.r, c.g, c.b}; }
+  float colorAlpha() const { return c.a; }
+  float angleDegrees() const;
+
+  VORTIGA_FIELDS(roulette, arrowScript, isRoll, isBorder, isAvaliable, colorButton, (c, colorRgb),
+                 (cAlpha, colorAlpha), speed, (angle, angleDegrees), textRoulette, time)
 };
 
 }  // namespace vortiga

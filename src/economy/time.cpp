@@ -118,15 +118,6 @@ DateTime time::GetNistTime1(NetworkTime& net) {
   return t ? t->toLocal() : DateTime::minValue();
 }
 
-void time::fields(FieldSink& sink) const {
-  sink.field("counterText", counterText.get());
-  sink.field("savedTime", date_time::iso8601(savedTime));
-  sink.field("serverTime", date_time::iso8601(serverTime));
-  sink.field("serverTimeKnown", serverTimeKnown);
-  sink.field("checking", checking);
-  sink.field("timeFailed", timeFailed);
-}
-
 // --- timeBeta -------------------------------------------------------------------------------
 
 void timeBeta::show(std::string_view text) {
@@ -195,13 +186,6 @@ DateTime timeBeta::GetNistTime(NetworkTime& net) {
 
 DateTime timeBeta::GetNistTime1(NetworkTime& net) {
   return time::GetNistTime(net);
-}
-
-void timeBeta::fields(FieldSink& sink) const {
-  sink.field("counterText", counterText.get());
-  sink.field("savedTime", date_time::iso8601(savedTime));
-  sink.field("serverTime", date_time::iso8601(serverTime));
-  sink.field("savedserverTime", date_time::iso8601(savedserverTime));
 }
 
 }  // namespace vortiga

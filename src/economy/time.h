@@ -40,7 +40,6 @@ class time : public Behaviour {
 
   // Restores the stored end and, with one stored, asks the network time.
   void onActivate() override;
-  void fields(FieldSink& sink) const override;
 
   // Asks the network time, unless an exchange is under way already. The
   // answer comes in a later frame: no frame waits for the network.
@@ -78,6 +77,8 @@ class time : public Behaviour {
  private:
   // The answer of the exchange AskNetworkTime started.
   void answered(std::optional<DateTime> now);
+
+  VORTIGA_FIELDS(time, counterText, savedTime, serverTime, serverTimeKnown, checking, timeFailed)
 };
 
 // The four-hour variant over the HTTP reader and the device clock. Kept, though
@@ -97,7 +98,6 @@ class timeBeta : public Behaviour {
   DateTime savedserverTime;  // the stored end in network time
 
   void onActivate() override;
-  void fields(FieldSink& sink) const override;
 
   // True when the stored end has passed the time page's time (or none is
   // stored); false whenever the page could not be read.
@@ -113,6 +113,8 @@ class timeBeta : public Behaviour {
 
  private:
   void show(std::string_view text);
+
+  VORTIGA_FIELDS(timeBeta, counterText, savedTime, serverTime, savedserverTime)
 };
 
 }  // namespace vortiga

@@ -186,34 +186,9 @@ Routine BossControl::SpawnLighting() {
   }
 }
 
-void BossControl::fields(FieldSink& sink) const {
-  std::vector<const GameObject*> points;
-  for (const ObjectRef& p : spawnPoints) points.push_back(p.get());
-  std::string bolts;
-  for (const Prefab* p : lighting) {
-    if (!bolts.empty()) bolts += ',';
-    bolts += p ? p->name : "";
-  }
-  sink.field("bossEnemy", bossEnemy.get());
-  sink.field("sliderBoss", sliderBoss.get());
-  sink.field("hand", hand.get());
-  sink.field("shieldBoss", shieldBoss.get());
-  sink.field("shieldBossPosition", shieldBossPosition.get());
-  sink.field("isAvaliable", isAvaliable);
-  sink.field("isAvaiableShield", isAvaiableShield);
-  sink.field("lighting", bolts);
-  sink.field("spawnPoints", points);
-  sink.field("amountOfEnemiesToSpawn", amountOfEnemiesToSpawn);
-  sink.field("yieldTimeMin", yieldTimeMin);
-  sink.field("yieldTimeMax", yieldTimeMax);
-  sink.field("pos", pos.get());
-  sink.field("quaternion0", quaternion[0]);
-  sink.field("quaternion1", quaternion[1]);
-  sink.field("shieldBossRoutine", isRunning(shieldBossRoutine));
-  sink.field("bossLeaveRoutine", isRunning(bossLeaveRoutine));
+bool BossControl::shake() const {
   const GameObject* cam = cameraAnimator.get();
-  sink.field("shake", cam && cam->animator() && cam->animator()->getBool("shake"));
-  sink.field("warning", warning.get());
+  return cam && cam->animator() && cam->animator()->getBool("shake");
 }
 
 }  // namespace vortiga

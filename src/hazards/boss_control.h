@@ -60,7 +60,6 @@ class BossControl : public Behaviour {
   ObjectRef warning;         // shown during the 4 s before a form comes on
 
   void onStart() override;
-  void fields(FieldSink& sink) const override;
 
   // The boss comes on / is beaten and leaves.
   void On();
@@ -86,6 +85,16 @@ class BossControl : public Behaviour {
   void setActive(const ObjectRef& o, bool active);
   void release(const Prefab* bolt, Vec3 at, Quat turn);
   void pairAttack();
+
+  Quat quaternion0() const { return quaternion[0]; }
+  Quat quaternion1() const { return quaternion[1]; }
+  // The camera's flag "shake".
+  bool shake() const;
+
+  VORTIGA_FIELDS(BossControl, bossEnemy, sliderBoss, hand, shieldBoss, shieldBossPosition,
+                 isAvaliable, isAvaiableShield, lighting, spawnPoints, amountOfEnemiesToSpawn,
+                 yieldTimeMin, yieldTimeMax, pos, quaternion0, quaternion1, shieldBossRoutine,
+                 bossLeaveRoutine, shake, warning)
 };
 
 }  // namespace vortiga

@@ -20,10 +20,9 @@ void BossEnemy::Off() {
   if (animationReady(anim.get())) setAnimationFlag(anim.get(), "active", false);
 }
 
-void BossEnemy::fields(FieldSink& sink) const {
-  sink.field("anim", anim.get());
+bool BossEnemy::active() const {
   const GameObject* a = anim.get();
-  sink.field("active", a && a->animator() && a->animator()->getBool("active"));
+  return a && a->animator() && a->animator()->getBool("active");
 }
 
 }  // namespace vortiga

@@ -15,11 +15,15 @@ class BossEnemy : public Behaviour {
   ObjectRef anim;  // the body's animation, flag "active"
 
   void onStart() override;
-  void fields(FieldSink& sink) const override;
 
   // Set "active" to true / false, only if the animation is set up.
   void On();
   void Off();
+
+  // The animation's flag "active".
+  bool active() const;
+
+  VORTIGA_FIELDS(BossEnemy, anim, active)
 };
 
 }  // namespace vortiga

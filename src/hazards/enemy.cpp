@@ -46,10 +46,4 @@ void Enemy::Respawn() {
   scene().recycle(gameObject());
 }
 
-void Enemy::fields(FieldSink& sink) const {
-  sink.field("speed", speed);
-  sink.field("y", y);
-  sink.field("isMoveY", isMoveY);
-}
-
 }  // namespace vortiga

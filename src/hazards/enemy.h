@@ -16,7 +16,6 @@ class Enemy : public Player {
   bool isMoveY = false;  // weaving on or off
 
   void onUpdate() override { Move(); }
-  void fields(FieldSink& sink) const override;
 
   // Records the spawn height and lets one object in three weave.
   void RageModeSetRandom();
@@ -28,6 +27,8 @@ class Enemy : public Player {
  private:
   struct WeaveHeight;
   WeaveHeight* weave_ = nullptr;  // the scene's, found at the first move
+
+  VORTIGA_FIELDS(Enemy, speed, y, isMoveY)
 };
 
 }  // namespace vortiga

@@ -21,9 +21,4 @@ void Lighting::Respawn() {
   scene().recycle(gameObject());
 }
 
-void Lighting::fields(FieldSink& sink) const {
-  sink.field("speed", speed);
-  sink.field("angle", angle);
-}
-
 }  // namespace vortiga

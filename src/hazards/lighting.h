@@ -15,7 +15,6 @@ class Lighting : public Behaviour {
 
   void onStart() override;
   void onUpdate() override { Move(); }
-  void fields(FieldSink& sink) const override;
 
   void Move();
   void Respawn();
@@ -23,6 +22,8 @@ class Lighting : public Behaviour {
  private:
   Transform& cachedPosition() { return cachedPosition_.of(*this); }
   HeldPosition cachedPosition_;
+
+  VORTIGA_FIELDS(Lighting, speed, angle)
 };
 
 }  // namespace vortiga

@@ -25,8 +25,4 @@ void LightingFriendly::Respawn() {
   scene().recycle(gameObject());
 }
 
-void LightingFriendly::fields(FieldSink& sink) const {
-  sink.field("speed", speed);
-}
-
 }  // namespace vortiga

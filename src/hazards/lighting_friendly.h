@@ -17,7 +17,6 @@ class LightingFriendly : public Behaviour {
   void onStart() override;
   void onUpdate() override { Move(); }
   void onContact(GameObject& other) override;
-  void fields(FieldSink& sink) const override;
 
   void Move();
   void Respawn();
@@ -25,6 +24,8 @@ class LightingFriendly : public Behaviour {
  private:
   Transform& cachedPosition() { return cachedPosition_.of(*this); }
   HeldPosition cachedPosition_;
+
+  VORTIGA_FIELDS(LightingFriendly, speed)
 };
 
 }  // namespace vortiga

@@ -35,15 +35,4 @@ Routine SpawnItemsManager::Spawn() {
   }
 }
 
-void SpawnItemsManager::fields(FieldSink& sink) const {
-  sink.field("mobTemplates", prefabNames(mobTemplates));
-  sink.field("spawnPoints", objectsOf(spawnPoints));
-  sink.field("amountOfEnemiesToSpawn", amountOfEnemiesToSpawn);
-  sink.field("yieldTimeMin", yieldTimeMin);
-  sink.field("yieldTimeMax", yieldTimeMax);
-  sink.field("isAvailable", isAvailable);
-  sink.field("obj", obj ? obj->name : std::string());
-  sink.field("pos", pos.get());
-}
-
 }  // namespace vortiga

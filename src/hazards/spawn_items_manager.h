@@ -27,12 +27,14 @@ class SpawnItemsManager : public Behaviour {
   ObjectRef pos;
 
   void onStart() override;
-  void fields(FieldSink& sink) const override;
 
   void Resume();
 
   // Started once, on start; never ends by itself.
   Routine Spawn();
+
+  VORTIGA_FIELDS(SpawnItemsManager, mobTemplates, spawnPoints, amountOfEnemiesToSpawn, yieldTimeMin,
+                 yieldTimeMax, isAvailable, obj, pos)
 };
 
 }  // namespace vortiga

@@ -70,19 +70,4 @@ Routine SpawnManager::Spawn() {
   }
 }
 
-void SpawnManager::fields(FieldSink& sink) const {
-  sink.field("mobTemplates", prefabNames(mobTemplates));
-  sink.field("spawnPoints", objectsOf(spawnPoints));
-  sink.field("amountOfEnemiesToSpawn", amountOfEnemiesToSpawn);
-  sink.field("yieldTimeMin", yieldTimeMin);
-  sink.field("yieldTimeMax", yieldTimeMax);
-  sink.field("previousPosition", previousPosition.get());
-  sink.field("obj", obj ? obj->name : std::string());
-  sink.field("pos", pos.get());
-  sink.field("lighting", lighting ? lighting->name : std::string());
-  sink.field("isAvaliable", isAvaliable);
-  sink.field("bossHold", bossHold);
-  sink.field("nullQ", nullQ);
-}
-
 }  // namespace vortiga

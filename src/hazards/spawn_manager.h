@@ -43,7 +43,6 @@ class SpawnManager : public Behaviour {
   void onStart() override;
   // Shortens the wait bounds, also while spawning is not allowed.
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
 
   void Resume();
   // Whether a spawn attempt may spawn: the tutorial allows it and no boss holds it.
@@ -56,6 +55,9 @@ class SpawnManager : public Behaviour {
 
  private:
   bool hasTwoPoints() const;
+
+  VORTIGA_FIELDS(SpawnManager, mobTemplates, spawnPoints, amountOfEnemiesToSpawn, yieldTimeMin,
+                 yieldTimeMax, previousPosition, obj, pos, lighting, isAvaliable, bossHold, nullQ)
 };
 
 }  // namespace vortiga

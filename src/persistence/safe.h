@@ -44,6 +44,8 @@ class Safe {
     // The two fields as they stand in memory (for the state dump and tests).
     std::int32_t storedOffset() const { return offset; }
     std::int32_t storedValue() const { return value; }
+    // The state dump shows the true value.
+    friend int dumpValue(const SafeInt& s) { return s.GetValue(); }
 
    private:
     std::int32_t offset = 0;

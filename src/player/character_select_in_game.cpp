@@ -44,11 +44,4 @@ void CharacterSelectInGame::onCreate() {
         if (GameObject* o = (*list)[i].get()) o->setActive(false);
 }
 
-void CharacterSelectInGame::fields(FieldSink& sink) const {
-  sink.field("avaliableCharacters", avaliableCharacters);
-  sink.field("chosen", chosen);
-  sink.field("characters", characters);
-  sink.field("buttonSkills", buttonSkills);
-}
-
 }  // namespace vortiga

@@ -2,8 +2,8 @@
 // Puts the character chosen in the gallery on the play field: keeps it and its
 // skill button and deactivates the other three and theirs, on creation, so the
 // ones taken off never start. The character is the setting "play.character"
-// when it holds 0..3 and the diagnostic controls are on (a tester's choice), otherwise the chosen item of the
-// stored "characters" when that character is owned, otherwise character 0.
+// when it holds 0..3 and the diagnostic controls are on (a tester's choice), otherwise the chosen
+// item of the stored "characters" when that character is owned, otherwise character 0.
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,13 +31,14 @@ class CharacterSelectInGame : public Behaviour {
   int chosen = 0;  // the character in play
 
   void onCreate() override;
-  void fields(FieldSink& sink) const override;
 
   // The character the field shows for a stored "characters" text: the chosen
   // one when it is a character of `count` that is owned, else character 0.
   static int chosenCharacter(std::string_view stored, int count);
   // The setting "play.character" as a character of `count`, if it holds one.
   static std::optional<int> testersChoice(const Scene& scene, int count);
+
+  VORTIGA_FIELDS(CharacterSelectInGame, avaliableCharacters, chosen, characters, buttonSkills)
 };
 
 }  // namespace vortiga

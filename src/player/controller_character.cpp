@@ -198,19 +198,4 @@ Routine ControllerCharacter::PauseAfterImmunityCoolStart() {
   isImmunityCool = false;
 }
 
-void ControllerCharacter::fields(FieldSink& sink) const {
-  sink.field("speed", speed);
-  sink.field("state", static_cast<int>(state));
-  sink.field("controllerType", static_cast<int>(controllerType));
-  sink.field("positionX", positionX);
-  sink.field("hp", hp);
-  sink.field("isImmunity", isImmunity);
-  sink.field("isImmunityCool", isImmunityCool);
-  sink.field("speedTouch", speedTouch);
-  sink.field("pos", pos);
-  sink.field("isControl", isControl);
-  sink.field("deathStarted", deathStarted);
-  sink.field("ice", ice.get());
-}
-
 }  // namespace vortiga

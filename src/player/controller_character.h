@@ -44,7 +44,6 @@ class ControllerCharacter : public Player {
   void onStart() override;
   void onUpdate() override;
   void onContact(GameObject& other) override;
-  void fields(FieldSink& sink) const override;
 
   void Control();
   void MoveToY(float toY);
@@ -70,6 +69,9 @@ class ControllerCharacter : public Player {
   void playSound(ObjectRef AudioManager::*player);
   void place(float y);
   void startDeath();
+
+  VORTIGA_FIELDS(ControllerCharacter, speed, state, controllerType, positionX, hp, isImmunity,
+                 isImmunityCool, speedTouch, pos, isControl, deathStarted, ice)
 };
 
 }  // namespace vortiga

@@ -27,9 +27,4 @@ void HatSpawn::SelectHat(int index) {
   scene().spawn(hat, {0, 0, 0}, Quat{}, &positionOfCharacter->gameObject());
 }
 
-void HatSpawn::fields(FieldSink& sink) const {
-  sink.field("avaliableHats", avaliableHats);
-  sink.field("hats", static_cast<int>(hats.size()));
-}
-
 }  // namespace vortiga

@@ -26,13 +26,16 @@ class HatSpawn : public Behaviour {
   std::string avaliableHats;
 
   void onStart() override;
-  void fields(FieldSink& sink) const override;
 
   void SelectHat(int index);
 
   // The hat the field shows for a stored "hats" text: the chosen one when it is
   // a hat of 0..`count` that is owned, else hat 0 (no hat).
   static int chosenHat(std::string_view stored, int count);
+
+  int hatCount() const { return static_cast<int>(hats.size()); }
+
+  VORTIGA_FIELDS(HatSpawn, avaliableHats, (hats, hatCount))
 };
 
 }  // namespace vortiga

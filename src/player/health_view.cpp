@@ -14,8 +14,4 @@ void HealthView::onUpdate() {
   if (GameObject* f = frozen.get(); f && f->activeSelf() != isFrozen) f->setActive(isFrozen);
 }
 
-void HealthView::fields(FieldSink& sink) const {
-  sink.field("controller", controller.object());
-}
-
 }  // namespace vortiga

@@ -22,7 +22,8 @@ class HealthView : public Behaviour {
   Color lost{0.35f, 0.4f, 0.5f, 0.35f};
 
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
+
+  VORTIGA_FIELDS(HealthView, controller)
 };
 
 }  // namespace vortiga

@@ -33,9 +33,4 @@ UiImage* AchievementsPanel::setAlpha(UiImage* image) {
   return image;
 }
 
-void AchievementsPanel::fields(FieldSink& sink) const {
-  sink.field("lvl", lvl);
-  sink.field("bestscore", bestscore);
-}
-
 }  // namespace vortiga

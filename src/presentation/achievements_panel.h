@@ -17,11 +17,12 @@ class AchievementsPanel : public Behaviour {
   ObjectRef textScoreAndLevel;  // a caption of the panel; not used by its operations
 
   void onStart() override;
-  void fields(FieldSink& sink) const override;
 
   void GetSettings();
   // Keeps the image's colour with alpha 0.3; returns the image.
   static UiImage* setAlpha(UiImage* image);
+
+  VORTIGA_FIELDS(AchievementsPanel, lvl, bestscore)
 };
 
 }  // namespace vortiga

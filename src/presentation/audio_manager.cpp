@@ -72,9 +72,9 @@ std::optional<float> storedMusicVolume(const Preferences& prefs) {
   return std::clamp(v, 0.0f, 1.0f);
 }
 
-void AudioManager::fields(FieldSink& sink) const {
-  sink.field("countOfRepeats", countOfRepeats);
-  if (AudioSource* m = music()) sink.field("music", m->clip);
+std::optional<std::string> AudioManager::musicClip() const {
+  if (AudioSource* m = music()) return m->clip;
+  return std::nullopt;
 }
 
 }  // namespace vortiga

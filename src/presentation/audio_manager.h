@@ -1,8 +1,8 @@
 #pragma once
 // The players of the game's sound effects and the music player of a scene.
-#include "platform/engine/behaviour.h"
 #include <optional>
 
+#include "platform/engine/behaviour.h"
 #include "platform/engine/ref.h"
 
 namespace vortiga {
@@ -24,7 +24,6 @@ class AudioManager : public Behaviour {
 
   void onStart() override;
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
 
   void ChangeMusic();
   void PlayRandomMusic();
@@ -39,6 +38,11 @@ class AudioManager : public Behaviour {
 
  private:
   AudioSource* music() const;
+
+  // The clip of the music player; nothing without one.
+  std::optional<std::string> musicClip() const;
+
+  VORTIGA_FIELDS(AudioManager, countOfRepeats, (music, musicClip))
 };
 
 }  // namespace vortiga

@@ -52,13 +52,4 @@ void BackgroundChange::RandomBackground() {
     if (GameObject* o = backgrounds[i].get()) o->setActive(static_cast<int>(i) == r);
 }
 
-void BackgroundChange::fields(FieldSink& sink) const {
-  sink.field("isAgain", isAgain);
-  sink.field("isChange", isChange);
-  sink.field("isNull", isNull);
-  sink.field("alpha", c.a);
-  sink.field("backgrounds", backgrounds);
-  sink.field("c", c);
-}
-
 }  // namespace vortiga

@@ -20,12 +20,15 @@ class BackgroundChange : public Behaviour {
 
   void onStart() override;
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
 
   void ChangeFromCurrentPosition(float speed);
   // Bound to controls.
   void Again();
   void RandomBackground();
+
+  float shadowAlpha() const { return c.a; }
+
+  VORTIGA_FIELDS(BackgroundChange, isAgain, isChange, isNull, (alpha, shadowAlpha), backgrounds, c)
 };
 
 }  // namespace vortiga

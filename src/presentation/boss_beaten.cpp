@@ -34,8 +34,4 @@ void BossBeaten::onUpdate() {
   if (since >= bannerSeconds || !there) show(banner.get(), false);
 }
 
-void BossBeaten::fields(FieldSink& sink) const {
-  sink.field("beaten", beaten);
-}
-
 }  // namespace vortiga

@@ -23,11 +23,12 @@ class BossBeaten : public Behaviour {
   int beaten = 0;  // bosses beaten on this field
 
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
 
  private:
   bool wasOn_ = false;
   double beatenAt_ = -1;  // unscaled clock
+
+  VORTIGA_FIELDS(BossBeaten, beaten)
 };
 
 }  // namespace vortiga

@@ -33,9 +33,4 @@ void BossHpSlider::onUpdate() {
     bossControl();
 }
 
-void BossHpSlider::fields(FieldSink& sink) const {
-  sink.field("slider", slider.get());
-  sink.field("health", health());
-}
-
 }  // namespace vortiga

@@ -22,7 +22,6 @@ class BossHpSlider : public Behaviour {
   std::function<void()> bossControl;
 
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
 
   // A tap on the boss: health - 0.1. Counts also while the time scale is 0.
   void Take();
@@ -31,6 +30,8 @@ class BossHpSlider : public Behaviour {
 
  private:
   Slider* bar() const;
+
+  VORTIGA_FIELDS(BossHpSlider, slider, health)
 };
 
 }  // namespace vortiga

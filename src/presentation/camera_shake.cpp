@@ -36,10 +36,8 @@ void CameraShake::onDeactivate() {
   if (started()) scene().camera().position = rest;
 }
 
-void CameraShake::fields(FieldSink& sink) const {
-  sink.field("amplitude", amplitude);
-  sink.field("shake", shaking());
-  sink.field("position", scene().camera().position);
+Vec3 CameraShake::cameraPosition() const {
+  return scene().camera().position;
 }
 
 }  // namespace vortiga

@@ -21,13 +21,16 @@ class CameraShake : public Behaviour {
   void onStart() override;
   void onUpdate() override;
   void onDeactivate() override;
-  void fields(FieldSink& sink) const override;
 
   bool shaking() const;
 
  private:
   double tremorAt_ = NAN;  // the clock the tremor below was worked out for
   Vec2 tremor_;            // the two sines at that clock
+
+  Vec3 cameraPosition() const;
+
+  VORTIGA_FIELDS(CameraShake, amplitude, (shake, shaking), (position, cameraPosition))
 };
 
 }  // namespace vortiga

@@ -24,13 +24,21 @@ void ChangeBackground::RandomBackground() {
   }
 }
 
-void ChangeBackground::fields(FieldSink& sink) const {
-  GameObject* o = sRender.get();
-  if (!o || !o->sprite()) return;
-  const Color b = o->sprite()->material.getColor("_Color"),
-              t = o->sprite()->material.getColor("_Color2");
-  sink.field("_Color", Vec3{b.r, b.g, b.b});
-  sink.field("_Color2", Vec3{t.r, t.g, t.b});
+namespace {
+std::optional<Vec3> materialColor(const ObjectRef& picture, std::string_view property) {
+  const GameObject* o = picture.get();
+  if (!o || !o->sprite()) return std::nullopt;
+  const Color c = o->sprite()->material.getColor(property);
+  return Vec3{c.r, c.g, c.b};
+}
+}  // namespace
+
+std::optional<Vec3> ChangeBackground::bottomColor() const {
+  return materialColor(sRender, "_Color");
+}
+
+std::optional<Vec3> ChangeBackground::topColor() const {
+  return materialColor(sRender, "_Color2");
 }
 
 }  // namespace vortiga

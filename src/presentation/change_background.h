@@ -1,6 +1,8 @@
 #pragma once
 // Colours a background drawn with a two-colour gradient, with one of three
 // authored colour pairs chosen at random.
+#include <optional>
+
 #include "platform/engine/behaviour.h"
 #include "platform/engine/ref.h"
 
@@ -13,10 +15,15 @@ class ChangeBackground : public Behaviour {
   Color bottom_azure, top_azure, bottom_red, top_red, bottom_blue, top_blue;
   ObjectRef sRender;  // editor-set: the sprite whose material has "_Color" and "_Color2"
 
-  void fields(FieldSink& sink) const override;
-
   // Bound to a control.
   void RandomBackground();
+
+  // The two colours of the picture's material as red, green and blue; nothing
+  // without a picture.
+  std::optional<Vec3> bottomColor() const;
+  std::optional<Vec3> topColor() const;
+
+  VORTIGA_FIELDS(ChangeBackground, (_Color, bottomColor), (_Color2, topColor))
 };
 
 }  // namespace vortiga

@@ -110,9 +110,4 @@ void CoinFlight::onUpdate() {
   }
 }
 
-void CoinFlight::fields(FieldSink& sink) const {
-  sink.field("shown", shown);
-  sink.field("inFlight", inFlight());
-}
-
 }  // namespace vortiga

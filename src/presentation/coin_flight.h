@@ -31,7 +31,6 @@ class CoinFlight : public Behaviour {
   int shown = -1;  // what the counter shows; -1 before the first frame
 
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
 
   // Coins on their way to the counter.
   int inFlight() const;
@@ -46,6 +45,8 @@ class CoinFlight : public Behaviour {
   void launch(int amount, double now);
   void cancel();
   std::vector<Flight> flights_;
+
+  VORTIGA_FIELDS(CoinFlight, shown, inFlight)
 };
 
 }  // namespace vortiga

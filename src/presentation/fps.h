@@ -21,12 +21,13 @@ class fps : public Behaviour {
 
   void onUpdate() override;
   void onDestroy() override;
-  void fields(FieldSink& sink) const override { sink.field("deltaTime", deltaTime); }
 
   // The overlay's text: "16.7 ms (60 fps)", or dashes before a frame was measured.
   std::string text() const;
   // Draws the label for this frame (the engine's immediate-mode overlay).
   void OnGUI();
+
+  VORTIGA_FIELDS(fps, deltaTime)
 };
 
 }  // namespace vortiga

@@ -95,9 +95,4 @@ void GalleryGuide::Choose() {
     o->label()->color = chosen ? Color{0.75f, 1, 0.8f, 1} : Color{1, 0.72f, 0.5f, 1};
 }
 
-void GalleryGuide::fields(FieldSink& sink) const {
-  sink.field("shownCharacter", shownCharacter);
-  sink.field("shownHat", shownHat);
-}
-
 }  // namespace vortiga

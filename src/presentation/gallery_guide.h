@@ -28,7 +28,6 @@ class GalleryGuide : public Behaviour {
 
   void onActivate() override;
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
 
   // Shows the locks and the hat worn for what is on show.
   void Show();
@@ -37,6 +36,8 @@ class GalleryGuide : public Behaviour {
 
  private:
   double answeredAt_ = -1;  // real time
+
+  VORTIGA_FIELDS(GalleryGuide, shownCharacter, shownHat)
 };
 
 }  // namespace vortiga

@@ -57,9 +57,4 @@ void Impact::onUpdate() {
   if (since >= flashSeconds) show(flash.get(), false, "flash");
 }
 
-void Impact::fields(FieldSink& sink) const {
-  sink.field("hurt", hurt);
-  sink.field("dying", deathAt >= 0);
-}
-
 }  // namespace vortiga

@@ -31,11 +31,14 @@ class Impact : public Behaviour {
 
   void onStart() override;
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
 
  private:
   void showFaces(bool hurtFaces);
   std::vector<std::string> calmArt_;
+
+  bool dying() const { return deathAt >= 0; }
+
+  VORTIGA_FIELDS(Impact, hurt, dying)
 };
 
 }  // namespace vortiga

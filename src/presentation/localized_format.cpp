@@ -45,11 +45,6 @@ void LocalizedFormat::onDestroy() {
   token_ = 0;
 }
 
-void LocalizedFormat::fields(FieldSink& sink) const {
-  sink.field("key", key);
-  sink.field("value", isNumber ? std::to_string(number) : value);
-}
-
 void LocalizedFormat::set(std::string_view k, std::string_view v) {
   key = k;
   value = v;

@@ -34,7 +34,6 @@ class LocalizedFormat : public Behaviour {
 
   void onStart() override;
   void onDestroy() override;
-  void fields(FieldSink& sink) const override;
 
   // Shows `key` with `value` (or the number) from now on.
   void set(std::string_view k, std::string_view v);
@@ -43,6 +42,11 @@ class LocalizedFormat : public Behaviour {
 
  private:
   int token_ = 0;
+
+  // What is put in the pattern: the number, or the value.
+  std::string valueShown() const { return isNumber ? std::to_string(number) : value; }
+
+  VORTIGA_FIELDS(LocalizedFormat, key, (value, valueShown))
 };
 
 }  // namespace vortiga

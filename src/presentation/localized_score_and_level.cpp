@@ -28,11 +28,4 @@ void LocalizedScoreAndLevel::OnChangeLanguage() {
                       l.text(localizedKeyLevel) + ": " + std::to_string(lvl));
 }
 
-void LocalizedScoreAndLevel::fields(FieldSink& sink) const {
-  sink.field("localizedKeyScore", localizedKeyScore);
-  sink.field("localizedKeyLevel", localizedKeyLevel);
-  sink.field("score", score);
-  sink.field("lvl", lvl);
-}
-
 }  // namespace vortiga

@@ -23,12 +23,13 @@ class LocalizedScoreAndLevel : public Behaviour {
 
   void onStart() override;
   void onDestroy() override;
-  void fields(FieldSink& sink) const override;
 
   void OnChangeLanguage();
 
  private:
   int token_ = 0;
+
+  VORTIGA_FIELDS(LocalizedScoreAndLevel, localizedKeyScore, localizedKeyLevel, score, lvl)
 };
 
 }  // namespace vortiga

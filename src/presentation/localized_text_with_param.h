@@ -16,15 +16,13 @@ class LocalizedTextWithParam : public Behaviour {
 
   void onStart() override;
   void onDestroy() override;
-  void fields(FieldSink& sink) const override {
-    sink.field("localizedKey", localizedKey);
-    sink.field("textParam", textParam);
-  }
 
   void OnChangeLanguage();
 
  private:
   int token_ = 0;
+
+  VORTIGA_FIELDS(LocalizedTextWithParam, localizedKey, textParam)
 };
 
 }  // namespace vortiga

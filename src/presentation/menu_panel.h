@@ -13,13 +13,13 @@ class MenuPanel : public Behaviour {
  public:
   VORTIGA_BEHAVIOUR(MenuPanel)
 
-  void fields(FieldSink& sink) const override { sink.field("isOpen", isOpen()); }
-
   // Bound to the panel's open control.
   void Open();
   // Bound to the panel's close control.
   void Close();
   bool isOpen() const { return gameObject().activeSelf(); }
+
+  VORTIGA_FIELDS(MenuPanel, isOpen)
 };
 
 }  // namespace vortiga

@@ -79,13 +79,4 @@ bool MenuPlayer::spinReady() const {
   return ad && ad->spinCanBeEarned();
 }
 
-void MenuPlayer::fields(FieldSink& sink) const {
-  sink.field("chosenCharacter", chosenCharacter);
-  sink.field("chosenHat", chosenHat);
-  sink.field("coins", coins);
-  sink.field("bestscore", bestscore);
-  sink.field("lvl", lvl);
-  sink.field("spinBadge", spinBadge);
-}
-
 }  // namespace vortiga

@@ -40,7 +40,6 @@ class MenuPlayer : public Behaviour {
 
   void onActivate() override;
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
 
   // Reads what is stored and shows it.
   void Show();
@@ -56,6 +55,8 @@ class MenuPlayer : public Behaviour {
   bool pendingSpin_ = false;  // as last read
   bool panelOpen_ = false;
   std::vector<Ref<MenuPanel>> panels_;  // the menu's, found once
+
+  VORTIGA_FIELDS(MenuPlayer, chosenCharacter, chosenHat, coins, bestscore, lvl, spinBadge)
 };
 
 }  // namespace vortiga

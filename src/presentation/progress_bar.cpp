@@ -30,11 +30,4 @@ float ProgressBar::fill() const {
   return o && o->image() ? o->image()->fillAmount() : 0.0f;
 }
 
-void ProgressBar::fields(FieldSink& sink) const {
-  sink.field("image", image.get());
-  sink.field("fillAmount", fill());
-  sink.field("isLock", isLock);
-  sink.field("isReady", isReady);
-}
-
 }  // namespace vortiga

@@ -27,12 +27,13 @@ class ProgressBar : public Behaviour {
 
   void onStart() override;
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
 
   // Empties the bar: fill 0, not ready.
   void Reset();
   // The charge, 0 without an image.
   float fill() const;
+
+  VORTIGA_FIELDS(ProgressBar, image, (fillAmount, fill), isLock, isReady)
 };
 
 }  // namespace vortiga

@@ -41,8 +41,4 @@ void RunSummary::onUpdate() {
     if (const exp* e = experience.get()) bar->image()->setFillAmount(e->expCount);
 }
 
-void RunSummary::fields(FieldSink& sink) const {
-  sink.field("coinsAtStart", coinsAtStart);
-}
-
 }  // namespace vortiga

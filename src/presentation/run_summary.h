@@ -34,10 +34,11 @@ class RunSummary : public Behaviour {
 
   void onStart() override;
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
 
   // Handler of AgainEvent: a new run counts its coins from here.
   void NewRun();
+
+  VORTIGA_FIELDS(RunSummary, coinsAtStart)
 };
 
 }  // namespace vortiga

@@ -33,8 +33,4 @@ void SettingsGuide::Show() {
   showArrow(controlRight, shownControl < kLastControl);
 }
 
-void SettingsGuide::fields(FieldSink& sink) const {
-  sink.field("shownControl", shownControl);
-}
-
 }  // namespace vortiga

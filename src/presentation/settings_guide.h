@@ -24,9 +24,10 @@ class SettingsGuide : public Behaviour {
 
   void onActivate() override;
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
 
   void Show();
+
+  VORTIGA_FIELDS(SettingsGuide, shownControl)
 };
 
 }  // namespace vortiga

@@ -132,12 +132,4 @@ void SettingsPanel::Save() {
   t.commit();
 }
 
-void SettingsPanel::fields(FieldSink& sink) const {
-  sink.field("stateSettingsControl", stateSettingsControl);
-  sink.field("settingsImagesControl", settingsImagesControl);
-  sink.field("languagesImages", languagesImages);
-  sink.field("stateLanguage", stateLanguage);
-  sink.field("reducedMotion", reducedMotion);
-}
-
 }  // namespace vortiga

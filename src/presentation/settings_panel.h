@@ -27,7 +27,6 @@ class SettingsPanel : public Behaviour {
   bool reducedMotion = false;
 
   void onStart() override;
-  void fields(FieldSink& sink) const override;
 
   // Bound to the panel's arrows, sliders, toggle and confirm control.
   void LeftControl();
@@ -51,6 +50,9 @@ class SettingsPanel : public Behaviour {
  private:
   Slider* slider(const ObjectRef& r) const;
   void showReducedMotion();
+
+  VORTIGA_FIELDS(SettingsPanel, stateSettingsControl, settingsImagesControl, languagesImages,
+                 stateLanguage, reducedMotion)
 };
 
 }  // namespace vortiga

@@ -108,8 +108,4 @@ void ShopGuide::onDeactivate() {
   refused = -1;
 }
 
-void ShopGuide::fields(FieldSink& sink) const {
-  sink.field("refused", refused);
-}
-
 }  // namespace vortiga

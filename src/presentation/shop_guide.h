@@ -41,7 +41,6 @@ class ShopGuide : public Behaviour {
   void onActivate() override;
   void onUpdate() override;
   void onDeactivate() override;
-  void fields(FieldSink& sink) const override;
 
   // Shows each card's state from what is stored.
   void Show();
@@ -54,6 +53,8 @@ class ShopGuide : public Behaviour {
   void place(float dx);
   double since_ = -1;  // when the refusal began, in real time
   std::vector<std::pair<ObjectRef, float>> shaken_;  // the pieces moved and their offsets
+
+  VORTIGA_FIELDS(ShopGuide, refused)
 };
 
 }  // namespace vortiga

@@ -17,10 +17,6 @@ class SocialPanel : public Behaviour {
   int bestscore = 0;
 
   void onStart() override;
-  void fields(FieldSink& sink) const override {
-    sink.field("lvl", lvl);
-    sink.field("bestscore", bestscore);
-  }
 
   // Bound to the panel's buttons.
   void ListOfMusic();
@@ -40,6 +36,8 @@ class SocialPanel : public Behaviour {
  private:
   std::string link(std::string_view key) const;
   void open(const std::string& address);
+
+  VORTIGA_FIELDS(SocialPanel, lvl, bestscore)
 };
 
 }  // namespace vortiga

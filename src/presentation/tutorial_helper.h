@@ -12,12 +12,11 @@ class TutorialHelper : public Behaviour {
   ObjectRef characterHandHelper;  // editor-set: the animated hand
 
   void onStart() override;
-  void fields(FieldSink& sink) const override {
-    sink.field("characterHandHelper", characterHandHelper.get());
-  }
 
   // Handler of TutorialEndedEvent; answers each one with a ResumeEvent.
   void TurnOffHandHelper();
+
+  VORTIGA_FIELDS(TutorialHelper, characterHandHelper)
 };
 
 }  // namespace vortiga

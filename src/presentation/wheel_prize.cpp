@@ -106,8 +106,4 @@ void WheelPrize::onUpdate() {
   if (t >= end + kPopSeconds) finish();
 }
 
-void WheelPrize::fields(FieldSink& sink) const {
-  sink.field("shownPrize", shownPrize);
-}
-
 }  // namespace vortiga

@@ -31,7 +31,6 @@ class WheelPrize : public Behaviour {
   void onActivate() override;
   void onUpdate() override;
   void onDeactivate() override;
-  void fields(FieldSink& sink) const override;
 
  private:
   void finish();
@@ -41,6 +40,8 @@ class WheelPrize : public Behaviour {
   float balanceSize_ = 0;
   Vec2 size_;  // the prize's size at its largest
   bool landed_ = false;
+
+  VORTIGA_FIELDS(WheelPrize, shownPrize)
 };
 
 }  // namespace vortiga

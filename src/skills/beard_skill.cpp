@@ -48,18 +48,4 @@ void BeardSkill::volley() {
       scene().spawn(lighting, p->transform().position(), Quat::identity());
 }
 
-void BeardSkill::fields(FieldSink& sink) const {
-  std::vector<const GameObject*> allies, points;
-  for (const ObjectRef& u : usuals) allies.push_back(u.get());
-  for (const ObjectRef& p : spawnPoints) points.push_back(p.get());
-  sink.field("progress", progress.object());
-  sink.field("usuals", allies);
-  sink.field("isAvaliable", isAvaliable);
-  sink.field("lighting", lighting ? lighting->name : std::string());
-  sink.field("spawnPoints", points);
-  sink.field("amountOfEnemiesToSpawn", amountOfEnemiesToSpawn);
-  sink.field("yieldTimeMin", yieldTimeMin);
-  sink.field("yieldTimeMax", yieldTimeMax);
-}
-
 }  // namespace vortiga

@@ -31,7 +31,6 @@ class BeardSkill : public Behaviour {
   float yieldTimeMin = 0, yieldTimeMax = 0;
 
   void onStart() override;
-  void fields(FieldSink& sink) const override;
 
   // Bound to the allies' button.
   void StartBeardSkill();
@@ -41,6 +40,9 @@ class BeardSkill : public Behaviour {
 
  private:
   void volley();
+
+  VORTIGA_FIELDS(BeardSkill, progress, usuals, isAvaliable, lighting, spawnPoints,
+                 amountOfEnemiesToSpawn, yieldTimeMin, yieldTimeMax)
 };
 
 }  // namespace vortiga

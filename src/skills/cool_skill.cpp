@@ -47,12 +47,4 @@ void CoolSkill::Reset() {
   if (progress) progress->isLock = false;
 }
 
-void CoolSkill::fields(FieldSink& sink) const {
-  sink.field("progress", progress.object());
-  sink.field("anim", anim.get());
-  sink.field("shield", shield.get());
-  sink.field("isActive", isActive);
-  sink.field("audioManager", audioManager.object());
-}
-
 }  // namespace vortiga

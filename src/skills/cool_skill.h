@@ -30,7 +30,6 @@ class CoolSkill : public Behaviour {
   void onStart() override;
   // While the shield is up it moves onto the object that carries this skill.
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
 
   // Bound to the shield's button, after the controller's ImmunityCoolStart.
   void StartImmunity();
@@ -39,6 +38,8 @@ class CoolSkill : public Behaviour {
   void Reset();
 
   Routine PauseAfterImmunity();
+
+  VORTIGA_FIELDS(CoolSkill, progress, anim, shield, isActive, audioManager)
 };
 
 }  // namespace vortiga

@@ -49,13 +49,4 @@ void EvilSkill::Reset() {
   speedRoutine = {};
 }
 
-void EvilSkill::fields(FieldSink& sink) const {
-  sink.field("progress", progress.object());
-  sink.field("anim", anim.get());
-  sink.field("speed", speed.get());
-  sink.field("isActive", isActive);
-  sink.field("audioManager", audioManager.object());
-  sink.field("speedRoutine", isRunning(speedRoutine));
-}
-
 }  // namespace vortiga

@@ -32,7 +32,6 @@ class EvilSkill : public Behaviour {
 
   void onStart() override;
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
 
   // Bound to the speed's button.
   void StartSpeed();
@@ -41,6 +40,8 @@ class EvilSkill : public Behaviour {
   void Reset();
 
   Routine PauseAfterStartSpeed();
+
+  VORTIGA_FIELDS(EvilSkill, progress, anim, speed, isActive, audioManager, speedRoutine)
 };
 
 }  // namespace vortiga

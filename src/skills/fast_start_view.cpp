@@ -21,11 +21,14 @@ void FastStartView::onUpdate() {
   showOnly(immunity.get(), c && c->isImmunity);
 }
 
-void FastStartView::fields(FieldSink& sink) const {
+bool FastStartView::trailShown() const {
   const GameObject* t = trail.get();
+  return t && t->activeSelf();
+}
+
+bool FastStartView::immunityShown() const {
   const GameObject* i = immunity.get();
-  sink.field("trailShown", t && t->activeSelf());
-  sink.field("immunityShown", i && i->activeSelf());
+  return i && i->activeSelf();
 }
 
 }  // namespace vortiga

@@ -22,7 +22,11 @@ class FastStartView : public Behaviour {
   ObjectRef mark;      // the "×10" label
 
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
+
+  bool trailShown() const;
+  bool immunityShown() const;
+
+  VORTIGA_FIELDS(FastStartView, trailShown, immunityShown)
 };
 
 }  // namespace vortiga

@@ -47,9 +47,4 @@ void Key::KeyStart() {
   EventManager::Key();
 }
 
-void Key::fields(FieldSink& sink) const {
-  sink.field("countOfItems", countOfItems);
-  sink.field("btn", btn.get());
-}
-
 }  // namespace vortiga

@@ -14,7 +14,6 @@ class Key : public Behaviour {
 
   void onCreate() override;
   void onActivate() override;
-  void fields(FieldSink& sink) const override;
 
   void add(int count);
   void Save();
@@ -23,6 +22,8 @@ class Key : public Behaviour {
 
  private:
   void show();
+
+  VORTIGA_FIELDS(Key, countOfItems, btn)
 };
 
 }  // namespace vortiga

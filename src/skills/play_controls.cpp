@@ -43,11 +43,4 @@ void PlayControls::DieControl() {
   if (debug* d = diagnostic.get(); d && allows()) d->Death();
 }
 
-void PlayControls::fields(FieldSink& sink) const {
-  sink.field("controller", controller.object());
-  sink.field("deathButton", deathButton.get());
-  sink.field("pausePanel", pausePanel.get());
-  sink.field("allows", allows());
-}
-
 }  // namespace vortiga

@@ -32,8 +32,6 @@ class PlayControls : public Behaviour {
   Ref<skillFastStart> fastStart;
   Ref<debug> diagnostic;
 
-  void fields(FieldSink& sink) const override;
-
   // Whether the controls may act now.
   bool allows() const;
 
@@ -45,6 +43,8 @@ class PlayControls : public Behaviour {
   void AlliesControl();
   void FastStartControl();
   void DieControl();
+
+  VORTIGA_FIELDS(PlayControls, controller, deathButton, pausePanel, allows)
 };
 
 }  // namespace vortiga

@@ -15,9 +15,4 @@ void SkillButtonView::onUpdate() {
   setAnimationFlag(&gameObject(), "turn", r);
 }
 
-void SkillButtonView::fields(FieldSink& sink) const {
-  sink.field("progress", progress.object());
-  sink.field("ready", ready());
-}
-
 }  // namespace vortiga

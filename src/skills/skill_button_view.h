@@ -18,9 +18,10 @@ class SkillButtonView : public Behaviour {
   Color waitingColor{0.55f, 0.6f, 0.7f, 0.6f};
 
   void onUpdate() override;
-  void fields(FieldSink& sink) const override;
 
   bool ready() const;
+
+  VORTIGA_FIELDS(SkillButtonView, progress, ready)
 };
 
 }  // namespace vortiga

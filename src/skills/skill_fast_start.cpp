@@ -81,11 +81,4 @@ Routine skillFastStart::LockSkill() {
   setImage(false);
 }
 
-void skillFastStart::fields(FieldSink& sink) const {
-  sink.field("countOfItems", countOfItems);
-  sink.field("image", image.get());
-  sink.field("label", label.get());
-  sink.field("fastStartRoutine", running());
-}
-
 }  // namespace vortiga

@@ -27,7 +27,6 @@ class skillFastStart : public Behaviour {
   RoutineHandle fastStartRoutine;  // the running AfterFastStart, if any
 
   void onStart() override;
-  void fields(FieldSink& sink) const override;
 
   // Adds `count` (the shop adds 1 a charge), then Save(). A sum past the range
   // of a 32-bit integer is refused whole.
@@ -46,6 +45,8 @@ class skillFastStart : public Behaviour {
  private:
   void show();
   void setImage(bool on);
+
+  VORTIGA_FIELDS(skillFastStart, countOfItems, image, label, fastStartRoutine)
 };
 
 }  // namespace vortiga

@@ -15,10 +15,4 @@ void UsualSkill::StartUsualSkill() {
   progress->Reset();
 }
 
-void UsualSkill::fields(FieldSink& sink) const {
-  sink.field("lightingFriend", lightingFriend ? lightingFriend->name : std::string());
-  sink.field("progress", progress.object());
-  sink.field("positionOfUsual", positionOfUsual.get());
-}
-
 }  // namespace vortiga

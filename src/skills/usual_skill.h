@@ -18,10 +18,10 @@ class UsualSkill : public Behaviour {
   Ref<ProgressBar> progress;
   ObjectRef positionOfUsual;  // the shot starts from this object's position
 
-  void fields(FieldSink& sink) const override;
-
   // Bound to the shot's button.
   void StartUsualSkill();
+
+  VORTIGA_FIELDS(UsualSkill, lightingFriend, progress, positionOfUsual)
 };
 
 }  // namespace vortiga

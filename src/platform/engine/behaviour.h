@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/event.h"
+#include "platform/engine/fields.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
@@ -16,29 +17,6 @@
 namespace vortiga {
 
 class Scene;
-
-// Receives a behaviour's fields by name, for the state dump and for tests.
-class FieldSink {
- public:
-  virtual ~FieldSink() = default;
-  virtual void field(std::string_view name, bool v) = 0;
-  virtual void field(std::string_view name, int v) = 0;
-  virtual void field(std::string_view name, float v) = 0;
-  virtual void field(std::string_view name, double v) = 0;
-  virtual void field(std::string_view name, std::string_view v) = 0;
-  virtual void field(std::string_view name, Vec3 v) = 0;
-  virtual void field(std::string_view name, Quat v) = 0;
-  // A reference to an object: its name, or null when unset or gone.
-  virtual void field(std::string_view name, const GameObject* v) = 0;
-  virtual void field(std::string_view name, const std::vector<const GameObject*>& v) = 0;
-  virtual void field(std::string_view name, Color v) = 0;
-  void field(std::string_view name, const char* v) { field(name, std::string_view(v)); }
-  // References to objects: the name of each, or null for one unset or gone.
-  void field(std::string_view name, const std::vector<ObjectRef>& refs) {
-    field(name, objectsOf(refs));
-  }
-  void field(std::string_view name, const std::string& v) { field(name, std::string_view(v)); }
-};
 
 class Behaviour {
  public:
@@ -72,8 +50,13 @@ class Behaviour {
   virtual void onDeactivate() {}
   // When the object is destroyed (at the end of the frame) or its scene unloads.
   virtual void onDestroy() {}
+  // The fields the dump shows, declared once in the class with VORTIGA_FIELDS
+  // (platform/engine/fields.h); none by default.
+  virtual std::span<const Field> fieldTable() const { return {}; }
   // Writes the behaviour's fields under their own names.
-  virtual void fields(FieldSink& sink) const { (void)sink; }
+  void fields(FieldSink& sink) const {
+    for (const Field& f : fieldTable()) f.write(*this, sink, f.name);
+  }
 
   GameObject& gameObject() const { return *object_; }
   Transform& transform() const { return object_->transform(); }

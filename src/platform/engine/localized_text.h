@@ -17,7 +17,6 @@ class LocalizedText : public Behaviour {
 
   void onStart() override;
   void onDestroy() override;
-  void fields(FieldSink& sink) const override { sink.field("key", key); }
 
   // Sets the label's text from the current language.
   void refresh();
@@ -25,6 +24,8 @@ class LocalizedText : public Behaviour {
  private:
   int token_ = 0;
   std::optional<std::string> authored_;  // the label's text as the scene built it
+
+  VORTIGA_FIELDS(LocalizedText, key)
 };
 
 }  // namespace vortiga

@@ -1,6 +1,7 @@
 #pragma once
 // Templates ("prefabs") and the object pool.
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ struct Prefab {
 
 // The templates' names joined by commas (an empty name for a null entry), as
 // the state dump shows a list of templates.
-inline std::string prefabNames(const std::vector<const Prefab*>& list) {
+inline std::string prefabNames(std::span<const Prefab* const> list) {
   std::string out;
   for (const Prefab* p : list) {
     if (!out.empty()) out += ',';

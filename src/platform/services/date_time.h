@@ -70,4 +70,9 @@ std::string iso8601(const DateTime& t);
 std::string hoursMinutes(const DateTime& t);
 }  // namespace date_time
 
+// The state dump shows a date-time in ISO 8601.
+inline std::string dumpValue(const DateTime& t) {
+  return date_time::iso8601(t);
+}
+
 }  // namespace vortiga
