@@ -190,7 +190,7 @@ Picture ArtBaker::bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaqu
   TexturePtr t;
   SurfacePtr kept;
   if (pictures_.blits())
-    kept.reset(SDL_CreateRGBSurfaceWithFormat(0, src->w, src->h, 32, format));
+    kept = newSurface(src->w, src->h, format);
   else
     t.reset(
         SDL_CreateTexture(pictures_.renderer(), format, SDL_TEXTUREACCESS_STATIC, src->w, src->h));

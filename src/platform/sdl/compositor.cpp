@@ -65,7 +65,7 @@ void Compositor::compose(const std::vector<Item>& items, std::size_t n, const SD
   const SDL_Rect area{screen.x - m, screen.y - m, screen.w + 2 * m, screen.h + 2 * m};
   if (!background_ || background_->w != area.w || background_->h != area.h ||
       background_->format->format != target.format->format)
-    background_.reset(SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, target.format->format));
+    background_ = newSurface(area.w, area.h, target.format->format);
   list_.clear();
   items_ = 0;
   shift_ = {0, 0};

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/sdl/painter.h"
+#include "platform/sdl/picture.h"
 #include "platform/sdl/scene_view.h"
 #include "platform/services/output_file.h"
 #include "platform/services/settings.h"
@@ -219,8 +220,7 @@ OffscreenView::OffscreenView(int width, int height, bool inWindow,
     }
     impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
   } else {
-    impl_->target.reset(
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    impl_->target = newSurface(width, height);
     if (!impl_->target) return;
     impl_->renderer = SDL_CreateSoftwareRenderer(impl_->target.get());
   }

@@ -11,8 +11,10 @@
 
 namespace vortiga {
 
+// Frees a surface, and the pixels of one newSurface() gave its own memory.
+void freeSurface(SDL_Surface* s);
 struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+  void operator()(SDL_Surface* s) const { freeSurface(s); }
 };
 struct TextureDeleter {
   void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }

@@ -1,8 +1,85 @@
 #include "platform/sdl/picture.h"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#define VORTIGA_BIG_PAGES 1
+#endif
+
+#include <cstdint>
 #include <vector>
 
 namespace vortiga {
+
+// A new surface's memory is the cost of a first picture: the system hands a
+// page at a time to the first write of it, and with SDL's memory each of the
+// few screen-sized pictures of a start (the target, the composed background,
+// the sky baked in its colours) takes a thousand faults, some milliseconds.
+// Pictures of a screen's size get memory of their own instead, asked for in
+// big (2 MB) pages, which come clear as SDL's do: the first picture's pixels
+// cost a tenth as much. Such a surface carries kBigPixels as its user data
+// and gives its memory back in freeSurface.
+namespace {
+#ifdef VORTIGA_BIG_PAGES
+constexpr std::size_t kBigPage = std::size_t{2} << 20;
+constexpr std::size_t kBigPixelsFrom = kBigPage * 3 / 4;  // smaller: SDL's memory
+char kBigPixels;
+
+std::size_t bigLength(std::size_t bytes) {
+  return (bytes + kBigPage - 1) / kBigPage * kBigPage;
+}
+
+// `length` bytes at a big page's boundary (the system is asked for one page
+// more and gives back what lies outside), or null.
+void* bigPages(std::size_t length) {
+  void* raw =
+      mmap(nullptr, length + kBigPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t at = (start + kBigPage - 1) / kBigPage * kBigPage;
+  if (at > start) munmap(raw, at - start);
+  if (const std::uintptr_t tail = start + length + kBigPage - (at + length); tail > 0)
+    munmap(reinterpret_cast<void*>(at + length), tail);
+  void* pages = reinterpret_cast<void*>(at);
+  madvise(pages, length, MADV_HUGEPAGE);  // a hint: without it, small pages
+  return pages;
+}
+#endif
+}  // namespace
+
+SurfacePtr newSurface(int w, int h, Uint32 format) {
+#ifdef VORTIGA_BIG_PAGES
+  const std::size_t bytes =
+      static_cast<std::size_t>(w > 0 ? w : 0) * 4 * static_cast<std::size_t>(h > 0 ? h : 0);
+  if (bytes >= kBigPixelsFrom && static_cast<long long>(w) * 4 <= INT32_MAX &&
+      SDL_BYTESPERPIXEL(format) == 4) {
+    const std::size_t length = bigLength(bytes);
+    if (void* pixels = bigPages(length)) {
+      SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, format));
+      if (s) {
+        s->userdata = &kBigPixels;
+        return s;
+      }
+      munmap(pixels, length);
+      return s;
+    }
+  }
+#endif
+  return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
+}
+
+void freeSurface(SDL_Surface* s) {
+#ifdef VORTIGA_BIG_PAGES
+  if (s && s->userdata == &kBigPixels && (s->flags & SDL_PREALLOC) && s->refcount == 1) {
+    void* pixels = s->pixels;
+    const std::size_t length =
+        bigLength(static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h));
+    SDL_FreeSurface(s);
+    munmap(pixels, length);
+    return;
+  }
+#endif
+  SDL_FreeSurface(s);
+}
 
 Picture Pictures::upload(SurfacePtr s, bool opaque) {
   Picture p;

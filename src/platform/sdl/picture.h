@@ -54,10 +54,10 @@ inline std::uint32_t packColor(Color c) {
          (std::uint32_t{byte(c.b)} << 8) | std::uint32_t{byte(c.a)};
 }
 
-// A picture of w x h, every pixel clear (SDL clears a new surface's memory).
-inline SurfacePtr newSurface(int w, int h) {
-  return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-}
+// A picture of w x h in a 32-bit `format`, every pixel clear. A large one
+// (a screen's worth) has memory of its own, in big pages where the system has
+// them (see picture.cpp); free it with freeSurface (SurfacePtr does).
+SurfacePtr newSurface(int w, int h, Uint32 format = SDL_PIXELFORMAT_ARGB8888);
 
 inline std::uint32_t* pixelRow(SDL_Surface* s, int y) {
   return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
