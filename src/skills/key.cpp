@@ -1,13 +1,12 @@
 #include "skills/key.h"
 
-#include <cstdint>
-#include <limits>
 #include <string>
 
 #include "core/event_manager.h"
 #include "persistence/stored_keys.h"
 #include "platform/engine/scene.h"
 #include "platform/services/preferences.h"
+#include "skills/consumable_count.h"
 
 namespace vortiga {
 
@@ -27,10 +26,7 @@ void Key::onActivate() {
 }
 
 void Key::add(int count) {
-  // A sum past the range of a 32-bit integer is refused whole.
-  const std::int64_t sum = std::int64_t{countOfItems} + count;
-  if (sum > std::numeric_limits<int>::max() || sum < std::numeric_limits<int>::min()) return;
-  countOfItems = static_cast<int>(sum);
+  if (!addWithin(countOfItems, count, countOfItems)) return;
   Save();
 }
 

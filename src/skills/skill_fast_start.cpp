@@ -1,25 +1,14 @@
 #include "skills/skill_fast_start.h"
 
-#include <cstdint>
-#include <limits>
 #include <string>
 
 #include "core/event_manager.h"
 #include "persistence/stored_keys.h"
 #include "platform/engine/scene.h"
 #include "platform/services/preferences.h"
+#include "skills/consumable_count.h"
 
 namespace vortiga {
-
-namespace {
-// a + b, or nothing when it leaves the range of a 32-bit integer.
-bool addWithin(int a, int b, int& out) {
-  const std::int64_t sum = std::int64_t{a} + b;
-  if (sum > std::numeric_limits<int>::max() || sum < std::numeric_limits<int>::min()) return false;
-  out = static_cast<int>(sum);
-  return true;
-}
-}  // namespace
 
 void skillFastStart::onStart() {
   countOfItems = scene().prefs().getInt(stored_keys::fastStartCount);

@@ -145,6 +145,10 @@ void TcpServer::serve(int fd) {
   const int c = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
   if (c < 0) return;
   ++requests_;
+  answer(c);
+}
+
+void TcpServer::answer(int c) {
   Script s;
   {
     std::lock_guard l(m_);
@@ -201,22 +205,7 @@ void HttpServer::serve(int fd) {
     std::lock_guard l(requestM_);
     lastRequest_ = head;
   }
-  Script s;
-  {
-    std::lock_guard l(m_);
-    s = script_;
-  }
-  if (s.delay.count() > 0 && !waitReadable(-1, static_cast<int>(s.delay.count())) && stopping()) {
-    ::close(c);
-    return;
-  }
-  std::size_t sent = 0;
-  while (sent < s.reply.size()) {
-    const ssize_t n = ::send(c, s.reply.data() + sent, s.reply.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) break;
-    sent += static_cast<std::size_t>(n);
-  }
-  ::close(c);
+  answer(c);
 }
 
 }  // namespace vortiga::test

@@ -96,6 +96,8 @@ class TcpServer : public LoopbackServer {
  protected:
   TcpServer();
   void serve(int fd) override;
+  // Answers the connection `c` by the script, and closes it.
+  void answer(int c);
   std::mutex m_;
   Script script_;
 };
