@@ -7,13 +7,14 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <cstring>
-#include <fstream>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -50,61 +51,45 @@ std::string writePng(const SDL_Surface*, const std::string&) {
 }
 #else
 void put32(std::vector<unsigned char>& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<unsigned char>(v >> shift));
 }
 
-void chunk(std::vector<unsigned char>& out, std::string_view type,
-           const unsigned char* data, std::size_t n) {
+void chunk(std::vector<unsigned char>& out, std::string_view type, const unsigned char* data,
+           std::size_t n) {
   put32(out, static_cast<std::uint32_t>(n));
   const std::size_t at = out.size();
   out.insert(out.end(), type.begin(), type.end());
   out.insert(out.end(), data, data + n);
-  put32(out, static_cast<std::uint32_t>(
-                 crc32(0, out.data() + at, static_cast<uInt>(out.size() - at))));
+  put32(out,
+        static_cast<std::uint32_t>(crc32(0, out.data() + at, static_cast<uInt>(out.size() - at))));
 }
 
-// Rows [y0, y1) of the picture as PNG scanlines: each row stored as its
-// difference from the row above (the sky changes little down the screen).
-// Bytes written before they are read: not cleared first.
-using Bytes = std::unique_ptr<unsigned char[]>;
-
-void scanlines(const SDL_Surface* s, int y0, int y1, Bytes& out) {
+// A row of the picture in PNG's byte order (red, green, blue, alpha).
+void rgbaRow(const SDL_Surface* s, int y, std::uint32_t* to) {
+  const auto* px = reinterpret_cast<const std::uint32_t*>(
+      static_cast<const unsigned char*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
   const auto w = static_cast<std::size_t>(s->w);
-  out.reset(new unsigned char[static_cast<std::size_t>(y1 - y0) * (1 + 4 * w)]);
-  std::vector<unsigned char> line(4 * w), above(4 * w, 0);
-  const bool argb = s->format->format == SDL_PIXELFORMAT_ARGB8888;
-  auto rgba = [&](int y, std::vector<unsigned char>& to) {
-    const auto* px = reinterpret_cast<const std::uint32_t*>(
-        static_cast<const unsigned char*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
-    for (std::size_t x = 0; x < w; ++x) {
-      Uint8 r, g, b, a;
-      if (argb) {
-        a = static_cast<Uint8>(px[x] >> 24);
-        r = static_cast<Uint8>(px[x] >> 16);
-        g = static_cast<Uint8>(px[x] >> 8);
-        b = static_cast<Uint8>(px[x]);
-      } else {
-        SDL_GetRGBA(px[x], s->format, &r, &g, &b, &a);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+      // ARGB's bytes are blue, green, red, alpha: blue and red change places.
+      for (std::size_t x = 0; x < w; ++x) {
+        const std::uint32_t p = px[x];
+        to[x] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
       }
-      to[4 * x] = r;
-      to[4 * x + 1] = g;
-      to[4 * x + 2] = b;
-      to[4 * x + 3] = a;
+      return;
     }
-  };
-  if (y0 > 0) rgba(y0 - 1, above);
-  for (int y = y0; y < y1; ++y) {
-    rgba(y, line);
-    unsigned char* o = out.get() + static_cast<std::size_t>(y - y0) * (1 + 4 * w);
-    o[0] = 2;  // "Up"
-    for (std::size_t i = 0; i < 4 * w; ++i) o[1 + i] = static_cast<unsigned char>(line[i] - above[i]);
-    std::swap(line, above);
   }
+  auto* bytes = reinterpret_cast<Uint8*>(to);
+  for (std::size_t x = 0; x < w; ++x)
+    SDL_GetRGBA(px[x], s->format, &bytes[4 * x], &bytes[4 * x + 1], &bytes[4 * x + 2],
+                &bytes[4 * x + 3]);
 }
 
 // One band of rows compressed at zlib's fastest level as a piece of one
 // deflate stream: every band but the last ends on a byte boundary (a sync
 // flush), so the pieces are simply put one after the other.
+using Bytes = std::unique_ptr<unsigned char[]>;
 struct Band {
   Bytes packed;
   uLong size = 0;  // bytes in `packed`
@@ -113,22 +98,48 @@ struct Band {
   bool ok = false;
 };
 
+// Rows [y0, y1) as PNG scanlines, each stored as its difference from the row
+// above (the sky changes little down the screen), made and compressed a few
+// rows at a time: the rows in hand stay in the processor's cache, and a band
+// needs no memory of its whole size (new memory, a page at a time, cost more
+// than the compression).
 void packBand(const SDL_Surface* s, int y0, int y1, bool last, Band& band) {
-  Bytes raw;
-  scanlines(s, y0, y1, raw);
-  band.length = static_cast<uLong>(y1 - y0) * (1 + 4 * static_cast<uLong>(s->w));
-  band.adler = adler32(1, raw.get(), static_cast<uInt>(band.length));
+  constexpr int kRows = 16;
+  const auto w = static_cast<std::size_t>(s->w);
+  const std::size_t line = 1 + 4 * w;
+  band.length = static_cast<uLong>(y1 - y0) * static_cast<uLong>(line);
+  std::vector<std::uint32_t> row(w), above(w, 0);
+  std::vector<unsigned char> lines(kRows * line);
+  if (y0 > 0) rgbaRow(s, y0 - 1, above.data());
   z_stream z{};
   if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
   // Room for the worst case; only what the compressed band takes is touched.
   const uLong room = deflateBound(&z, band.length) + 64;
   band.packed.reset(new unsigned char[room]);
-  z.next_in = raw.get();
-  z.avail_in = static_cast<uInt>(band.length);
   z.next_out = band.packed.get();
   z.avail_out = static_cast<uInt>(room);
-  const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-  band.ok = (last ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0 && z.avail_out > 0;
+  uLong adler = 1;
+  int rc = Z_OK;
+  for (int y = y0; y < y1 && rc == Z_OK; y += kRows) {
+    const int n = std::min(kRows, y1 - y);
+    for (int i = 0; i < n; ++i) {
+      rgbaRow(s, y + i, row.data());
+      unsigned char* o = lines.data() + static_cast<std::size_t>(i) * line;
+      o[0] = 2;  // "Up"
+      const auto* now = reinterpret_cast<const unsigned char*>(row.data());
+      const auto* up = reinterpret_cast<const unsigned char*>(above.data());
+      for (std::size_t k = 0; k < 4 * w; ++k) o[1 + k] = static_cast<unsigned char>(now[k] - up[k]);
+      std::swap(row, above);
+    }
+    const auto bytes = static_cast<uInt>(static_cast<std::size_t>(n) * line);
+    adler = adler32(adler, lines.data(), bytes);
+    z.next_in = lines.data();
+    z.avail_in = bytes;
+    rc = deflate(&z, y + n < y1 ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH);
+    if (z.avail_in != 0) rc = Z_BUF_ERROR;
+  }
+  band.adler = adler;
+  band.ok = (last ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_out > 0;
   band.size = z.total_out;
   deflateEnd(&z);
 }
@@ -164,7 +175,8 @@ std::string writePng(const SDL_Surface* s, const std::string& path) {
   std::vector<unsigned char> ihdr;
   put32(ihdr, static_cast<std::uint32_t>(w));
   put32(ihdr, static_cast<std::uint32_t>(h));
-  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+  ihdr.insert(ihdr.end(),
+              {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
   chunk(png, "IHDR", ihdr.data(), ihdr.size());
   chunk(png, "IDAT", idat.data(), idat.size());
   chunk(png, "IEND", nullptr, 0);
