@@ -7,7 +7,7 @@
 #   - the arrows between subsystems that would run upwards:
 #     core -> presentation, core -> economy, player -> hazards, player -> skills;
 #   - src/platform names no control, tag or scene of the game as text: the game
-#     hands the engine its rules (scenes/control_policy.h). Refused there: a
+#     hands the engine its rules (scenes/game_control_policy.h). Refused there: a
 #     name the game gives an object or a tag, written in quotes; a quoted name
 #     pressed, compared as a tag or set as one; a build index compared with or
 #     loaded by number.
@@ -88,7 +88,7 @@ while IFS= read -r hit; do
     done <<<"$names"
   fi
   [ -n "$found" ] &&
-    fail "$file" "line ${rest%%:*} names the game's $found; the game hands its rules to the engine (scenes/control_policy.h)"
+    fail "$file" "line ${rest%%:*} names the game's $found; the game hands its rules to the engine (scenes/game_control_policy.h)"
 done < <({
   grep -rnHE --include='*.h' --include='*.cpp' "$by_text|$by_number" platform
   [ -z "$names" ] || grep -rnHF --include='*.h' --include='*.cpp' -e "$names" platform

@@ -3,7 +3,6 @@
 #include "core/event_manager.h"
 #include "economy/roulette.h"
 #include "economy/time.h"
-#include "persistence/stored_keys.h"
 #include "platform/engine/localized_text.h"
 #include "platform/engine/scene.h"
 #include "platform/services/analytics.h"

@@ -3,7 +3,7 @@
 #include "platform/services/synth.h"
 #include "presentation/language.h"
 #include "presentation/sound_clips.h"
-#include "scenes/control_policy.h"
+#include "scenes/game_control_policy.h"
 #include "scenes/scenes.h"
 
 namespace vortiga {

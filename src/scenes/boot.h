@@ -4,7 +4,7 @@
 // configuration, the bus and its values, the language rule, the game's sounds
 // of presentation/sound_clips.h) through scopes that put back what was there
 // before, registers the scenes and clip lengths and makes the engine over a
-// service table, handing it the game's control policy (scenes/control_policy.h).
+// service table, handing it the game's control policy (scenes/game_control_policy.h).
 // A new service is a field of Services with its two implementations
 // (app/game_services for the game, platform/headless/offline_services for
 // tests and benchmarks); every start-up gets it through the boot.

@@ -34,7 +34,7 @@ void buildAchievementsPanel(Menu& menu);  // achievements_badges.cpp: the badges
 void buildSocialPanel(Menu& menu);        // social_links.cpp: share links and pages (slot 5)
 void buildWheelPanel(Menu& menu);    // wheel_panel.cpp: the prize wheel (slot 2) and its advertisement
 void buildMenuAds(Menu& menu);       // menu_interstitial.cpp: the menu's interstitial
-// menu_player.cpp: the chosen character in its hat, the coins, the best score,
+// player_and_balance.cpp: the chosen character in its hat, the coins, the best score,
 // the level, and the badge on Wheel (last: it reads the wheel panel's pieces)
 void buildMenuPlayer(Menu& menu);
 

@@ -1,4 +1,4 @@
-#include "scenes/control_policy.h"
+#include "scenes/game_control_policy.h"
 
 #include <string_view>
 
