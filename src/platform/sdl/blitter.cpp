@@ -43,6 +43,10 @@ struct Lanes {
     std::memcpy(&v, src, sizeof v);
     std::memcpy(dst, &v, sizeof v);
   }
+  __attribute__((always_inline)) static void fill(std::uint32_t* dst, std::uint32_t value) {
+    const U32 v = U32{} + value;
+    std::memcpy(dst, &v, sizeof v);
+  }
 };
 using Wide = Lanes<std::uint32_t __attribute__((vector_size(32))),
                    std::uint16_t __attribute__((vector_size(32)))>;
@@ -97,6 +101,20 @@ VORTIGA_INLINE void copySpan(const std::uint32_t* src, std::uint32_t* dst, int n
   }
 }
 
+// A fill in whole vectors, the last one overlapping the one before.
+VORTIGA_INLINE void fillSpan(std::uint32_t* dst, int n, std::uint32_t value) {
+  if (n >= Wide::kPixels) {
+    int i = 0;
+    for (; i + Wide::kPixels <= n; i += Wide::kPixels) Wide::fill(dst + i, value);
+    if (i < n) Wide::fill(dst + n - Wide::kPixels, value);
+  } else if (n >= Narrow::kPixels) {
+    Narrow::fill(dst, value);
+    Narrow::fill(dst + n - Narrow::kPixels, value);
+  } else {
+    for (int k = 0; k < n; ++k) dst[k] = value;
+  }
+}
+
 // Built twice on x86-64 (AVX2 and the SSE2 every such processor has), picked
 // when the program starts.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__) && \
@@ -114,6 +132,13 @@ void blendRun(const std::uint32_t* src, std::uint32_t* dst, int n) {
 VORTIGA_BLIT_CLONES
 void copyRun(const std::uint32_t* src, std::uint32_t* dst, int n) {
   copySpan(src, dst, n);
+}
+
+// A function of its own, out of line: inlined into the band painting, the
+// store loop's speed went with where it happened to land in the code.
+VORTIGA_BLIT_CLONES
+void fillRows(const Plane& target, const Part& r, std::uint32_t value) {
+  for (int y = r.y; y < r.y + r.h; ++y) fillSpan(target.row(y) + r.x, r.w, value);
 }
 
 // Runs::draw's rows, all in one function so the vectors' constants are set up
@@ -181,6 +206,10 @@ void blendRow(const std::uint32_t* src, std::uint32_t* dst, int n) {
 
 void copyRow(const std::uint32_t* src, std::uint32_t* dst, int n) {
   copyRun(src, dst, n);
+}
+
+void fill(const Plane& target, const Part& r, std::uint32_t value) {
+  fillRows(target, r, value);
 }
 
 Runs::Runs(const Plane& p, bool copyAll) {

@@ -35,6 +35,9 @@ struct Part {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+// Every pixel of the part `r` of `target` set to `value`.
+void fill(const Plane& target, const Part& r, std::uint32_t value);
+
 // A stretch of a picture's row that is copied or blended. A blend may run on
 // by `slack` pixels (at most 3, to a whole vector): they are transparent, or
 // the start of the copy that follows, so blending them changes nothing.

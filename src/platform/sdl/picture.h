@@ -72,7 +72,7 @@ inline blit::Plane planeOf(SDL_Surface& s) {
 }
 
 inline void fillRect(const blit::Plane& p, const SDL_Rect& r, std::uint32_t value) {
-  for (int y = r.y; y < r.y + r.h; ++y) std::fill_n(p.row(y) + r.x, r.w, value);
+  blit::fill(p, {r.x, r.y, r.w, r.h}, value);
 }
 
 // A picture ready to draw: the renderer's texture, or where the painter

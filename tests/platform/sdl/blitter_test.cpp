@@ -139,5 +139,24 @@ TEST(Blitter, AnOpaquePictureIsCopiedRowByRow) {
     }
 }
 
+// A fill of every width from none to past two whole vectors, at each offset
+// within a vector: exactly the part, every pixel of it, nothing beside it.
+TEST(Blitter, AFillSetsThePartAndNothingElse) {
+  Surface target = make(48, 4, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(target);
+  for (int x = 0; x < 8; ++x)
+    for (int w = 0; w <= 40 - x; ++w) {
+      SDL_FillRect(target.get(), nullptr, 0x12345678);
+      blit::fill(planeOf(*target), {x, 1, w, 2}, 0xff000000u);
+      int wrong = 0;
+      for (int y = 0; y < 4; ++y)
+        for (int px = 0; px < 48; ++px) {
+          const bool inside = px >= x && px < x + w && y >= 1 && y < 3;
+          wrong += rowOf(*target, y)[px] != (inside ? 0xff000000u : 0x12345678u);
+        }
+      EXPECT_EQ(wrong, 0) << "at " << x << ", " << w << " wide";
+    }
+}
+
 }  // namespace
 }  // namespace vortiga
