@@ -28,6 +28,12 @@ inline bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// Whether `r` lies wholly within `in` (an empty `in` holds nothing).
+inline bool inside(const SDL_Rect& r, const SDL_Rect& in) {
+  return in.w > 0 && in.h > 0 && r.x >= in.x && r.y >= in.y && r.x + r.w <= in.x + in.w &&
+         r.y + r.h <= in.y + in.h;
+}
+
 inline SDL_Rect united(const SDL_Rect& a, const SDL_Rect& b) {
   SDL_Rect u;
   SDL_UnionRect(&a, &b, &u);

@@ -172,6 +172,15 @@ void TilePainter::paintBand(int band, int bandRows, const blit::Plane& out, std:
   long long painted = 0;
   SDL_Rect rows{f.screen.x, band * bandRows, f.screen.w, bandRows};
   if (meet(rows, f.screen, rows)) {
+    const std::vector<Item>& items = f.list.items();
+    const std::vector<std::uint32_t>& mine = bandItems_[band];
+    // Where the band's lowest copy is opaque (the sky under a trembling
+    // world), it is drawn over whatever lies under it: no black or background
+    // goes there first.
+    SDL_Rect cover{0, 0, 0, 0};
+    if (!mine.empty())
+      if (const Item& low = items[mine[0]]; low.angle == 0 && low.picture->pixels)
+        meet(low.solid, low.bounds, cover);
     const int tilesX = damage_.tilesX();
     for (int ty = rows.y / kTile; ty <= (rows.y + rows.h - 1) / kTile; ++ty)
       for (int cx = 0; cx < tilesX; cx += 64)
@@ -180,13 +189,12 @@ void TilePainter::paintBand(int band, int bandRows, const blit::Plane& out, std:
           SDL_Rect r;
           if (!meet(tiles, rows, r)) return;
           painted += static_cast<long long>(r.w) * r.h;
+          if (inside(r, cover)) return;
           if (backgroundItems_ > 0)
             background_.paintUnder(r, out);
           else
             fillRect(out, r, black);
         });
-    const std::vector<Item>& items = f.list.items();
-    const std::vector<std::uint32_t>& mine = bandItems_[band];
     for (std::size_t k = 0; k < mine.size(); ++k) {
       // The copies were just written on the asking thread: asked for a few
       // ahead, they come from its cache while this one draws.
