@@ -19,6 +19,12 @@ constexpr long long kSolidSearchPixels = 200000;
 constexpr long long kPrewarmPixels = 4000;
 // Untinted pictures of at least this many pixels are not kept once baked (see baked()).
 constexpr long long kDropBasePixels = 200000;
+// Where pictures may be made small at first: from this many pixels, at a
+// third of their size across and down (a ninth of the rasteriser's work),
+// then whole in bands of about this many pixels, one band a frame.
+constexpr long long kSmallFirstPixels = 200000;
+constexpr int kSmallFirstDivisor = 3;
+constexpr long long kBandPixels = 48000;
 }  // namespace
 
 std::size_t ArtBaker::ArtKeyHash::operator()(const ArtKey& k) const {
@@ -88,9 +94,13 @@ void ArtBaker::toCache(const std::string& svg, const SDL_Surface& picture) const
                picture.pitch);
 }
 
-ArtBaker::Base& ArtBaker::base(const std::string& art, int w, int h) {
+ArtBaker::Base& ArtBaker::base(const std::string& art, int w, int h, bool mayBeSmall) {
   const ArtKey key{art, w, h, 0, 0, false};
   auto it = bases_.find(key);
+  if (it != bases_.end() && it->second.small && !mayBeSmall) {
+    sharpenNow(key);  // a turned picture is made from the whole one
+    it = bases_.find(key);
+  }
   if (it != bases_.end()) {
     it->second.lastUsed = frame_;
     return it->second;
@@ -110,6 +120,21 @@ ArtBaker::Base& ArtBaker::base(const std::string& art, int w, int h) {
   bool cachedOpaque = false;
   if (svg) b.surface = fromCache(*svg, w, h, cachedOpaque, b.mapped);
   const bool cached = svg && b.surface;
+  if (svg && !b.surface && mayBeSmall && quick_ && !pictures_.blits() &&
+      static_cast<long long>(w) * h >= kSmallFirstPixels) {
+    const int sw = (w + kSmallFirstDivisor - 1) / kSmallFirstDivisor,
+              sh = (h + kSmallFirstDivisor - 1) / kSmallFirstDivisor;
+    if (SurfacePtr whole = newSurface(w, h)) {
+      b.surface = rasterise(*svg, sw, sh);
+      if (b.surface) {
+        ++rasters_;
+        b.small = true;
+        if (std::none_of(sharpening_.begin(), sharpening_.end(),
+                         [&](const Sharpening& s) { return s.key == key; }))
+          sharpening_.push_back({key, std::move(whole), 0});
+      }
+    }
+  }
   if (svg && !b.surface) {
     b.surface = rasterise(*svg, w, h);
     if (b.surface) {
@@ -140,8 +165,9 @@ bool ArtBaker::prewarm(const std::string& art, int w, int h) {
   // Made before, in this run or an earlier one: read back when it shows.
   if (cache_.has(*svg, w, h)) return false;
 #ifdef __EMSCRIPTEN__
-  // No threads in a page: one picture is made now, one a frame.
-  base(art, w, h).kept = true;
+  // No threads in a page: one picture is made now, one a frame (small at
+  // first, where pictures may be).
+  base(art, w, h, true).kept = true;
   return true;
 #endif
   // One picture at a time: the worker never holds more than one CPU.
@@ -233,6 +259,12 @@ Picture ArtBaker::bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaqu
     SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     p.texture = std::move(t);
   }
+  if (src->w != key.w || src->h != key.h) {
+    // Made small at first: scaled up smoothly where it is drawn.
+    if (p.texture) SDL_SetTextureScaleMode(p.texture.get(), SDL_ScaleModeLinear);
+    p.smallX = static_cast<float>(src->w) / static_cast<float>(key.w);
+    p.smallY = static_cast<float>(src->h) / static_cast<float>(key.h);
+  }
   return p;
 }
 
@@ -243,7 +275,7 @@ ArtBaker::Baked* ArtBaker::baked(const ArtKey& key) {
     return &it->second;
   }
   const ArtKey baseKey{key.art, key.w, key.h, 0, 0, false};
-  Base& b = base(key.art, key.w, key.h);
+  Base& b = base(key.art, key.w, key.h, key.angle == 0);
   if (!b.surface) return nullptr;
   const SDL_Surface* src = b.surface.get();
   const long long pixels = static_cast<long long>(src->w) * src->h;
@@ -260,13 +292,16 @@ ArtBaker::Baked* ArtBaker::baked(const ArtKey& key) {
   if (pixels >= kDropBasePixels && key.angle == 0) dropOldVariants(key);
   const bool flat = key.angle == 0 && (out.opaque || pixels < kSolidSearchPixels || tintClear ||
                                        (tintOpaque && !key.flip));
-  if (flat) {
+  if (flat || b.small) {
     out.picture = bakeFlat(src, key, out.opaque);
     if (!out.picture) return nullptr;
-    out.w = src->w;
-    out.h = src->h;
+    // A picture made small at first is drawn at its whole size.
+    out.w = key.w;
+    out.h = key.h;
     if (out.opaque)
-      out.solid = {0, 0, src->w, src->h};
+      out.solid = {0, 0, key.w, key.h};
+    else if (b.small)
+      out.solid = {0, 0, 0, 0};
     else if (pixels >= kSolidSearchPixels && tintOpaque)
       out.solid = solidMiddle(src);
   } else {
@@ -316,6 +351,74 @@ ArtBaker::Baked* ArtBaker::find(const std::string& art, int w, int h, std::uint3
   Baked* b = baked(ArtKey{art, w, h, rgba, turnNow ? 0 : angle, flip, rgbaTop, gradient});
   if (b && recent) *recent = Recent{ArtKey{art, w, h, rgba, 0, flip, rgbaTop, gradient}, b};
   return b;
+}
+
+bool ArtBaker::sharpen() {
+  while (!sharpening_.empty()) {
+    Sharpening& job = sharpening_.front();
+    const ArtKey key = job.key;
+    const std::string* svg = svgSource(key.art);
+    const int rows = static_cast<int>(
+        std::clamp<long long>(kBandPixels / std::max(1, key.w), 1, key.h - job.row));
+    SurfacePtr band = svg ? rasteriseBand(*svg, key.w, key.h, job.row, rows) : nullptr;
+    if (!band) {
+      // No band to be had of this art: the whole picture at once.
+      sharpenNow(key);
+      return true;
+    }
+    for (int y = 0; y < rows; ++y)
+      std::memcpy(pixelRow(job.whole.get(), job.row + y), pixelRow(band.get(), y),
+                  static_cast<std::size_t>(key.w) * 4);
+    job.row += rows;
+    if (job.row >= key.h) {
+      SurfacePtr whole = std::move(job.whole);
+      sharpening_.erase(sharpening_.begin());
+      ++rasters_;
+      toCache(*svg, *whole);
+      madeWhole(key, std::move(whole));
+      return true;
+    }
+    break;
+  }
+  return false;
+}
+
+void ArtBaker::sharpenNow(const ArtKey& key) {
+  auto job = std::find_if(sharpening_.begin(), sharpening_.end(),
+                          [&](const Sharpening& s) { return s.key == key; });
+  if (job == sharpening_.end()) return;
+  sharpening_.erase(job);
+  const std::string* svg = svgSource(key.art);
+  SurfacePtr whole = svg ? rasterise(*svg, key.w, key.h) : nullptr;
+  if (whole) {
+    ++rasters_;
+    toCache(*svg, *whole);
+  }
+  madeWhole(key, std::move(whole));
+}
+
+void ArtBaker::madeWhole(const ArtKey& key, SurfacePtr whole) {
+  // The small pictures baked from it go; the next find() bakes the whole one.
+  for (auto it = baked_.begin(); it != baked_.end();) {
+    const ArtKey& k = it->first;
+    if (k.art == key.art && k.w == key.w && k.h == key.h && it->second.picture.smallX != 1) {
+      forgetRecent();
+      it = baked_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  Base& b = bases_[key];
+  if (!whole) {
+    // Nothing to be had: a plain rectangle of the colour, as for missing art.
+    whole = newSurface(key.w, key.h);
+    if (whole) SDL_FillRect(whole.get(), nullptr, 0xffffffffu);
+  }
+  b.opaque = whole && isOpaque(whole.get());
+  b.surface = std::move(whole);
+  b.mapped.reset();
+  b.small = false;
+  b.lastUsed = frame_;
 }
 
 void ArtBaker::dropUnusedSince(long long old) {

@@ -74,6 +74,15 @@ class ArtBaker {
   // See Painter::prewarm (w x h in output pixels).
   bool prewarm(const std::string& art, int w, int h);
 
+  // A large picture that the art cache does not hold is made at a third of
+  // its size at first and drawn scaled up; sharpen() makes it whole a band
+  // at a time, and it takes the small one's place. Only where SDL draws
+  // textures (which it scales at no cost), not where the painter blits.
+  void setQuick(bool on) { quick_ = on; }
+  // Makes the next band of the pictures made small; returns whether one of
+  // them was made whole and takes the small one's place from now on.
+  bool sharpen();
+
   // Drops what was last drawn before the frame `old` (not what was made ahead
   // for the scene shown).
   void dropUnusedSince(long long old);
@@ -91,6 +100,13 @@ class ArtBaker {
     bool opaque = false;
     long long lastUsed = 0;
     bool kept = false;  // made ahead for a hidden picture: kept until the scene goes
+    bool small = false;  // made small at first: `surface` is a third of the size
+  };
+  // A picture made small at first, made whole here a band at a time.
+  struct Sharpening {
+    ArtKey key;  // the base's
+    SurfacePtr whole;
+    int row = 0;  // the rows above it are made
   };
   // A picture made ahead on the worker: in memory without the art cache, in
   // the cache with it; `made` when the rasteriser made it.
@@ -107,7 +123,11 @@ class ArtBaker {
   static constexpr int kRecentBits = 5;
 
   const std::string* svgSource(const std::string& art);
-  Base& base(const std::string& art, int w, int h);
+  // `mayBeSmall`: the picture is drawn unturned, so it may be made small at first.
+  Base& base(const std::string& art, int w, int h, bool mayBeSmall = false);
+  // The whole picture of a base made small takes the small one's place.
+  void madeWhole(const ArtKey& key, SurfacePtr whole);
+  void sharpenNow(const ArtKey& key);
   // The art cache: a picture kept from an earlier run, and keeping one.
   SurfacePtr fromCache(const std::string& svg, int w, int h, bool& opaque,
                        std::unique_ptr<ArtCache::Mapped>& mapped) const;
@@ -123,6 +143,7 @@ class ArtBaker {
   std::filesystem::path artDir_;
   ArtCache cache_;
   bool software_;
+  bool quick_ = false;
   long long frame_ = 0;
   std::size_t rasters_ = 0;
   std::unordered_map<std::string, std::optional<std::string>> svg_;
@@ -131,6 +152,7 @@ class ArtBaker {
   std::unordered_map<ArtKey, Baked, ArtKeyHash> baked_;
   std::vector<Recent> recent_ = std::vector<Recent>(1u << kRecentBits);
   std::unordered_map<std::string, int> turnsOf_;  // baked turned variants per art
+  std::vector<Sharpening> sharpening_;            // oldest first
 };
 
 }  // namespace vortiga

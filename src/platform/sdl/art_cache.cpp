@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +75,19 @@ struct Lanes {
   std::uint32_t all() const { return static_cast<std::uint32_t>(bits & (bits >> 32)); }
   std::uint64_t sum() const { return fnv(h, sizeof h); }
 };
+
+// The whole of `bytes` written, or false.
+bool writeAll(int fd, const void* data, std::size_t bytes) {
+  const auto* p = static_cast<const char*>(data);
+  while (bytes > 0) {
+    const ssize_t n = ::write(fd, p, bytes);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    bytes -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -187,16 +201,18 @@ void ArtCache::store(std::string_view svg, int w, int h, const std::uint32_t* pi
   const std::filesystem::path to = entry(svg, w, h);
   std::filesystem::path tmp = to;
   tmp += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&head), sizeof head);
-    for (int y = 0; y < h; ++y)
-      out.write(reinterpret_cast<const char*>(row(y)), static_cast<std::streamsize>(width * 4));
-    if (!out.flush()) {
-      out.close();
-      std::filesystem::remove(tmp, ec);
-      return;
-    }
+  // Few large writes: a file kept in memory (a page's) grows by a copy of
+  // itself at each write, and a row at a time made that hundreds of copies.
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  bool written = writeAll(fd, &head, sizeof head);
+  if (static_cast<std::size_t>(pitch) == width * 4)
+    written = written && writeAll(fd, pixels, width * 4 * static_cast<std::size_t>(h));
+  else
+    for (int y = 0; y < h && written; ++y) written = writeAll(fd, row(y), width * 4);
+  if (::close(fd) != 0 || !written) {
+    std::filesystem::remove(tmp, ec);
+    return;
   }
   std::filesystem::rename(tmp, to, ec);
   if (ec) std::filesystem::remove(tmp, ec);

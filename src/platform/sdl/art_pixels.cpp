@@ -193,6 +193,72 @@ std::string sizedSvg(const std::string& svg, int w, int h) {
   return out;
 }
 
+// The value of attribute `name` in the tag text, and where it stands (its
+// first character and one past its closing quote); npos if it is not there.
+struct Attribute {
+  std::size_t from = std::string::npos, to = std::string::npos;
+  std::string value;
+};
+Attribute attribute(const std::string& tag, const char* name) {
+  Attribute a;
+  const std::string key = std::string(" ") + name + "=\"";
+  const std::size_t at = tag.find(key);
+  if (at == std::string::npos) return a;
+  const std::size_t end = tag.find('"', at + key.size());
+  if (end == std::string::npos) return a;
+  a.from = at;
+  a.to = end + 1;
+  a.value = tag.substr(at + key.size(), end - at - key.size());
+  return a;
+}
+
+std::string number(double v) {
+  char s[32];
+  std::snprintf(s, sizeof s, "%.9g", v);
+  return s;
+}
+
+// The SVG text whose picture at w x rows is the band [top, top + rows) of
+// its picture at w x h: the root's viewBox cut to the band, stretched as the
+// whole picture would be. Empty where the root is not one this can cut (no
+// viewBox, or an alignment other than none or the default centred fit).
+std::string bandSvg(const std::string& svg, int w, int h, int top, int rows) {
+  const std::size_t at = svg.find("<svg");
+  const std::size_t close = at == std::string::npos ? at : svg.find('>', at);
+  if (close == std::string::npos) return {};
+  std::string tag = svg.substr(at, close - at);
+  const Attribute box = attribute(tag, "viewBox");
+  double vx = 0, vy = 0, vw = 0, vh = 0;
+  if (box.from == std::string::npos ||
+      std::sscanf(box.value.c_str(), "%lf %lf %lf %lf", &vx, &vy, &vw, &vh) != 4 || vw <= 0 ||
+      vh <= 0)
+    return {};
+  const Attribute align = attribute(tag, "preserveAspectRatio");
+  const bool none = align.value == "none";
+  if (!none && !align.value.empty() && align.value != "xMidYMid" && align.value != "xMidYMid meet")
+    return {};
+  if (tag.find(" width=") != std::string::npos || tag.find(" height=") != std::string::npos)
+    return {};
+  // Pixels per unit across and down, and where the viewBox's corner falls.
+  double sx = w / vw, sy = h / vh, ox = 0, oy = 0;
+  if (!none) {
+    sx = sy = std::min(sx, sy);
+    ox = (w - vw * sx) / 2;
+    oy = (h - vh * sy) / 2;
+  }
+  const std::string cut = " viewBox=\"" + number(vx - ox / sx) + " " +
+                          number(vy + (top - oy) / sy) + " " + number(w / sx) + " " +
+                          number(rows / sy) + "\" preserveAspectRatio=\"none\" width=\"" +
+                          std::to_string(w) + "\" height=\"" + std::to_string(rows) + "\"";
+  // The two attributes out, the later first, then the cut box in.
+  Attribute first = box, second = align;
+  if (second.from != std::string::npos && second.from < first.from) std::swap(first, second);
+  if (second.from != std::string::npos) tag.erase(second.from, second.to - second.from);
+  tag.erase(first.from, first.to - first.from);
+  tag.insert(4, cut);
+  return svg.substr(0, at) + tag + svg.substr(close);
+}
+
 }  // namespace
 
 namespace {
@@ -221,12 +287,11 @@ LoadSizedSvg* svgLoader() {
 }
 }  // namespace
 
-// An SVG's picture at exactly w x h pixels (ARGB8888), or null. Touches no
-// state of the painter, so a worker thread may run it.
-SurfacePtr rasterise(const std::string& svg, int w, int h) {
+namespace {
+// The SVG text's picture, sized by its root, at exactly w x h pixels.
+SurfacePtr rasteriseSized(const std::string& sized, int w, int h) {
   LoadSizedSvg* load = svgLoader();
   if (!load) return nullptr;
-  const std::string sized = sizedSvg(svg, w, h);
   SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
   SurfacePtr raw(rw ? load(rw, w, h) : nullptr);
   if (rw) SDL_RWclose(rw);
@@ -241,6 +306,19 @@ SurfacePtr rasterise(const std::string& svg, int w, int h) {
     argb = std::move(fit);
   }
   return argb;
+}
+}  // namespace
+
+// An SVG's picture at exactly w x h pixels (ARGB8888), or null. Touches no
+// state of the painter, so a worker thread may run it.
+SurfacePtr rasterise(const std::string& svg, int w, int h) {
+  return rasteriseSized(sizedSvg(svg, w, h), w, h);
+}
+
+SurfacePtr rasteriseBand(const std::string& svg, int w, int h, int top, int rows) {
+  if (w <= 0 || rows <= 0 || top < 0 || top + rows > h) return nullptr;
+  const std::string band = bandSvg(svg, w, h, top, rows);
+  return band.empty() ? nullptr : rasteriseSized(band, w, rows);
 }
 
 }  // namespace vortiga

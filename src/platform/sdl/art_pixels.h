@@ -13,6 +13,10 @@ namespace vortiga {
 
 // An SVG's picture at exactly w x h pixels (ARGB8888), or null.
 SurfacePtr rasterise(const std::string& svg, int w, int h);
+// The rows [top, top + rows) of that picture alone (w x rows pixels), for a
+// large picture made a band at a time; null where the art's root gives no
+// viewBox to cut the band from, or the band cannot be made.
+SurfacePtr rasteriseBand(const std::string& svg, int w, int h, int top, int rows);
 
 bool isOpaque(const SDL_Surface* s);
 

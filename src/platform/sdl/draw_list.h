@@ -22,8 +22,11 @@ struct Item {
   int angle;        // turned at paint time, anticlockwise degrees
   bool opaque;
   SDL_Rect solid;  // the pixels it covers with opaque colour (w == 0: none known)
+  // The colour it is times at paint time (0xRRGGBBAA; see Painter::setTintWhenDrawn).
+  std::uint32_t tint = kUntinted;
+  static constexpr std::uint32_t kUntinted = 0xffffffffu;
   bool operator==(const Item& o) const {
-    return id == o.id && angle == o.angle && SDL_RectEquals(&src, &o.src) &&
+    return id == o.id && angle == o.angle && tint == o.tint && SDL_RectEquals(&src, &o.src) &&
            SDL_RectEquals(&dst, &o.dst);
   }
 };
@@ -42,11 +45,13 @@ inline void drawPart(const Item& it, const SDL_Rect& r, const blit::Plane& targe
 class DrawList {
  public:
   // Adds a copy of the picture `id`: its part `src` (all, if null) at `dst`,
-  // turned at paint time by `angle`; `solid`, the picture's opaque part.
+  // turned at paint time by `angle`, times `tint` at paint time (where the
+  // renderer lays colours on); `solid`, the picture's opaque part.
   void add(std::uint64_t id, Picture& p, const SDL_Rect* src, const SDL_Rect& dst, bool opaque,
-           int angle = 0, const SDL_Rect* solid = nullptr) {
+           int angle = 0, const SDL_Rect* solid = nullptr, std::uint32_t tint = Item::kUntinted) {
     Item it{
-        id, &p, src ? *src : SDL_Rect{0, 0, 0, 0}, dst, dst, angle, opaque, SDL_Rect{0, 0, 0, 0}};
+        id,  &p, src ? *src : SDL_Rect{0, 0, 0, 0}, dst, dst, angle, opaque, SDL_Rect{0, 0, 0, 0},
+        tint};
     if (solid && solid->w > 0 && !src && angle == 0)
       it.solid = {dst.x + solid->x, dst.y + solid->y, solid->w, solid->h};
     if (angle == 0 && p.pixels) {
@@ -99,6 +104,7 @@ class DrawList {
     mix(static_cast<std::int64_t>(it.src.x) << 32 ^ static_cast<std::uint32_t>(it.src.y));
     mix(static_cast<std::int64_t>(it.src.w) << 32 ^ static_cast<std::uint32_t>(it.src.h));
     mix(it.angle);
+    mix(it.tint);
     return h ^ h >> 29;
   }
 

@@ -276,6 +276,14 @@ void OffscreenView::makeNothingAhead() {
   if (ok()) impl_->painter->setMakeAhead(false);
 }
 
+void OffscreenView::tintWhenDrawn() {
+  if (ok()) impl_->painter->setTintWhenDrawn(true);
+}
+
+void OffscreenView::makeArtQuick() {
+  if (ok()) impl_->painter->setQuickArt(true);
+}
+
 void OffscreenView::paintAllNext() {
   if (ok()) impl_->painter->paintAllNext();
 }

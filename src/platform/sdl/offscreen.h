@@ -42,6 +42,12 @@ class OffscreenView {
   void draw(Engine& engine);
   // Nothing hidden is made ahead for later (a single picture needs none of it).
   void makeNothingAhead();
+  // Large art comes small at first and whole over the next pictures, as in a
+  // page (see Painter::setQuickArt); only where SDL draws (drawWithSdl).
+  void makeArtQuick();
+  // Plain colours are laid on at paint time, as on a GPU (see
+  // Painter::setTintWhenDrawn); only where SDL draws (drawWithSdl).
+  void tintWhenDrawn();
   // The next draw paints the whole picture, not only what changed since the last.
   void paintAllNext();
   // SDL's renderer draws every copy from now on, not the painter's own blitter

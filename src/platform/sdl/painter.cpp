@@ -28,6 +28,7 @@ Painter::Painter(SDL_Renderer* renderer, std::filesystem::path artDir,
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0)
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  tintWhenDrawn_ = !software_;
   // Opaque pictures in the window's own format copy as plain memory.
   Uint32 nativeFormat = SDL_PIXELFORMAT_ARGB8888;
   if (SDL_Window* w = SDL_RenderGetWindow(renderer_))
@@ -51,6 +52,13 @@ Painter::~Painter() {
   text_.reset();
 }
 
+void Painter::setTintWhenDrawn(bool on) {
+  tintWhenDrawn_ = on;
+  forget();
+}
+void Painter::setQuickArt(bool on) {
+  art_->setQuick(on);
+}
 void Painter::setTextBudget(double seconds) {
   text_->setBudget(seconds);
 }
@@ -131,6 +139,8 @@ void Painter::end() {
   list_->next();
   if (stopBlitting) forget();
   dropUnused();
+  // A picture made whole shows in the next picture, painted whole (the bars too).
+  if (art_->sharpen()) paintAll_ = true;
 }
 
 void Painter::paintTiles(SDL_Surface& target, bool all) {
@@ -167,31 +177,43 @@ const std::vector<BarPiece>* Painter::barPieces() {
   auto usable = [&](const ArtBaker::Baked* b, int w, int h) {
     return b && b->w == w && b->h == h && (!blitting || b->picture.pixels);
   };
-  ArtBaker::Baked* base = art_->stretched(backdropArt_, outW_, outH_, backdropRgba_);
+  // A plain colour is laid on at paint time where the renderer does that.
+  auto tint = [&](std::uint32_t& rgba, bool gradient) {
+    const std::uint32_t t = tinted(gradient) ? rgba : Item::kUntinted;
+    if (t != Item::kUntinted) rgba = Item::kUntinted;
+    return t;
+  };
+  std::uint32_t rgba = backdropRgba_;
+  const std::uint32_t baseTint = tint(rgba, false);
+  ArtBaker::Baked* base = art_->stretched(backdropArt_, outW_, outH_, rgba);
   if (!usable(base, outW_, outH_)) return nullptr;
-  bars_.push_back({&base->picture, {0, 0, outW_, outH_}});
+  bars_.push_back({&base->picture, {0, 0, outW_, outH_}, 0, 1, baseTint});
   for (const BackdropLayer& l : backdropLayers_) {
     const int top = static_cast<int>(roundNear(static_cast<float>(viewport_.y) + l.topY * scale_));
     const int h = static_cast<int>(roundNear((l.bottomY - l.topY) * scale_));
     if (h <= 0) continue;
+    std::uint32_t layerRgba = packColor(l.color);
+    const std::uint32_t t = tint(layerRgba, l.top.has_value());
     ArtBaker::Baked* b =
-        art_->stretched(l.art, outW_, h, packColor(l.color),
+        art_->stretched(l.art, outW_, h, layerRgba,
                         l.top ? std::optional<std::uint32_t>(packColor(*l.top)) : std::nullopt);
     if (!usable(b, outW_, h)) continue;
     const int from = std::max(0, -top), to = std::min(h, outH_ - top);
-    if (to > from) bars_.push_back({&b->picture, {0, from, outW_, to - from}, top + from});
+    if (to > from) bars_.push_back({&b->picture, {0, from, outW_, to - from}, top + from, 1, t});
     // A layer that reaches past the screen's top or bottom edge carries its edge
     // row on to the window's edge (a tall window's bars).
-    if (top > 0 && top <= viewport_.y) bars_.push_back({&b->picture, {0, 0, outW_, 1}, 0, top});
+    if (top > 0 && top <= viewport_.y) bars_.push_back({&b->picture, {0, 0, outW_, 1}, 0, top, t});
     if (top + h < outH_ && top + h >= viewport_.y + viewport_.h)
-      bars_.push_back({&b->picture, {0, h - 1, outW_, 1}, top + h, outH_ - top - h});
+      bars_.push_back({&b->picture, {0, h - 1, outW_, 1}, top + h, outH_ - top - h, t});
   }
   // Last, the cover over all of the window, as over the screen.
-  if (backdropCover_.a > 0)
-    if (ArtBaker::Baked* b =
-            art_->stretched(backdropCoverArt_, outW_, outH_, packColor(backdropCover_));
+  if (backdropCover_.a > 0) {
+    std::uint32_t coverRgba = packColor(backdropCover_);
+    const std::uint32_t t = tint(coverRgba, false);
+    if (ArtBaker::Baked* b = art_->stretched(backdropCoverArt_, outW_, outH_, coverRgba);
         usable(b, outW_, outH_))
-      bars_.push_back({&b->picture, {0, 0, outW_, outH_}});
+      bars_.push_back({&b->picture, {0, 0, outW_, outH_}, 0, 1, t});
+  }
   return &bars_;
 }
 
@@ -235,11 +257,16 @@ Vec2 Painter::toGame(float outX, float outY) const {
 void Painter::image(const std::string& art, const Box& box, const ImageStyle& style) {
   const int w = static_cast<int>(roundNear(box.w * scale_));
   const int h = static_cast<int>(roundNear(box.h * scale_));
-  const std::uint32_t rgba = packColor(style.color);
+  std::uint32_t rgba = packColor(style.color);
   const bool gradient = style.gradientTop.has_value();
   const std::uint32_t rgbaTop = gradient ? packColor(*style.gradientTop) : 0;
   if (w <= 0 || h <= 0 || style.fill <= 0) return;
   if ((rgba & 0xff) == 0 && (!gradient || (rgbaTop & 0xff) == 0)) return;
+  // A plain colour laid on at paint time, where the renderer does that: one
+  // picture for all its colours (a shade that pulses bakes nothing new).
+  const std::uint32_t tint = tinted(gradient) ? rgba : Item::kUntinted;
+  if (tint != Item::kUntinted) rgba = Item::kUntinted;
+  const bool opaque = (tint & 0xff) == 0xff;
   const float cx = static_cast<float>(viewport_.x) + (box.x + box.w / 2) * scale_;
   const float cy = static_cast<float>(viewport_.y) + (box.y + box.h / 2) * scale_;
   int angle = static_cast<int>(roundNear(style.angleDegrees)) % 360;
@@ -250,18 +277,23 @@ void Painter::image(const std::string& art, const Box& box, const ImageStyle& st
   SDL_Rect dst{static_cast<int>(roundNear(cx - b->w / 2.0f)),
                static_cast<int>(roundNear(cy - b->h / 2.0f)), b->w, b->h};
   if (turnNow) {
-    list_->add(b->id, b->picture, nullptr, dst, false, angle);
+    list_->add(b->id, b->picture, nullptr, dst, false, angle, nullptr, tint);
     return;
   }
   if (style.fill < 1 && angle == 0) {
     const int shown = static_cast<int>(roundNear(static_cast<float>(b->w) * style.fill));
     if (shown <= 0) return;
-    const SDL_Rect src{0, 0, shown, b->h};
+    // In the picture's own pixels (fewer where it was made small at first).
+    const SDL_Rect src{
+        0, 0,
+        std::max(1, static_cast<int>(roundNear(static_cast<float>(shown) * b->picture.smallX))),
+        std::max(1, static_cast<int>(roundNear(static_cast<float>(b->h) * b->picture.smallY)))};
     dst.w = shown;
-    list_->add(b->id, b->picture, &src, dst, b->opaque);
+    list_->add(b->id, b->picture, &src, dst, b->opaque && opaque, 0, nullptr, tint);
     return;
   }
-  list_->add(b->id, b->picture, nullptr, dst, b->opaque, 0, &b->solid);
+  list_->add(b->id, b->picture, nullptr, dst, b->opaque && opaque, 0, opaque ? &b->solid : nullptr,
+             tint);
 }
 
 bool Painter::prewarm(const std::string& art, const Box& box) {

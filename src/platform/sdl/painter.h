@@ -77,6 +77,15 @@ class Painter {
   // Whether prewarm() makes anything (a single picture, a screenshot, needs
   // nothing made ahead).
   void setMakeAhead(bool on) { makeAhead_ = on; }
+  // Large art not in the art cache is drawn from a picture made small at
+  // first, made whole a band each picture (see ArtBaker::setQuick): a page
+  // has no thread to make it on, and a phone's first picture comes sooner.
+  void setQuickArt(bool on);
+  // Whether a plain colour is laid on each copy at paint time (one picture
+  // for all the colours of an art) rather than baked into a picture of each
+  // colour; on where SDL draws on a GPU, which does it at no cost. Gradients
+  // are baked either way.
+  void setTintWhenDrawn(bool on);
   // The picture behind the letterboxed screen: on a window wider or taller than
   // the game's, `art` stretched over the whole window fills the bars (given
   // again each picture; without it the bars are black).
@@ -155,6 +164,9 @@ class Painter {
   bool paintAll_ = true;
   bool sceneChanged_ = false;  // no picture drawn yet since the scene was loaded
   bool makeAhead_ = true;
+  bool tintWhenDrawn_ = false;
+  // Whether a colour (not a gradient) is laid on at paint time now.
+  bool tinted(bool gradient) const { return tintWhenDrawn_ && !gradient && !blits(); }
   std::string backdropArt_;
   std::uint32_t backdropRgba_ = 0;
   struct BackdropLayer {

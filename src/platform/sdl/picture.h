@@ -89,6 +89,9 @@ struct Picture {
   SurfacePtr pixels;
   blit::Runs runs;
   bool opaque = false;
+  // A picture made small at first and drawn scaled up (a texture only): its
+  // pixels for each pixel it is drawn over, across and down; 1 when as made.
+  float smallX = 1, smallY = 1;
   explicit operator bool() const { return texture || pixels; }
 };
 
@@ -100,6 +103,7 @@ struct BarPiece {
   blit::Part part;
   int y = 0;
   int times = 1;
+  std::uint32_t tint = 0xffffffffu;  // laid on at paint time (see Item::tint)
 };
 
 // Makes pictures for the renderer, or for the painter's own blitting while it

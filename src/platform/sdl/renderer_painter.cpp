@@ -1,6 +1,38 @@
 #include "platform/sdl/renderer_painter.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vortiga {
+
+namespace {
+// A copy times its tint, laid on by the renderer for this copy alone: a
+// see-through tint blends even a picture that is opaque itself.
+class Tinted {
+ public:
+  Tinted(SDL_Texture* t, std::uint32_t tint, bool opaque)
+      : t_(tint != Item::kUntinted ? t : nullptr) {
+    if (!t_) return;
+    SDL_SetTextureColorMod(t_, static_cast<Uint8>(tint >> 24), static_cast<Uint8>(tint >> 16),
+                           static_cast<Uint8>(tint >> 8));
+    SDL_SetTextureAlphaMod(t_, static_cast<Uint8>(tint));
+    blended_ = opaque && (tint & 0xff) != 0xff;
+    if (blended_) SDL_SetTextureBlendMode(t_, SDL_BLENDMODE_BLEND);
+  }
+  ~Tinted() {
+    if (!t_) return;
+    SDL_SetTextureColorMod(t_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t_, 255);
+    if (blended_) SDL_SetTextureBlendMode(t_, SDL_BLENDMODE_NONE);
+  }
+  Tinted(const Tinted&) = delete;
+  Tinted& operator=(const Tinted&) = delete;
+
+ private:
+  SDL_Texture* t_;
+  bool blended_ = false;
+};
+}  // namespace
 
 long long RendererPainter::paintAreas(const std::vector<SDL_Rect>& areas, const Frame& f) {
   long long painted = 0;
@@ -45,9 +77,20 @@ void RendererPainter::clearBars(const Frame& f) {
   SDL_RenderClear(renderer_);
   if (!f.bars || (f.screen.w == f.outW && f.screen.h == f.outH)) return;
   for (const BarPiece& p : *f.bars) {
-    const SDL_Rect src{p.part.x, p.part.y, p.part.w, p.part.h},
-        dst{0, p.y, p.part.w, p.part.h * p.times};
-    SDL_RenderCopy(renderer_, pictures_.textureOf(*p.picture), &src, &dst);
+    SDL_Rect src{p.part.x, p.part.y, p.part.w, p.part.h};
+    const SDL_Rect dst{0, p.y, p.part.w, p.part.h * p.times};
+    if (p.picture->smallX != 1 || p.picture->smallY != 1) {
+      // Made small at first: the same part in its own pixels.
+      auto cut = [](int from, int n, float k, int& at, int& size) {
+        at = static_cast<int>(std::floor(static_cast<float>(from) * k));
+        size = std::max(1, static_cast<int>(std::ceil(static_cast<float>(from + n) * k)) - at);
+      };
+      cut(p.part.x, p.part.w, p.picture->smallX, src.x, src.w);
+      cut(p.part.y, p.part.h, p.picture->smallY, src.y, src.h);
+    }
+    SDL_Texture* texture = pictures_.textureOf(*p.picture);
+    const Tinted tinted(texture, p.tint, p.picture->opaque);
+    SDL_RenderCopy(renderer_, texture, &src, &dst);
   }
 }
 
@@ -87,6 +130,7 @@ long long RendererPainter::paint(const SDL_Rect* area, const Frame& f) {
     // which the software renderer does far faster than blending.
     const bool plain = covered && i == first && !it.opaque;
     if (plain) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    const Tinted tinted(texture, it.tint, it.picture->opaque);
     if (it.angle != 0)
       SDL_RenderCopyEx(renderer_, texture, src, &it.dst, -it.angle, nullptr, SDL_FLIP_NONE);
     else

@@ -248,6 +248,11 @@ bool Window::open() {
   // A few milliseconds of text a frame: a panel's captions or a new language
   // come in over a few frames rather than in one long one.
   painter_->setTextBudget(0.006);
+#ifdef __EMSCRIPTEN__
+  // A page has no thread to make large art on: it comes small at first, made
+  // whole over the next pictures.
+  painter_->setQuickArt(true);
+#endif
   view_ = std::make_unique<SceneView>(*painter_);
   VORTIGA_MARK("painter");
   engine_.onSceneLoaded = [this](Scene& scene) {

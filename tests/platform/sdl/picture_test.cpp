@@ -321,6 +321,101 @@ TEST_F(Picture, AFullFieldPaintedInBandsDrawsWhatSdlDraws) {
   EXPECT_GT(leastPainted, 1280 * 720 / 3);
 }
 
+// Where SDL draws textures, large art may come small at first (a page's
+// first picture): drawn at its whole size from the start, over the bars too,
+// and after some pictures made whole in bands, as if it had been made at once.
+TEST_F(Picture, LargeArtComesSmallAtFirstThenWholeAsIfMadeAtOnce) {
+  build = [&](Scene& s) {
+    GameObject& back =
+        panel(s, "Back", UiRect{{0.5f, 0.5f}, {0, 0}, {1280, 720}, -10}, {0.35f, 0.55f, 0.9f, 1});
+    back.image()->art = "sky";
+    GameObject& logo = panel(s, "Panel", UiRect{{0.5f, 0.5f}, {0, 0}, {900, 500}, 0}, {1, 1, 1, 1});
+    logo.image()->art = "panel";
+  };
+  // Letterboxed above and below: the bars show the sky stretched.
+  OffscreenView quick(1000, 700), whole(1000, 700);
+  ASSERT_TRUE(quick.ok() && whole.ok());
+  quick.drawWithSdl();
+  whole.drawWithSdl();
+  quick.makeArtQuick();
+  startBoth(quick, whole);
+  // Channel by channel: the largest difference and the mean one.
+  auto compare = [&](int& most, double& mean) {
+    most = 0;
+    long long sum = 0, n = 0;
+    for (int y = 0; y < 700; y += 2)
+      for (int x = 0; x < 1000; x += 2)
+        for (int shift = 8; shift < 32; shift += 8) {
+          const int d = std::abs(static_cast<int>((quick.pixel(x, y) >> shift) & 0xff) -
+                                 static_cast<int>((whole.pixel(x, y) >> shift) & 0xff));
+          most = std::max(most, d);
+          sum += d;
+          ++n;
+        }
+    mean = static_cast<double>(sum) / static_cast<double>(n);
+  };
+  frameBoth(quick, whole);
+  int most = 0;
+  double mean = 0;
+  compare(most, mean);
+  EXPECT_GT(most, 0);    // the first picture is the small one,
+  EXPECT_LT(mean, 2.0);  // scaled up where the whole one is
+  for (int i = 0; i < 60; ++i) frameBoth(quick, whole);
+  compare(most, mean);
+  EXPECT_LE(most, 2);
+  EXPECT_LT(mean, 0.05);
+}
+
+// On a GPU a plain colour is laid on at paint time, not baked: the same
+// picture within a few levels, for sprites of many colours and alphas, a
+// mirrored one, a see-through shade whose alpha changes each frame, a
+// turned sprite, a filled bar and the letterboxed bars.
+TEST_F(Picture, ColoursLaidOnWhenDrawnGiveTheBakedPicture) {
+  GameObject* bar = nullptr;
+  GameObject* bolt = nullptr;
+  build = [&](Scene& s) {
+    GameObject& back =
+        panel(s, "Back", UiRect{{0.5f, 0.5f}, {0, 0}, {1280, 720}, -10}, {0.35f, 0.55f, 0.9f, 1});
+    back.image()->art = "sky";
+    skyAndShade(s);
+    const char* arts[] = {"rain_drop", "snow_flake", "toxic_drop", "friend_cloud"};
+    for (int i = 0; i < 8; ++i) {
+      GameObject& d = s.createObject("Drop" + std::to_string(i));
+      d.addSprite(Sprite{arts[i % 4],
+                         {0.3f + 0.1f * i, 1 - 0.1f * i, 0.5f, i % 3 ? 1.0f : 0.4f},
+                         {0.9f, 1.1f},
+                         i % 3});
+      d.transform().setPosition({-6.0f + 1.6f * i, 1.5f * std::sin(i * 1.0f), 0});
+      d.sprite()->flipX = i % 2 == 1;
+    }
+    bolt = &s.createObject("Bolt");
+    bolt->addSprite(Sprite{"lightning", {1, 0.9f, 0.3f, 0.8f}, {0.6f, 1.0f}, 3});
+    bar = &panel(s, "Bar", UiRect{{0.5f, 0.1f}, {0, 0}, {400, 30}, 0}, {1, 0.5f, 0.2f, 0.8f});
+    bar->image()->filled = true;
+  };
+  OffscreenView laid(1000, 700), baked(1000, 700);
+  ASSERT_TRUE(laid.ok() && baked.ok());
+  laid.drawWithSdl();
+  baked.drawWithSdl();
+  laid.tintWhenDrawn();
+  startBoth(laid, baked);
+  for (int i = 0; i < 6; ++i) {
+    shade->sprite()->color.a = 0.2f + 0.1f * static_cast<float>(i);
+    bolt->transform().setRotation(Quat::fromAngleZ(0.2f * static_cast<float>(i)));
+    bar->image()->setFillAmount(0.15f * static_cast<float>(i + 1));
+    frameBoth(laid, baked);
+    int most = 0;
+    for (int y = 0; y < 700; ++y)
+      for (int x = 0; x < 1000; ++x)
+        for (int shift = 8; shift < 32; shift += 8)
+          most = std::max(most, std::abs(static_cast<int>((laid.pixel(x, y) >> shift) & 0xff) -
+                                         static_cast<int>((baked.pixel(x, y) >> shift) & 0xff)));
+    // SDL's own modulation rounds the colour and the alpha down, the baker to
+    // the nearest: a level or two each, compounded where they blend.
+    EXPECT_LE(most, 4) << "frame " << i;
+  }
+}
+
 TEST_F(Picture, ADyingCloudFadesAway) {
   GameObject* cloud = nullptr;
   build = [&](Scene& s) {
