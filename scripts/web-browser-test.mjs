@@ -255,9 +255,27 @@ try {
     return { files: files.length, bytes: files.reduce((n, e) => n + e.size, 0),
       saves: vortigaPage.dataFiles().filter((p) => p.indexOf('/art') >= 0).length };
   })()`);
+  // What IndexedDB keeps of it (the game may have made more since the write-back).
+  cache.stored = await tab.evaluate(`new Promise((resolve, reject) => {
+    const open = indexedDB.open('/cache');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const walk = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').openCursor();
+      let files = 0, bytes = 0;
+      walk.onerror = () => reject(walk.error);
+      walk.onsuccess = () => {
+        const at = walk.result;
+        if (!at) { db.close(); resolve({ files, bytes }); return; }
+        if (at.value.contents) { files++; bytes += at.value.contents.byteLength; }
+        at.continue();
+      };
+    };
+  })`);
   figures.artCache = cache;
   check(cache.files > 0 && cache.saves === 0, `the art cache (${cache.files} pictures, ${(cache.bytes / 1e6).toFixed(1)} MB) is not among the saves`);
-  check(cache.bytes <= 16 * 1024 * 1024, 'and within 16 MB');
+  check(cache.stored.files > 0 && cache.stored.bytes <= 16 * 1024 * 1024,
+    `and IndexedDB keeps ${cache.stored.files} of its pictures, ${(cache.stored.bytes / 1e6).toFixed(1)} MB, within 16 MB`);
   const databases = await tab.evaluate('indexedDB.databases().then((d) => d.map((x) => x.name).sort())');
   check(JSON.stringify(databases) === JSON.stringify(['/cache', '/data']), `the saves and the cache are two databases (${databases.join(', ')})`);
 

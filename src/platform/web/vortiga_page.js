@@ -20,7 +20,7 @@ var vortigaPage = {
   blocked: false,     // another tab has the game: this one waits and stores nothing
   started: false,     // the saves are read and this tab holds the lock
   portrait: false,
-  onWrite: null,      // for tests: called after each write's journal entry
+  onWrite: null,      // for tests: called after each journal entry (once a task that wrote)
   // When each part of the start-up was done (performance.now), for tests.
   marks: { script: typeof performance !== 'undefined' ? performance.now() : 0 },
   mark: function (what) { vortigaPage.marks[what] = performance.now(); },
@@ -129,9 +129,18 @@ var vortigaPage = {
   },
 
   // Writes the data directory back to IndexedDB: writes close together go as
-  // one, and one that comes during a write-back goes right after it.
+  // one, and one that comes during a write-back goes right after it. The
+  // journal is written once for all the writes of one task (a death writes a
+  // dozen keys in one frame), as soon as that task's script is done: before
+  // anything else can run, a reload or the tab's closing among them.
+  journalQueued: false,
   persist: function () {
-    if (!vortigaPage.started) return;
+    if (!vortigaPage.started || vortigaPage.journalQueued) return;
+    vortigaPage.journalQueued = true;
+    queueMicrotask(vortigaPage.journalNow);
+  },
+  journalNow: function () {
+    vortigaPage.journalQueued = false;
     vortigaPage.writeJournal();
     if (vortigaPage.onWrite) vortigaPage.onWrite();
     if (vortigaPage.syncTimer) return;
