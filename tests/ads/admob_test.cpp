@@ -14,6 +14,7 @@
 #include "economy/time.h"
 #include "persistence/safe.h"
 #include "persistence/stored_keys.h"
+#include "platform/services/settings_keys.h"
 #include "support/harness.h"
 #include "support/net_servers.h"
 
@@ -32,8 +33,8 @@ int adStarts(const MemoryAnalytics& a, int rewarded) {
 class Interstitials : public ::testing::Test {
  protected:
   Interstitials() {
-    h.settings.set("ads.loadSeconds", "1");
-    h.settings.set("ads.watchSeconds", "2");
+    h.settings.set(settings_keys::adsLoadSeconds, "1");
+    h.settings.set(settings_keys::adsWatchSeconds, "2");
     h.registry.add(kAdScene, "Ads",
                    [](Scene& s) { s.createObject("InGame").addBehaviour<admobInGame>(); });
     h.start(kAdScene);
@@ -62,7 +63,7 @@ TEST_F(Interstitials, EveryThirdDeathIsAChanceAndAMissedOneIsNotCarriedOver) {
   die();
   EXPECT_EQ(h.ads.shown, 2);
 
-  h.settings.set("ads.failLoads", "true");
+  h.settings.set(settings_keys::adsFailLoads, "true");
   inGame().RequestInterstitial();
   h.stepSeconds(2);
   for (int i = 0; i < 3; ++i) die();
@@ -84,8 +85,8 @@ TEST_F(Interstitials, AForcedOneIsNotReplaced) {
 
 TEST(Admob, ShowsOnceAsSoonAsItHasLoaded) {
   test::Harness h;
-  h.settings.set("ads.loadSeconds", "5");
-  h.settings.set("ads.interstitialUnit", "menu-unit");
+  h.settings.set(settings_keys::adsLoadSeconds, "5");
+  h.settings.set(settings_keys::interstitialUnit, "menu-unit");
   h.start(kMenu);
   h.step();
   h.stepSeconds(4.9);
@@ -104,10 +105,10 @@ TEST(Admob, ShowsOnceAsSoonAsItHasLoaded) {
 class Rewarded : public ::testing::Test {
  protected:
   Rewarded() {
-    h.settings.set("network.ntpServers", sntp.address());
-    h.settings.set("ads.loadSeconds", "1");
-    h.settings.set("ads.watchSeconds", "3");
-    h.settings.set("ads.interstitialUnit", "");  // the menu's own interstitial stays away
+    h.settings.set(settings_keys::ntpServers, sntp.address());
+    h.settings.set(settings_keys::adsLoadSeconds, "1");
+    h.settings.set(settings_keys::adsWatchSeconds, "3");
+    h.settings.set(settings_keys::interstitialUnit, "");  // the menu's own interstitial stays away
     h.start(kMenu);
     h.step();
     h.stepSeconds(1.1);  // the rewarded advertisement has loaded
@@ -139,7 +140,7 @@ TEST_F(Rewarded, NoMalformedOrMissingReplyEverShowsIt) {
     EXPECT_EQ(stateText(), "No network time");
     EXPECT_FLOAT_EQ(controlAlpha(), 1.0f) << "a press asks again";
   }
-  h.settings.set("network.ntpServers", "");
+  h.settings.set(settings_keys::ntpServers, "");
   watch();
   EXPECT_FALSE(h.ads.card());
   EXPECT_EQ(adStarts(h.analytics, 1), 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "persistence/stored_keys.h"
+#include "platform/services/settings_keys.h"
 #include "platform/services/socket_network_time.h"
 #include "support/harness.h"
 #include "support/net_servers.h"
@@ -25,8 +26,8 @@ class SetClock : public SocketNetworkTime {
 class Cooldown : public ::testing::Test {
  protected:
   Cooldown() {
-    h.settings.set("network.ntpServers", sntp.address());
-    h.settings.set("network.timePage", page.address());
+    h.settings.set(settings_keys::ntpServers, sntp.address());
+    h.settings.set(settings_keys::timePage, page.address());
     auto clock = std::make_unique<SetClock>(h.settings, &h.log);
     this->clock = clock.get();
     h.networkTime = std::move(clock);

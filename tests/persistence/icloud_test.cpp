@@ -40,7 +40,7 @@ bool sameEntries(const std::vector<Preferences::Entry>& a,
 
 TEST_F(Backup, AFreshInstallationSavesTheDefaults) {
   cloud->Save();
-  EXPECT_EQ(h.secure.get("1"),
+  EXPECT_EQ(h.secure.get(stored_keys::backupRecord),
             R"({"score":"0","hats":"100000000000000000.0","characters":"1000.0",)"
             R"("faststartcount":"0","keyscount":"0"})");
 }
@@ -53,7 +53,8 @@ TEST_F(Backup, RestoreBringsBackTheFiveEntriesOnlyAndReloadsTheMenu) {
   SPlayerPrefs::SetString(stored_keys::hats, "100100000000000000.3");
   SPlayerPrefs::SetString(stored_keys::characters, "1001.3");
   cloud->Save();
-  EXPECT_EQ(UserData::fromJson(h.secure.get("1"))->hats, "100100000000000000.3");
+  EXPECT_EQ(UserData::fromJson(h.secure.get(stored_keys::backupRecord))->hats,
+            "100100000000000000.3");
 
   // Later: a key spent, a better score, other choices, and values the backup does not cover.
   prefs.setInt(stored_keys::keysCount, 2);
@@ -83,7 +84,8 @@ TEST_F(Backup, RestoreBringsBackTheFiveEntriesOnlyAndReloadsTheMenu) {
 TEST_F(Backup, SavingAnUnreadableFlagStringBacksUpItsDefault) {
   h.prefs->setString(SPlayerPrefs::md5(stored_keys::hats), "damaged");
   cloud->Save();
-  EXPECT_EQ(UserData::fromJson(h.secure.get("1"))->hats, "100000000000000000.0");
+  EXPECT_EQ(UserData::fromJson(h.secure.get(stored_keys::backupRecord))->hats,
+            "100000000000000000.0");
 }
 
 TEST_F(Backup, AFlagStringNotOfTheGamesFormIsNeitherSavedNorRestored) {
@@ -92,7 +94,7 @@ TEST_F(Backup, AFlagStringNotOfTheGamesFormIsNeitherSavedNorRestored) {
   SPlayerPrefs::SetString(stored_keys::characters, "1001");
   SPlayerPrefs::SetString(stored_keys::hats, "110000000000000000.12");
   cloud->Save();
-  const auto saved = UserData::fromJson(h.secure.get("1"));
+  const auto saved = UserData::fromJson(h.secure.get(stored_keys::backupRecord));
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(saved->characters, "1000.0");
   EXPECT_EQ(saved->hats, "110000000000000000.12");
@@ -144,7 +146,7 @@ TEST_F(Backup, AMalformedBackupIsNoBackupAndIsLoggedOnce) {
   SPlayerPrefs::SetString(stored_keys::hats, "110000000000000000.1");
   const auto before = entries();
   for (const std::string& text : cases) {
-    h.secure.set("1", text);
+    h.secure.set(stored_keys::backupRecord, text);
     h.logLines.clear();
     cloud->PopulateElementsFromCloud();
     EXPECT_TRUE(sameEntries(entries(), before)) << text;
@@ -154,8 +156,9 @@ TEST_F(Backup, AMalformedBackupIsNoBackupAndIsLoggedOnce) {
   EXPECT_EQ(h.scene().buildIndex(), kBackupScene);
 
   // Members in another order, and members the record does not know, still restore.
-  h.secure.set("1", R"({"keyscount":"9","extra":"x","score":"1","hats":"100000000000000000.0",)"
-                    R"("characters":"1000.0","faststartcount":"0"})");
+  h.secure.set(stored_keys::backupRecord,
+               R"({"keyscount":"9","extra":"x","score":"1","hats":"100000000000000000.0",)"
+               R"("characters":"1000.0","faststartcount":"0"})");
   cloud->PopulateElementsFromCloud();
   EXPECT_EQ(h.prefs->getInt(stored_keys::keysCount), 9);
 }

@@ -20,6 +20,7 @@
 #include "platform/services/preferences.h"
 #include "platform/services/random.h"
 #include "platform/services/settings.h"
+#include "platform/services/settings_keys.h"
 
 namespace vortiga {
 namespace {
@@ -242,15 +243,15 @@ TEST_F(Protected, SettingsChooseTheKeysAndMalformedOnesFallBackWithoutShowingThe
   SPlayerPrefs::SetInt(stored_keys::coins, 250);
   const std::string name = SPlayerPrefs::md5(stored_keys::coins);
 
-  settings.set("protected.key", "00112233445566ff");
+  settings.set(settings_keys::desKey, "00112233445566ff");
   configure("device-a");
   EXPECT_TRUE(SPlayerPrefs::HasKey(stored_keys::coins));
   EXPECT_EQ(SPlayerPrefs::GetInt(stored_keys::coins, -1),
             -1);  // another key: the old value no longer decrypts
 
-  settings.set("protected.key", "secret-not-hex!!");
-  settings.set("protected.iv", "12345");
-  settings.set("protected.secretKey", "Passw0rd");
+  settings.set(settings_keys::desKey, "secret-not-hex!!");
+  settings.set(settings_keys::desIv, "12345");
+  settings.set(settings_keys::secretKey, "Passw0rd");
   lines.clear();
   configure("device-a");
   EXPECT_EQ(SPlayerPrefs::md5(stored_keys::coins), name);  // back on the build settings
@@ -260,7 +261,7 @@ TEST_F(Protected, SettingsChooseTheKeysAndMalformedOnesFallBackWithoutShowingThe
     for (const char* secret : {"secret-not-hex", "12345", "Passw0rd"})
       EXPECT_EQ(l.find(secret), std::string::npos) << l;
 
-  settings.set("protected.secretKey", "abcdefgh");
+  settings.set(settings_keys::secretKey, "abcdefgh");
   configure("device-a");
   EXPECT_NE(SPlayerPrefs::md5(stored_keys::coins), name);
   EXPECT_FALSE(SPlayerPrefs::HasKey(stored_keys::coins));
@@ -366,9 +367,9 @@ TEST_F(Protected, AnEntryDecodesFromTheFormatAlone) {
 
 TEST_F(Protected, KnownAnswersMadeWithOtherTools) {
   // Names from md5sum, values from openssl enc -des-cbc over iconv's UTF-16LE.
-  settings.set("protected.secretKey", "abcdefgh");
-  settings.set("protected.key", "133457799bbcdff1");
-  settings.set("protected.iv", "0102030405060708");
+  settings.set(settings_keys::secretKey, "abcdefgh");
+  settings.set(settings_keys::desKey, "133457799bbcdff1");
+  settings.set(settings_keys::desIv, "0102030405060708");
   configure("device-kat");
   SPlayerPrefs::SetInt(stored_keys::coins, 1500);
   SPlayerPrefs::SetString(stored_keys::characters, "1001.3");

@@ -6,6 +6,7 @@
 
 #include "persistence/safe.h"
 #include "persistence/stored_keys.h"
+#include "platform/services/settings_keys.h"
 #include "skills/skill_field.h"
 
 namespace vortiga {
@@ -24,8 +25,8 @@ TEST_F(Skills, TheChosenCharacterShowsItsOwnButtonOnly) {
                {nullptr, "1000.9", 0}, {"2", nullptr, 0, false}, {"3", "1100.1", 1, false}};
   for (const Case& k : cases) {
     test::Harness fresh;
-    if (!k.debug) fresh.settings.set("debug.controls", "0");
-    if (k.setting) fresh.settings.set("play.character", k.setting);
+    if (!k.debug) fresh.settings.set(settings_keys::debugControls, "0");
+    if (k.setting) fresh.settings.set(settings_keys::playCharacter, k.setting);
     if (k.stored) SPlayerPrefs::SetString(stored_keys::characters, k.stored);
     fresh.start(2);
     fresh.step();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "persistence/stored_keys.h"
+#include "platform/services/settings_keys.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -51,7 +52,7 @@ TEST_F(Overlay, MeasuresRealTimeWhileTheRunIsHaltedOrFastForwarded) {
 TEST(OverlaySetting, TheScenesCarryTheOverlayOnlyWhenAsked) {
   for (const char* value : {"1", "0"}) {
     test::Harness h;
-    h.settings.set("debug.fps", value);
+    h.settings.set(settings_keys::debugFps, value);
     h.prefs->setInt(stored_keys::isFirstRun, 0);
     h.start(1);
     h.step();

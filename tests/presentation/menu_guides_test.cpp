@@ -10,6 +10,7 @@
 #include "persistence/safe.h"
 #include "persistence/stored_keys.h"
 #include "platform/services/localization.h"
+#include "platform/services/settings_keys.h"
 #include "presentation/menu_player.h"
 #include "presentation/shop_guide.h"
 #include "support/harness.h"
@@ -247,7 +248,7 @@ TEST_F(MenuGuides, EachBadgeHasItsOwnPictureAndACaptionInWords) {
 TEST(SocialLinks, AShareLinkSetEmptyIsNotShownAndTheOthersCloseUp) {
   test::Harness h;
   h.prefs->setInt(stored_keys::isFirstRun, 0);
-  h.settings.set("links.vk", "");
+  h.settings.set(settings_keys::linkVk, "");
   h.start(1);
   h.step();
   ASSERT_TRUE(h.press("Social"));

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/services/settings_keys.h"
 #include "skills/skill_field.h"
 
 namespace vortiga {
@@ -36,7 +37,7 @@ TEST_F(Skills, APressBeforeTenSecondsDoesNothingAfterwardsItFires) {
   } cases[] = {{0, "SkillShot"}, {1, "SkillShield"}, {2, "SkillSpeed"}, {3, "SkillAllies"}};
   for (const Case& k : cases) {
     test::Harness fresh;
-    fresh.settings.set("play.character", std::to_string(k.character));
+    fresh.settings.set(settings_keys::playCharacter, std::to_string(k.character));
     fresh.start(2);
     ProgressBar& b = *fresh.behaviour<ProgressBar>();
     fresh.stepSeconds(9.9);

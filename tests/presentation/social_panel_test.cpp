@@ -9,6 +9,7 @@
 #include <map>
 
 #include "persistence/stored_keys.h"
+#include "platform/services/settings_keys.h"
 #include "platform/services/web_address.h"
 #include "support/harness.h"
 
@@ -49,13 +50,13 @@ struct Social : ::testing::Test {
   test::Harness h;
   const std::string store = "https://store.example/app?id=vortiga&hl=ru";
   void SetUp() override {
-    h.settings.set("links.store", store);
-    h.settings.set("links.vk", "https://vk.example");
-    h.settings.set("links.facebook", "https://fb.example");
-    h.settings.set("links.googlePlus", "https://plus.example");
-    h.settings.set("links.twitter", "https://tw.example");
-    h.settings.set("links.site", "https://maker.example");
-    h.settings.set("links.productPage", "vortiga");
+    h.settings.set(settings_keys::linkStore, store);
+    h.settings.set(settings_keys::linkVk, "https://vk.example");
+    h.settings.set(settings_keys::linkFacebook, "https://fb.example");
+    h.settings.set(settings_keys::linkGooglePlus, "https://plus.example");
+    h.settings.set(settings_keys::linkTwitter, "https://tw.example");
+    h.settings.set(settings_keys::linkSite, "https://maker.example");
+    h.settings.set(settings_keys::linkProductPage, "vortiga");
     h.prefs->setInt(stored_keys::isFirstRun, 0);
     h.prefs->setInt(stored_keys::lvl, 7);
     h.prefs->setInt(stored_keys::score, 1234);

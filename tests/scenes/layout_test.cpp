@@ -17,6 +17,7 @@
 #include "persistence/stored_keys.h"
 #include "platform/sdl/ui_layout.h"
 #include "platform/services/localization.h"
+#include "platform/services/settings_keys.h"
 #include "scenes/ui.h"
 #include "support/harness.h"
 #include "support/layout_check.h"
@@ -238,7 +239,7 @@ TEST(MenuPictures, ThePrizeShowsLargeOverTheWheelAndTheBadgeOnWheel) {
     SCOPED_TRACE(language);
     test::Harness h;
     h.prefs->setInt(stored_keys::isFirstRun, 0);
-    h.settings.set("ads.failLoads", "true");
+    h.settings.set(settings_keys::adsFailLoads, "true");
     roulette::StorePendingSpin();
     h.start(1);
     h.step();

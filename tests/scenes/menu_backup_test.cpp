@@ -36,7 +36,7 @@ TEST_F(Backup, RestoreAsksFirstAndNoLeavesTheProgressAsItIs) {
   EXPECT_FALSE(shown("BackupDone"));
   press("Backup");
   EXPECT_TRUE(shown("BackupDone"));
-  EXPECT_FALSE(h.secure.get("1").empty());
+  EXPECT_FALSE(h.secure.get(stored_keys::backupRecord).empty());
   h.prefs->setInt(stored_keys::score, 900);  // progress made after the backup
   h.prefs->setInt(stored_keys::keysCount, 0);
 

@@ -8,6 +8,7 @@
 #include "economy/roulette.h"
 #include "persistence/safe.h"
 #include "persistence/stored_keys.h"
+#include "platform/services/settings_keys.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -16,7 +17,7 @@ namespace {
 struct WheelPanel : ::testing::Test {
   test::Harness h;
   void SetUp() override {
-    h.settings.set("ads.failLoads", "true");
+    h.settings.set(settings_keys::adsFailLoads, "true");
     h.start(1);
     h.step();
     ASSERT_TRUE(h.press("Wheel"));
@@ -80,7 +81,7 @@ TEST_F(WheelPanel, ThePrizePaidShowsLargeAndFliesToTheBalance) {
     EXPECT_GT(shown, 0.9f);
     EXPECT_GE(size, 100);  // large
     EXPECT_EQ(farthest > 300, !reduced) << farthest;
-    EXPECT_EQ(prize.label()->color.a, 0);  // gone again
+    EXPECT_EQ(prize.label()->color.a, 0);                                     // gone again
     EXPECT_EQ(h.find("WheelPrizeSound")->audio()->plays, reduced ? 2u : 1u);  // as it landed
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "persistence/stored_keys.h"
+#include "platform/services/settings_keys.h"
 #include "skill_field.h"
 
 namespace vortiga {
@@ -24,7 +25,7 @@ TEST_F(Skills, ControlsDoNothingWhileDyingHaltedOrPaused) {
     for (const char* when : {"dying", "halted", "paused"}) {
       test::Harness fresh;
       fresh.prefs->setInt(stored_keys::fastStartCount, 2);
-      fresh.settings.set("play.character", std::to_string(k.character));
+      fresh.settings.set(settings_keys::playCharacter, std::to_string(k.character));
       fresh.start(2);
       ProgressBar& b = *fresh.behaviour<ProgressBar>();
       ControllerCharacter& cloud = *fresh.behaviour<ControllerCharacter>();

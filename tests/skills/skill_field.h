@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/services/settings_keys.h"
 #include "player/controller_character.h"
 #include "presentation/progress_bar.h"
 #include "support/harness.h"
@@ -16,7 +17,7 @@ class Skills : public ::testing::Test {
   // Opens the play field with `character` in play; the spawners are stopped so
   // nothing but the test touches the cloud.
   void open(int character = 0) {
-    h.settings.set("play.character", std::to_string(character));
+    h.settings.set(settings_keys::playCharacter, std::to_string(character));
     h.start(2);
     h.step();
     c = h.behaviour<ControllerCharacter>();

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "platform/services/settings_keys.h"
+
 namespace vortiga::test {
 
 TempDir::TempDir() {
@@ -26,7 +28,7 @@ Harness::Harness(std::uint64_t seed, std::filesystem::path d)
     dir = temp->path();
   }
   // Tests press the diagnostic death as a script run with --debug does.
-  settings.set("debug.controls", "1");
+  settings.set(settings_keys::debugControls, "1");
   log.setSink([this](std::string_view l) { logLines.emplace_back(l); });
   open();
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/services/settings.h"
+#include "platform/services/settings_keys.h"
 
 namespace vortiga {
 namespace {
@@ -15,8 +16,8 @@ namespace {
 struct Network {
   Network() {
     settings.setUseEnvironment(false);
-    settings.set("ads.loadSeconds", "2");
-    settings.set("ads.watchSeconds", "5");
+    settings.set(settings_keys::adsLoadSeconds, "2");
+    settings.set(settings_keys::adsWatchSeconds, "5");
   }
   // Runs the network's clock forward in frames of 1/60 s.
   void run(double seconds) {
@@ -47,7 +48,7 @@ TEST(LocalAds, FailingLoadsAndEmptyUnitsNeverLoad) {
   Network n;
   auto empty = n.ads.createRewarded("");
   empty->loadAd({});
-  n.settings.set("ads.failLoads", "true");
+  n.settings.set(settings_keys::adsFailLoads, "true");
   auto failing = n.ads.createRewarded("unit");
   failing->loadAd({});
   n.run(10);
@@ -83,8 +84,8 @@ TEST(LocalAds, ARewardOnlyForACardWatchedToTheEnd) {
 
 TEST(LocalAds, ALoadFinishedOnAnotherThreadIsDeliveredOnTheMainThread) {
   Network n;
-  n.settings.set("ads.deliverFromThread", "true");
-  n.settings.set("ads.loadSeconds", "0.05");
+  n.settings.set(settings_keys::adsDeliverFromThread, "true");
+  n.settings.set(settings_keys::adsLoadSeconds, "0.05");
   auto ad = n.ads.createInterstitial("unit");
   std::thread::id heardOn;
   ad->onAdLoaded.subscribe(

@@ -11,6 +11,7 @@
 
 #include "platform/services/log.h"
 #include "platform/services/settings.h"
+#include "platform/services/settings_keys.h"
 #include "platform/services/socket_network_time.h"
 #include "support/net_servers.h"
 
@@ -106,7 +107,7 @@ TEST(Sntp, EveryReplyKindOverLoopback) {
   SntpServer server;
   Net net;
   // Only the first of the three is asked.
-  net.settings.set("network.ntpServers", server.address() + ",192.0.2.1,192.0.2.2");
+  net.settings.set(settings_keys::ntpServers, server.address() + ",192.0.2.1,192.0.2.2");
   SocketNetworkTime time(net.settings, &net.log);
   for (const auto& c : cases) {
     server.setReply(c.reply);
@@ -118,7 +119,7 @@ TEST(Sntp, EveryReplyKindOverLoopback) {
 TEST(Sntp, ASilentServerFailsAfterTheReceiveTimeout) {
   SntpServer server(SntpServer::Reply::Silence);
   Net net;
-  net.settings.set("network.ntpServers", server.address());
+  net.settings.set(settings_keys::ntpServers, server.address());
   SocketNetworkTime time(net.settings, &net.log);
   const auto t0 = Clock::now();
   EXPECT_FALSE(time.sntp());
@@ -127,7 +128,7 @@ TEST(Sntp, ASilentServerFailsAfterTheReceiveTimeout) {
 
 TEST(Sntp, AHangingResolverIsGivenUpAtTheDeadline) {
   Net net;
-  net.settings.set("network.ntpServers", "time.example");
+  net.settings.set(settings_keys::ntpServers, "time.example");
   SocketNetworkTime time(net.settings, &net.log, [](const std::string&, std::uint16_t, int) {
     std::this_thread::sleep_for(6s);  // the resolver's own time-outs, and more
     return std::vector<SocketAddress>{};
@@ -141,7 +142,7 @@ TEST(Sntp, AHangingResolverIsGivenUpAtTheDeadline) {
 TEST(Sntp, EachAddressFamilyInTurnWhenTheFirstAnswerIsIPv6) {
   SntpServer server;
   Net net;
-  net.settings.set("network.ntpServers", "time.example:" + std::to_string(server.port()));
+  net.settings.set(settings_keys::ntpServers, "time.example:" + std::to_string(server.port()));
   SocketNetworkTime time(net.settings, &net.log, [](const std::string&, std::uint16_t port, int) {
     // Nothing listens on the IPv6 one.
     return std::vector<SocketAddress>{loopback(AF_INET6, port), loopback(AF_INET, port)};
@@ -153,7 +154,7 @@ TEST(Sntp, UnusableHostSettingsAreFailures) {
   Net net;
   SocketNetworkTime time(net.settings, &net.log);
   for (const char* v : {"", ",pool.example", "host:0", "host:70000", "host:", "[::1", "a b"}) {
-    net.settings.set("network.ntpServers", v);
+    net.settings.set(settings_keys::ntpServers, v);
     EXPECT_FALSE(time.sntp()) << v;
   }
 }
@@ -176,7 +177,7 @@ TEST(Daytime, RepliesOverLoopback) {
   SocketNetworkTime time(net.settings, &net.log);
   for (const auto& c : cases) {
     DaytimeServer server(c.reply, c.line);
-    net.settings.set("network.daytimeServer", server.address());
+    net.settings.set(settings_keys::daytimeServer, server.address());
     EXPECT_EQ(iso(time.daytime()), c.time) << c.line.substr(0, 30);
   }
 }
@@ -184,7 +185,7 @@ TEST(Daytime, RepliesOverLoopback) {
 TEST(Daytime, AServerThatNeverClosesIsGivenUp) {
   DaytimeServer server(DaytimeServer::Reply::NeverClose);
   Net net;
-  net.settings.set("network.daytimeServer", server.address());
+  net.settings.set(settings_keys::daytimeServer, server.address());
   SocketNetworkTime time(net.settings, &net.log);
   const auto t0 = Clock::now();
   EXPECT_FALSE(time.daytime());
@@ -214,7 +215,7 @@ TEST(TimePage, ResponsesOverLoopback) {
   };
   HttpServer server;
   Net net;
-  net.settings.set("network.timePage", server.address());
+  net.settings.set(settings_keys::timePage, server.address());
   SocketNetworkTime time(net.settings, &net.log);
   for (const auto& c : cases) {
     server.respond(c.status, c.body);
@@ -232,7 +233,7 @@ TEST(TimePage, AHangingResolverIsGivenUpAtTheDeadline) {
   HttpServer server;
   server.respond(200, "<t time=\"1700000000000000\">");
   Net net;
-  net.settings.set("network.timePage", "time.example:" + std::to_string(server.port()));
+  net.settings.set(settings_keys::timePage, "time.example:" + std::to_string(server.port()));
   // Shared: the resolver's thread outlives the caller that gave up on it.
   auto hang = std::make_shared<std::atomic<bool>>(true);
   SocketNetworkTime time(net.settings, &net.log,
@@ -253,7 +254,7 @@ TEST(TimePage, ASlowServerIsGivenUp) {
   HttpServer server;
   server.respond(200, "<t time=\"1700000000000000\">", 8s);
   Net net;
-  net.settings.set("network.timePage", server.address());
+  net.settings.set(settings_keys::timePage, server.address());
   SocketNetworkTime time(net.settings, &net.log);
   const auto t0 = Clock::now();
   EXPECT_FALSE(time.page());
