@@ -8,6 +8,7 @@
 // and then renamed, so a reader never sees half of one.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -47,10 +48,20 @@ class ArtCache {
   // Keeps a picture of w x h; quietly does nothing if it cannot.
   void store(std::string_view svg, int w, int h, const std::uint32_t* pixels, int pitch) const;
 
+  // Pictures whose size only their maker knows (a text as it was set), kept
+  // under a name of the caller's with one number of its own (`note`) beside
+  // them, checked as art entries are. load: `into(w, h, pitch)` gives where
+  // the w x h pixels go (rows `pitch` bytes apart), or null to read nothing.
+  using Into = std::function<std::uint32_t*(int w, int h, int& pitch)>;
+  bool loadNamed(std::string_view name, std::uint32_t& note, const Into& into) const;
+  void storeNamed(std::string_view name, int w, int h, std::uint32_t note,
+                  const std::uint32_t* pixels, int pitch) const;
+
   // Whether there is an entry for this art at w x h (not whether it is sound).
   bool has(std::string_view svg, int w, int h) const;
 
   std::filesystem::path entry(std::string_view svg, int w, int h) const;
+  std::filesystem::path namedEntry(std::string_view name) const;
   bool enabled() const { return !dir_.empty(); }
 
  private:

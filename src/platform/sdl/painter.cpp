@@ -40,8 +40,8 @@ Painter::Painter(SDL_Renderer* renderer, std::filesystem::path artDir,
       pictures_->blitInto(format);
       tiles_ = std::make_unique<TilePainter>(*pictures_, format);
     }
+  text_ = std::make_unique<TextCache>(*pictures_, std::move(fontFile), cache);
   art_ = std::make_unique<ArtBaker>(*pictures_, std::move(artDir), std::move(cache), software_);
-  text_ = std::make_unique<TextCache>(*pictures_, std::move(fontFile));
   list_ = std::make_unique<DrawList>();
   copies_ = std::make_unique<RendererPainter>(*pictures_);
 }

@@ -3,19 +3,122 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <type_traits>
+
+#ifndef __EMSCRIPTEN__
+#include "platform/services/shared_library.h"
+#endif
 
 namespace vortiga {
 
-TextCache::TextCache(Pictures& pictures, std::filesystem::path fontFile)
-    : pictures_(pictures), fontFile_(std::move(fontFile)) {
-  if (TTF_Init() != 0) std::fprintf(stderr, "vortiga: no text: %s\n", TTF_GetError());
+namespace {
+// SDL_ttf, and with it FreeType, HarfBuzz and what they need (a dozen
+// libraries), is opened at the first text to set rather than with the window:
+// a start whose texts are all kept in the art cache maps none of them. Made
+// once; all null (said once on stderr) if the library cannot be opened.
+struct TrueType {
+  decltype(&TTF_Init) init = nullptr;
+  decltype(&TTF_Quit) quit = nullptr;
+  decltype(&TTF_OpenFont) openFont = nullptr;
+  decltype(&TTF_CloseFont) closeFont = nullptr;
+  decltype(&TTF_SetFontSize) setFontSize = nullptr;
+  decltype(&TTF_SetFontWrappedAlign) setWrappedAlign = nullptr;
+  decltype(&TTF_RenderUTF8_Blended_Wrapped) renderWrapped = nullptr;
+  bool ok() const {
+    return init && quit && openFont && closeFont && setFontSize && setWrappedAlign && renderWrapped;
+  }
+};
+
+const TrueType& trueType() {
+  static const TrueType ttf = [] {
+    TrueType t;
+#ifdef __EMSCRIPTEN__
+    t = {&TTF_Init,
+         &TTF_Quit,
+         &TTF_OpenFont,
+         &TTF_CloseFont,
+         &TTF_SetFontSize,
+         &TTF_SetFontWrappedAlign,
+         &TTF_RenderUTF8_Blended_Wrapped};
+#else
+    SharedLibrary lib("libSDL2_ttf-2.0.so.0");  // stays open for the process
+    auto get = [&lib](auto& f, const char* name) {
+      f = lib.function<std::remove_pointer_t<std::remove_reference_t<decltype(f)> > >(name);
+    };
+    get(t.init, "TTF_Init");
+    get(t.quit, "TTF_Quit");
+    get(t.openFont, "TTF_OpenFont");
+    get(t.closeFont, "TTF_CloseFont");
+    get(t.setFontSize, "TTF_SetFontSize");
+    get(t.setWrappedAlign, "TTF_SetFontWrappedAlign");
+    get(t.renderWrapped, "TTF_RenderUTF8_Blended_Wrapped");
+    if (!t.ok()) {
+      std::fprintf(stderr, "vortiga: no text: %s\n", lib.problem().c_str());
+      t = {};
+    }
+#endif
+    return t;
+  }();
+  return ttf;
+}
+}  // namespace
+
+// What the look of a set text depends on beyond its font and what it says:
+// raise it when renderText sets text differently (its shadow, say), so texts
+// kept by an older build are not taken for this one's.
+constexpr const char* kTextLook = "shadow-1";
+
+TextCache::TextCache(Pictures& pictures, std::filesystem::path fontFile, ArtCache kept)
+    : pictures_(pictures), fontFile_(std::move(fontFile)), kept_(std::move(kept)) {
+  if (kept_.enabled()) {
+    std::error_code ec, ec2;
+    const auto bytes = std::filesystem::file_size(fontFile_, ec);
+    const auto time = std::filesystem::last_write_time(fontFile_, ec2);
+    // A font that cannot be looked at keeps nothing: its texts are set each time.
+    if (!ec && !ec2)
+      fontId_ = fontFile_.string() + '\n' + std::to_string(bytes) + '\n' +
+                std::to_string(time.time_since_epoch().count()) + '\n' + kTextLook + '\n' +
+                std::to_string(SDL_TTF_MAJOR_VERSION) + '.' +
+                std::to_string(SDL_TTF_MINOR_VERSION) + '.' + std::to_string(SDL_TTF_PATCHLEVEL);
+  }
+}
+
+// A kept text's name: everything its picture depends on. `room` is the width
+// a label is fitted to (it is set smaller where it would not fit).
+std::string TextCache::keptName(char kind, const std::string& text, int size, std::uint32_t rgba,
+                                TextAlign align, float room) const {
+  std::uint32_t roomBits = 0;
+  std::memcpy(&roomBits, &room, sizeof roomBits);
+  return std::string(1, kind) + '\n' + fontId_ + '\n' + std::to_string(size) + '\n' +
+         std::to_string(rgba) + '\n' + std::to_string(static_cast<int>(align)) + '\n' +
+         std::to_string(roomBits) + '\n' + text;
+}
+
+SurfacePtr TextCache::keptText(const std::string& name, std::uint32_t& note) const {
+  if (fontId_.empty()) return nullptr;
+  SurfacePtr s;
+  const bool read = kept_.loadNamed(name, note, [&](int w, int h, int& pitch) -> std::uint32_t* {
+    s = newSurface(w, h);
+    if (!s) return nullptr;
+    pitch = s->pitch;
+    return static_cast<std::uint32_t*>(s->pixels);
+  });
+  if (!read) s.reset();
+  return s;
+}
+
+void TextCache::keep(const std::string& name, const SDL_Surface& s, std::uint32_t note) const {
+  if (fontId_.empty() || s.format->format != SDL_PIXELFORMAT_ARGB8888) return;
+  kept_.storeNamed(name, s.w, s.h, note, static_cast<const std::uint32_t*>(s.pixels), s.pitch);
 }
 
 TextCache::~TextCache() {
   labels_.clear();
   glyphs_.clear();
-  if (font_) TTF_CloseFont(font_);
-  TTF_Quit();
+  if (font_) trueType().closeFont(font_);
+  if (ttfInit_) trueType().quit();
 }
 
 void TextCache::dropUnusedSince(long long old) {
@@ -27,8 +130,21 @@ void TextCache::dropUnusedSince(long long old) {
 // Chinese font holds a megabyte of its tables, and opening another one reads
 // them from the file again.
 TTF_Font* TextCache::font(int size) {
+  const TrueType& ttf = trueType();
   if (!font_ && !fontFailed_) {
-    font_ = TTF_OpenFont(fontFile_.c_str(), size);
+    // SDL_ttf starts with the first font opened (a cache whose texts were
+    // all kept never starts it).
+    if (!ttf.ok()) {
+      fontFailed_ = true;
+      return nullptr;
+    }
+    if (!ttfInit_ && ttf.init() != 0) {
+      fontFailed_ = true;
+      std::fprintf(stderr, "vortiga: no text: %s\n", TTF_GetError());
+      return nullptr;
+    }
+    ttfInit_ = true;
+    font_ = ttf.openFont(fontFile_.c_str(), size);
     if (!font_) {
       fontFailed_ = true;
       std::fprintf(stderr, "vortiga: cannot open the font %s: %s\n", fontFile_.c_str(),
@@ -39,7 +155,7 @@ TTF_Font* TextCache::font(int size) {
   }
   if (!font_) return nullptr;
   if (size != fontSize_) {
-    if (TTF_SetFontSize(font_, size) != 0) return nullptr;
+    if (ttf.setFontSize(font_, size) != 0) return nullptr;
     fontSize_ = size;
   }
   return font_;
@@ -49,13 +165,12 @@ TTF_Font* TextCache::font(int size) {
 SurfacePtr TextCache::renderText(TTF_Font* f, const std::string& text, Color color, TextAlign align,
                                  int size) {
   const SDL_Color fg{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
-  TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                             : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                         : TTF_WRAPPED_ALIGN_CENTER);
+  const TrueType& ttf = trueType();
+  ttf.setWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                         : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                     : TTF_WRAPPED_ALIGN_CENTER);
   // Wrapping at width 0 breaks lines only at newlines.
-  auto render = [&](SDL_Color c) {
-    return SurfacePtr(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), c, 0));
-  };
+  auto render = [&](SDL_Color c) { return SurfacePtr(ttf.renderWrapped(f, text.c_str(), c, 0)); };
   SurfacePtr s = render(fg);
   if (!s) return s;
   ++renders_;
@@ -98,18 +213,27 @@ TextCache::Set TextCache::glyphRun(DrawList& list, const std::string& text, int 
     Label& g = glyphs_[GlyphKey{c, size, rgba}];
     g.lastUsed = frame_;
     if (!g.picture) {
-      TTF_Font* f = font(size);
-      if (!f) return {};
-      SurfacePtr s = renderText(f, std::string(1, c), color, TextAlign::Left, size);
-      if (!s) return {};
+      const std::string name = keptName('g', std::string(1, c), size, rgba, TextAlign::Left, 0);
+      std::uint32_t advance = 0;
+      SurfacePtr s = keptText(name, advance);
+      const bool wasKept = s != nullptr;
+      if (!s) {
+        TTF_Font* f = font(size);
+        if (!f) return {};
+        s = renderText(f, std::string(1, c), color, TextAlign::Left, size);
+        if (!s) return {};
+        // The advance excludes the shadow's extra pixels, so digits sit as in a whole line.
+        const float luma = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
+        advance = static_cast<std::uint32_t>(luma > 0.6f ? s->w - std::max(1, size / 18) : s->w);
+        keep(name, *s, advance);
+      }
+      if (wasKept && static_cast<int>(advance) > s->w) return {};
       g.w = s->w;
       g.h = s->h;
+      g.size = static_cast<int>(advance);
       g.picture = pictures_.upload(std::move(s), false);
       if (!g.picture) return {};
       g.id = pictures_.newId();
-      // The advance excludes the shadow's extra pixels, so digits sit as in a whole line.
-      const float luma = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
-      g.size = luma > 0.6f ? g.w - std::max(1, size / 18) : g.w;
     }
     run.push_back(&g);
     width += g.size;
@@ -155,21 +279,29 @@ TextCache::Set TextCache::text(DrawList& list, std::uint64_t key, const std::str
     l.rgba = rgba;
     l.align = align;
     l.setSize = size;
-    TTF_Font* f = font(size);
-    if (!f) return {};
-    SurfacePtr s = renderText(f, text, color, align, size);
-    if (!s) return {};
     // A text that would fill its box to the edges (a longer translation, say) is
     // set smaller, in one step, to leave a margin on both sides.
     const float room = box.w * 0.82f;
-    if (room >= 1 && static_cast<float>(s->w) > room) {
-      const int fitted =
-          std::max(1, static_cast<int>(static_cast<float>(size) * room / static_cast<float>(s->w)));
-      if (TTF_Font* g = font(fitted))
-        if (SurfacePtr t = renderText(g, text, color, align, fitted)) {
-          s = std::move(t);
-          l.setSize = fitted;
-        }
+    const std::string name = keptName('t', text, size, rgba, align, room);
+    std::uint32_t setSize = 0;
+    SurfacePtr s = keptText(name, setSize);
+    if (s && setSize >= 1 && setSize <= static_cast<std::uint32_t>(size)) {
+      l.setSize = static_cast<int>(setSize);
+    } else {
+      TTF_Font* f = font(size);
+      if (!f) return {};
+      s = renderText(f, text, color, align, size);
+      if (!s) return {};
+      if (room >= 1 && static_cast<float>(s->w) > room) {
+        const int fitted = std::max(
+            1, static_cast<int>(static_cast<float>(size) * room / static_cast<float>(s->w)));
+        if (TTF_Font* g = font(fitted))
+          if (SurfacePtr t = renderText(g, text, color, align, fitted)) {
+            s = std::move(t);
+            l.setSize = fitted;
+          }
+      }
+      keep(name, *s, static_cast<std::uint32_t>(l.setSize));
     }
     l.w = s->w;
     l.h = s->h;

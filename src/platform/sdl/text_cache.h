@@ -2,6 +2,8 @@
 // Text set with SDL_ttf and kept as pictures: a label's texture is made again
 // only when its text, size or colour change, and numbers (the score changes
 // every frame) are set from cached glyphs, so a new number renders nothing.
+// With an art cache, each text and glyph set is kept there between runs too:
+// a later start reads its texts back and sets none.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -11,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/engine/components.h"
+#include "platform/sdl/art_cache.h"
 #include "platform/sdl/draw_list.h"
 #include "platform/sdl/picture.h"
 
@@ -18,7 +21,7 @@ namespace vortiga {
 
 class TextCache {
  public:
-  TextCache(Pictures& pictures, std::filesystem::path fontFile);
+  TextCache(Pictures& pictures, std::filesystem::path fontFile, ArtCache kept = ArtCache());
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
@@ -80,6 +83,12 @@ class TextCache {
   };
 
   TTF_Font* font(int size);
+  // A text set before, from the art cache (with the number kept beside it),
+  // and keeping one there.
+  SurfacePtr keptText(const std::string& name, std::uint32_t& note) const;
+  void keep(const std::string& name, const SDL_Surface& s, std::uint32_t note) const;
+  std::string keptName(char kind, const std::string& text, int size, std::uint32_t rgba,
+                       TextAlign align, float room) const;
   SurfacePtr renderText(TTF_Font* f, const std::string& text, Color color, TextAlign align,
                         int size);
   Set glyphRun(DrawList& list, const std::string& text, int size, Color color, TextAlign align,
@@ -87,12 +96,15 @@ class TextCache {
 
   Pictures& pictures_;
   std::filesystem::path fontFile_;
+  ArtCache kept_;
+  std::string fontId_;  // the font file's path, size and time: what a kept text was set in
   long long frame_ = 0;
   std::unordered_map<std::uint64_t, Label> labels_;
   std::unordered_map<GlyphKey, Label, GlyphKeyHash> glyphs_;
   TTF_Font* font_ = nullptr;  // set to fontSize_ now
   int fontSize_ = 0;
   bool fontFailed_ = false;
+  bool ttfInit_ = false;  // this cache started SDL_ttf (and ends it)
   double budget_ = 0, spent_ = 0;
   std::size_t renders_ = 0;
 };

@@ -1,6 +1,6 @@
-// Rasterised art kept between runs: the same pictures from the cache as from
-// the rasteriser, and entries that are damaged or made from other art are
-// ignored and made again.
+// Rasterised art and set texts kept between runs: the same pictures from the
+// cache as from the rasteriser and the font, and entries that are damaged or
+// made from other art are ignored and made again.
 #include "platform/sdl/art_cache.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@ namespace {
 struct Drawn {
   std::uint64_t hash = 0;
   std::size_t rasters = 0;
+  std::size_t texts = 0;  // texts and glyphs set with the font
 };
 
 // The play field's first half second, drawn with the art cache in `dir`.
@@ -40,27 +41,47 @@ Drawn drawPlayField(const std::filesystem::path& dir) {
   for (int y = 0; y < 360; y += 2)
     for (int x = 0; x < 640; x += 2) d.hash = d.hash * 1099511628211ULL ^ view.pixel(x, y);
   d.rasters = view.artRasters();
+  d.texts = view.textRenders();
   h.engine->onSceneLoaded = nullptr;
   return d;
 }
 
-TEST(ArtCache, ThePictureFromTheCacheIsTheRasterisersAndDamagedEntriesAreMadeAgain) {
+// The entries of the cache whose name ends in `kind` (".argb": art, ".named": texts).
+std::vector<std::filesystem::path> entriesOf(const std::filesystem::path& dir, const char* kind) {
+  std::vector<std::filesystem::path> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().extension() == kind) out.push_back(e.path());
+  return out;
+}
+
+TEST(ArtCache, ThePicturesAndTextsFromTheCacheAreTheSameAndDamagedEntriesAreMadeAgain) {
   test::TempDir tmp;
   const auto dir = tmp.path() / "art";
   const Drawn fresh = drawPlayField({});
   ASSERT_GT(fresh.rasters, 0u);
+  ASSERT_GT(fresh.texts, 0u);
 
   const Drawn filling = drawPlayField(dir);
   EXPECT_EQ(filling.hash, fresh.hash);
   EXPECT_EQ(filling.rasters, fresh.rasters);
+  EXPECT_EQ(filling.texts, fresh.texts);
   const Drawn cached = drawPlayField(dir);
   EXPECT_EQ(cached.hash, fresh.hash);
   EXPECT_EQ(cached.rasters, 0u);
+  EXPECT_EQ(cached.texts, 0u);
 
-  // Cut one entry short, change a pixel of another, and write nonsense in a third.
-  std::vector<std::filesystem::path> entries;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) entries.push_back(e.path());
+  // Cut one entry short, change a pixel of another, and write nonsense in a
+  // third; change a pixel of a text and cut another text short.
+  const std::vector<std::filesystem::path> entries = entriesOf(dir, ".argb");
+  const std::vector<std::filesystem::path> texts = entriesOf(dir, ".named");
   ASSERT_GE(entries.size(), 3u);
+  ASSERT_GE(texts.size(), 2u);
+  std::filesystem::resize_file(texts[0], std::filesystem::file_size(texts[0]) - 1);
+  {
+    std::fstream f(texts[1], std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(texts[1]) - 2));
+    f.put('\x33');
+  }
   std::filesystem::resize_file(entries[0], std::filesystem::file_size(entries[0]) / 2);
   {
     std::fstream f(entries[1], std::ios::in | std::ios::out | std::ios::binary);
@@ -71,7 +92,10 @@ TEST(ArtCache, ThePictureFromTheCacheIsTheRasterisersAndDamagedEntriesAreMadeAga
   const Drawn repaired = drawPlayField(dir);
   EXPECT_EQ(repaired.hash, fresh.hash);
   EXPECT_EQ(repaired.rasters, 3u);
-  EXPECT_EQ(drawPlayField(dir).rasters, 0u);  // written anew
+  EXPECT_EQ(repaired.texts, 2u);
+  const Drawn again = drawPlayField(dir);  // written anew
+  EXPECT_EQ(again.rasters, 0u);
+  EXPECT_EQ(again.texts, 0u);
 }
 
 TEST(ArtCache, AnEntryBelongsToItsArtsTextAndSize) {
