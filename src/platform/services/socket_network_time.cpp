@@ -212,7 +212,7 @@ std::optional<DateTime> sntpExchange(const std::string& servers,
   const auto deadline = Clock::now() + SocketNetworkTime::kSntpDeadline;
   const auto server = net_time::parseHostPort(net_time::firstOfList(servers), 123);
   if (!server) {
-    notes.push_back("network.ntpServers names no usable host");
+    notes.push_back(std::string(settings_keys::ntpServers) + " names no usable host");
     return std::nullopt;
   }
   const auto addresses =
