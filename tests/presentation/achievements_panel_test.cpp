@@ -1,7 +1,12 @@
-// The achievement badges: which light, and their labels (the localized score
-// and level, the captions with a parameter) following the language.
+// The achievement badges: which light, their pictures, and their labels (the
+// localized score and level, the titles, the captions with a parameter)
+// following the language.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
+#include "menu_guides.h"
 #include "persistence/stored_keys.h"
 #include "platform/services/localization.h"
 #include "presentation/localized_text_with_param.h"
@@ -71,6 +76,26 @@ TEST_F(Badges, LabelsFollowTheLanguageAndAParameterLeadsWithASpace) {
   // Gone with the scene: a change of language after it reaches nobody.
   h.engine->loadScene(2);
   h.step(2);
+  h.localization->changeLanguage("en");
+}
+
+TEST_F(MenuGuides, EachBadgeHasItsOwnPictureAndACaptionInWords) {
+  open();
+  ASSERT_TRUE(h.press("Achievements"));
+  h.step(2);
+  std::set<std::string> arts;
+  for (const char* b : {"Badge5lvl", "Badge25lvl", "Badge50lvl", "Badge100lvl", "Badge10000score",
+                        "Badge100000score"})
+    arts.insert(h.find(b)->image()->art);
+  EXPECT_EQ(arts.size(), 6u);
+  EXPECT_EQ(text("Badge5lvlTitle"), "Level 5");
+  EXPECT_EQ(text("Badge10000scoreTitle"), "10,000 points");
+  EXPECT_EQ(alpha("Badge5lvlCaption"), 0);  // the short one is not drawn
+  h.localization->changeLanguage("ru");
+  EXPECT_EQ(text("Badge100lvlTitle"), "Уровень 100");
+  EXPECT_EQ(text("Badge100000scoreTitle"), "100 000 очков");
+  h.localization->changeLanguage("zh-CN");
+  EXPECT_EQ(text("Badge100000scoreTitle"), "100,000 分");
   h.localization->changeLanguage("en");
 }
 

@@ -94,7 +94,7 @@ TEST(Music, TheStoredVolumeIsHeldInRangeAndSilenceStillAdvances) {
   struct Case {
     std::optional<float> stored;
     float expected;
-  } cases[] = {{std::nullopt, 0.8f}, {0.0f, 0.0f}, {0.25f, 0.25f}, {7.0f, 1.0f},
+  } cases[] = {{std::nullopt, 0.8f}, {0.0f, 0.0f}, {0.25f, 0.25f},  {7.0f, 1.0f},
                {-3.0f, 0.0f},        {NAN, 0.8f},  {INFINITY, 1.0f}};
   for (const Case& c : cases) {
     Rig r({"a", "b"}, c.stored);

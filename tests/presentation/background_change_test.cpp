@@ -144,8 +144,8 @@ TEST(Backgrounds, AgainOnThePlayFieldBringsAFastBreathAndAColourPair) {
   ASSERT_NE(h.find("Sky"), nullptr);
   EXPECT_TRUE(h.find("Sky")->sprite()->material.isGradient());
   ASSERT_TRUE(h.press("Debug"));
-  ASSERT_TRUE(h.stepUntil([&] { return h.find("Again") && h.find("Again")->activeInHierarchy(); },
-                          600));
+  ASSERT_TRUE(
+      h.stepUntil([&] { return h.find("Again") && h.find("Again")->activeInHierarchy(); }, 600));
   ASSERT_TRUE(h.press("Again"));
   h.step();
   EXPECT_TRUE(h.behaviour<BackgroundChange>()->isAgain);

@@ -76,7 +76,7 @@ TEST_F(Settings, LanguageArrowsWrapAndSwitchTheLabelsAtOnce) {
     const char* picture;
     const char* title;
   } steps[] = {
-      {"SettingsLanguageLeft", 2, "zh-CN", "LanguageChinese", "设置"},  // 0 -> 2
+      {"SettingsLanguageLeft", 2, "zh-CN", "LanguageChinese", "设置"},    // 0 -> 2
       {"SettingsLanguageRight", 0, "en", "LanguageEnglish", "Settings"},  // 2 -> 0
       {"SettingsLanguageRight", 1, "ru", "LanguageRussian", "Настройки"},
       {"SettingsLanguageRight", 2, "zh-CN", "LanguageChinese", "设置"},

@@ -1,5 +1,5 @@
 // The social panel's addresses: every query value percent-encoded, and each
-// decodes back to the exact text.
+// decodes back to the exact text; a share link set empty is not shown.
 #include "presentation/social_panel.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +128,24 @@ TEST(SocialPanelText, LevelAndBestScoreAreWrittenInDecimal) {
     h.step();
     EXPECT_EQ(h.browser.opened.back().rfind("https://", 0), 0u) << c;
   }
+}
+
+TEST(SocialLinks, AShareLinkSetEmptyIsNotShownAndTheOthersCloseUp) {
+  test::Harness h;
+  h.prefs->setInt(stored_keys::isFirstRun, 0);
+  h.settings.set(settings_keys::linkVk, "");
+  h.start(1);
+  h.step();
+  ASSERT_TRUE(h.press("Social"));
+  h.step();
+  EXPECT_FALSE(h.find("ShareVK")->activeInHierarchy());
+  float sum = 0;
+  for (const char* b : {"ShareFacebook", "ShareGooglePlus", "ShareTwitter"}) {
+    ASSERT_TRUE(h.find(b)->activeInHierarchy()) << b;
+    sum += h.find(b)->uiRect()->offset.x;
+  }
+  EXPECT_FLOAT_EQ(sum, 0);  // centred
+  EXPECT_TRUE(h.find("WebSite")->activeInHierarchy());
 }
 
 }  // namespace
