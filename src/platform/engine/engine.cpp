@@ -3,6 +3,7 @@
 #include "platform/services/ads.h"
 #include "platform/services/log.h"
 #include "platform/services/network_time.h"
+#include "platform/services/preferences.h"
 
 namespace vortiga {
 
@@ -109,6 +110,9 @@ void Engine::frame(float realDelta) {
   // Network time asked in earlier frames reaches its askers here; on a fixed
   // frame the frame waits for it, so a run is the same whatever the latency.
   if (services_.networkTime) services_.networkTime->deliver(waitForNetworkTime);
+  // The saves of the last moments are made to survive a power cut once they
+  // are a moment old (a look at the clock every 64 frames).
+  if (services_.prefs && (time_.frameCount & 63) == 0) services_.prefs->syncIfDue();
   if (!scene_) return;
   Scene& s = *scene_;
   overlay_.clear();

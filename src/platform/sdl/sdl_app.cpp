@@ -25,6 +25,7 @@
 #include "platform/script/script_feed.h"
 #include "platform/services/localization.h"
 #include "platform/services/log.h"
+#include "platform/services/preferences.h"
 #include "platform/services/stop_signals.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -395,6 +396,9 @@ void Window::showMuted() {
 
 void Window::lostFocus() {
   pauseOnFocusLoss(engine_);
+  // The player may be gone for good (the phone put away, the power with it):
+  // what was saved is made to survive a power cut now.
+  if (Preferences* prefs = engine_.services().prefs) prefs->save();
   pointer_.cancelAll();
   ids_.clear();
   fingers_.clear();

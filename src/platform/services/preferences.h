@@ -1,7 +1,9 @@
 #pragma once
 // The preferences store: integer, float and text entries by key. Every set is
-// durable when it returns. A read of a missing entry, or of an entry of another
-// type, yields the caller's default.
+// kept when it returns, whatever ends the process after that (a kill
+// included); a power cut may take the last moments' sets, whole (a
+// transaction all or none), unless save() came after them. A read of a
+// missing entry, or of an entry of another type, yields the caller's default.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +34,14 @@ class Preferences {
   virtual bool hasKey(std::string_view key) const = 0;
   virtual void deleteKey(std::string_view key) = 0;
   virtual void deleteAll() = 0;
-  // Every write is already on disk when it returns; kept for callers that ask.
+  // Makes every write so far survive a power cut too (the file store: one
+  // sync). The store does the same by itself a moment after a write, and the
+  // game asks for it when it pauses and as it closes.
   virtual void save() = 0;
+  // save() when the oldest write not yet made to survive a power cut is a
+  // moment old (the file store: two seconds); the frame loop calls it now and
+  // then.
+  virtual void syncIfDue() {}
   // Every entry, ordered by key.
   virtual std::vector<Entry> entries() const = 0;
   // A write the caller could not make (a value that has no stored form): the

@@ -93,11 +93,8 @@ std::string why(int rc, const std::filesystem::path& path) {
   return text;
 }
 
-// What SQLite wrote to the file (where a link leads) is on the disk. The
-// folder's entry for it need not be synced here: the first commit after this
-// syncs the store's new journal (its write-ahead log, or a rollback journal),
-// and SQLite syncs the folder, which holds both, with a new journal's first
-// sync, before that commit returns.
+// What SQLite wrote to a file it no longer holds open (where a link leads) is
+// on the disk.
 bool writtenThrough(const std::filesystem::path& path) {
   std::error_code ec;
   auto real = std::filesystem::canonical(path, ec);
@@ -163,9 +160,87 @@ StoreFile::~StoreFile() {
 }
 
 void StoreFile::close() {
+  for (auto& [sql, q] : statements_) sqlite3_finalize(q);
+  statements_.clear();
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
   writable_ = false;
+  lazy_ = false;
+  // The last connection's close copies the write-ahead log into the file,
+  // syncing both, and removes it. A log left behind (the copy failed) has its
+  // commits synced here all the same.
+  if (unsynced_) {
+    std::error_code ec;
+    const auto wal = withSuffix(path_, "-wal");
+    const bool left = std::filesystem::exists(wal, ec);
+    if (!left || ((!madeUnsynced_ || writtenThrough(path_)) && writtenThrough(wal))) {
+      unsynced_ = false;
+      madeUnsynced_ = false;
+    }
+  }
+}
+
+int StoreFile::prepared(const char* sql, sqlite3_stmt*& out) {
+  for (auto& [text, q] : statements_)
+    if (text == sql) {
+      sqlite3_reset(q);
+      sqlite3_clear_bindings(q);
+      out = q;
+      return SQLITE_OK;
+    }
+  out = nullptr;
+  const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(out);
+    out = nullptr;
+    return rc;
+  }
+  statements_.emplace_back(sql, out);
+  return SQLITE_OK;
+}
+
+int StoreFile::run(const char* sql) {
+  sqlite3_stmt* q = nullptr;
+  int rc = prepared(sql, q);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(q);
+  sqlite3_reset(q);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int StoreFile::syncFile(int which) {
+  sqlite3_file* f = nullptr;
+  const int rc = sqlite3_file_control(db_, "main", which, &f);
+  if (rc != SQLITE_OK) return rc;
+  return f && f->pMethods ? f->pMethods->xSync(f, SQLITE_SYNC_NORMAL) : SQLITE_IOERR_FSYNC;
+}
+
+bool StoreFile::sync() {
+  if (!unsynced_) return true;
+  if (!db_) {
+    close();  // what a connection closed after a failure left is synced there
+    return !unsynced_;
+  }
+  // The file made in this launch first (what the log's pages build on), then
+  // the log, which SQLite syncs with the folder that holds it the first time
+  // a new log is synced.
+  int rc = madeUnsynced_ ? syncFile(SQLITE_FCNTL_FILE_POINTER) : SQLITE_OK;
+  if (rc == SQLITE_OK) {
+    madeUnsynced_ = false;
+    rc = syncFile(SQLITE_FCNTL_JOURNAL_POINTER);
+  }
+  if (rc != SQLITE_OK) {
+    if (!syncFailing_) note("a sync failed (" + why(rc, path_) + "); the next one tries again");
+    syncFailing_ = true;
+    return false;
+  }
+  syncFailing_ = false;
+  unsynced_ = false;
+  return true;
+}
+
+void StoreFile::syncIfDue() {
+  if (unsynced_ && std::chrono::steady_clock::now() - unsyncedSince_ >= kSyncAfter) sync();
 }
 
 void StoreFile::note(const std::string& line) {
@@ -269,16 +344,32 @@ StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
     // A table of the store's name but of another shape fails here.
     if ((rc = exec(db_, shape_.shapeCheck)) != SQLITE_OK) return failedShape(rc);
   }
+  bool wal = false;
   if (writing) {
     // A store opened for this process alone may stay in its old journal mode
     // when the disk is too full to change it; writes are as durable either way.
-    rc = exec(db_, "PRAGMA journal_mode=WAL");
+    sqlite3_stmt* q = nullptr;
+    rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &q, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(q)) == SQLITE_ROW) {
+      const unsigned char* m = sqlite3_column_text(q, 0);
+      wal = m && sqlite3_stricmp(reinterpret_cast<const char*>(m), "wal") == 0;
+      rc = SQLITE_OK;
+    }
+    sqlite3_finalize(q);
     if (rc != SQLITE_OK && mode == kUsual) return failed(rc);
-    if ((rc = exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return failed(rc);
+    // In a write-ahead log a commit that does not wait for the disk is still
+    // whole after a kill or a power cut, and kept after a kill; the log is
+    // synced at sync(). A rollback journal keeps waiting at each commit.
+    const bool lazy = wal && !shape_.syncEachCommit;
+    if ((rc = exec(db_, lazy ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL")) !=
+        SQLITE_OK)
+      return failed(rc);
+    wal = lazy;
   }
   if (load && (hasTable || writing) && (rc = (*load)(db_)) != SQLITE_DONE) return failedShape(rc);
   if (shape_.privateFile) restrictMode(path_);
   writable_ = writing;
+  lazy_ = wal;
   if (making) madeUnsynced_ = true;
   return Result::ok;
 }
@@ -365,20 +456,22 @@ bool StoreFile::openForWriting() {
 bool StoreFile::flush() {
   if (!mayWrite_) return false;
   if (!writable_ && !openForWriting()) return false;
-  if (madeUnsynced_) {
-    if (!writtenThrough(path_)) {
-      lastError_ = why(SQLITE_IOERR_FSYNC, path_);
+  // A commit that waits for the disk needs the file made in this launch on
+  // it first; a lazy one gets it at the sync that makes the commit durable.
+  if (madeUnsynced_ && !lazy_) {
+    if (const int rc = syncFile(SQLITE_FCNTL_FILE_POINTER); rc != SQLITE_OK) {
+      lastError_ = why(rc, path_);
       return false;
     }
     madeUnsynced_ = false;
   }
   sqlite3_busy_timeout(db_, failing_ ? kRetryBusyMs : kStartBusyMs);
-  int rc = exec(db_, "BEGIN IMMEDIATE");
+  int rc = run("BEGIN IMMEDIATE");
   if (rc == SQLITE_OK && pendingAll_)
-    rc = pendingAll_(db_) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+    rc = pendingAll_(*this) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
   for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it)
-    if (it->second(db_) != SQLITE_DONE) rc = SQLITE_ERROR;
-  if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
+    if (it->second(*this) != SQLITE_DONE) rc = SQLITE_ERROR;
+  if (rc == SQLITE_OK) rc = run("COMMIT");
   if (rc != SQLITE_OK) {
     lastError_ = why(sqlite3_extended_errcode(db_), path_);
     exec(db_, "ROLLBACK");
@@ -389,6 +482,15 @@ bool StoreFile::flush() {
   }
   pendingAll_ = nullptr;
   pending_.clear();
+  if (lazy_) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!unsynced_) {
+      unsynced_ = true;
+      unsyncedSince_ = now;
+    } else if (now - unsyncedSince_ >= kSyncAfter) {
+      sync();
+    }
+  }
   return true;
 }
 

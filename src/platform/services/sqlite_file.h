@@ -1,7 +1,17 @@
 #pragma once
-// What the two SQLite stores share: one database file in WAL mode with full
-// sync, opened as well as the disk allows, and the changes that could not be
-// written yet.
+// What the two SQLite stores share: one database file in WAL mode, opened as
+// well as the disk allows, and the changes that could not be written yet.
+//
+// A committed change is in the file when the commit returns: a kill of the
+// process at any moment after that keeps it. Whether the commit also waits
+// for the disk (so that a power cut keeps it too) is the store's choice: a
+// store that syncs each commit does (the secure store, written at the
+// player's asking); one that does not (the preferences, written at every
+// death) keeps its commits in the system's cache, in the write-ahead log, and
+// makes them durable with one sync at sync() (the game's pause, its close),
+// and by itself once the oldest commit not yet synced is kSyncAfter old. A
+// power cut then loses at most the commits of those last moments, whole:
+// the file stays as a commit left it.
 //
 // A store keeps every entry in memory; the file is where changes go. Only a
 // file that really is damaged (not a database, a failed integrity check, a
@@ -10,12 +20,16 @@
 // process holding the lock), stays where it is: the store runs on what it
 // could read, and a change that cannot be written is kept in memory and
 // written with the next change that can (or when the store closes).
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vortiga {
 class Log;
@@ -28,16 +42,22 @@ struct Shape {
   const char* schema;      // creates what is missing
   const char* shapeCheck;  // a statement that fails on a table of another shape
   bool privateFile;        // the file and its -wal/-shm are mode 0600
+  bool syncEachCommit;     // every commit waits for the disk (else see sync())
 };
+
+// How long a commit may wait in the system's cache before the store syncs it
+// by itself, checked at the next commit or syncIfDue().
+constexpr std::chrono::milliseconds kSyncAfter{2000};
 
 class StoreFile {
  public:
   // Reads every row of an open database into the store's memory; returns the
   // SQLite result (SQLITE_DONE when every row was read).
   using Load = std::function<int(sqlite3*)>;
-  // Writes one change on a database open for writing; returns the SQLite
-  // result of the statement (SQLITE_DONE when it was written).
-  using Change = std::function<int(sqlite3*)>;
+  // Writes one change on the file, open for writing (its statements from
+  // prepared()); returns the SQLite result of the statement (SQLITE_DONE when
+  // it was written).
+  using Change = std::function<int(StoreFile&)>;
 
   // `what` names the store in the log ("preferences store").
   StoreFile(std::filesystem::path path, Shape shape, std::string what, Log& log);
@@ -67,6 +87,20 @@ class StoreFile {
   bool release();
   void drop();
 
+  // Makes every commit so far durable (one sync of the write-ahead log; the
+  // file itself first when it was made in this launch). Nothing to do for a
+  // store that syncs each commit, or when nothing was committed since the
+  // last one. False when the disk did not take the sync.
+  bool sync();
+  // sync() when the oldest commit not yet synced is kSyncAfter old.
+  void syncIfDue();
+
+  // For a Change: the statement for `sql` (a string that lives as long as the
+  // program), prepared once for the open connection and kept for its life,
+  // reset and without bindings; SQLite's result of preparing it.
+  int prepared(const char* sql, sqlite3_stmt*& out);
+  sqlite3* db() const { return db_; }
+
   // Where a damaged file was moved at open (empty when none was).
   const std::filesystem::path& quarantined() const { return quarantined_; }
   // How many changes wait to be written.
@@ -92,6 +126,11 @@ class StoreFile {
   bool openForWriting();
   bool flush();
   bool settle();  // flush, and a line when writing stops or starts again
+  int run(const char* sql);  // one cached statement without a result
+  // Syncs the file (SQLITE_FCNTL_FILE_POINTER) or its journal
+  // (SQLITE_FCNTL_JOURNAL_POINTER) through SQLite's own handle of it: the
+  // folder that holds a new journal is synced with its first sync.
+  int syncFile(int which);
   void close();
   void note(const std::string& line);
 
@@ -101,11 +140,18 @@ class StoreFile {
   Log& log_;
   sqlite3* db_ = nullptr;
   bool writable_ = false;  // db_ is open for writing, schema in place
+  // Commits of db_ do not wait for the disk (a write-ahead log, and a store
+  // that does not sync each commit); unsynced_ since when they have not.
+  bool lazy_ = false;
+  bool unsynced_ = false;
+  std::chrono::steady_clock::time_point unsyncedSince_{};
+  std::vector<std::pair<const char*, sqlite3_stmt*>> statements_;  // of db_
   // The store was made in this launch and what made it is not yet on the
-  // disk: it is written through before the first change is committed.
+  // disk: it is written through before the first change is made durable.
   bool madeUnsynced_ = false;
   bool mayWrite_ = true;
   bool failing_ = false;  // the last write failed; its failure was logged
+  bool syncFailing_ = false;  // the last sync failed; its failure was logged
   bool othersOnly_ = false;  // the file held other tables and not the store's
   std::string lastError_;
   std::filesystem::path quarantined_;

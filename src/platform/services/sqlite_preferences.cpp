@@ -17,7 +17,15 @@ constexpr sqlite_file::Shape kShape{"prefs",
                                     " key TEXT PRIMARY KEY NOT NULL,"
                                     " kind INTEGER NOT NULL CHECK(kind IN (0, 1, 2)),"
                                     " value)",
-                                    "SELECT key, kind, value FROM prefs LIMIT 0", false};
+                                    "SELECT key, kind, value FROM prefs LIMIT 0", false, false};
+
+// A statement's step, and the statement made ready for its next use.
+int stepOnce(sqlite3_stmt* q) {
+  const int rc = sqlite3_step(q);
+  sqlite3_reset(q);
+  sqlite3_clear_bindings(q);
+  return rc;
+}
 
 // One row as the store keeps it. A number this store cannot hold as its type
 // (an integer beyond 32 bits, a float beyond a float's range, a text or a null
@@ -97,10 +105,10 @@ void SqlitePreferences::rollback() {
 
 void SqlitePreferences::write(const Entry& e) {
   put(e);
-  file_.change(e.key, [e](sqlite3* db) {
+  file_.change(e.key, [e](sqlite_file::StoreFile& file) {
     sqlite3_stmt* q = nullptr;
-    int rc = sqlite3_prepare_v2(
-        db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)", -1, &q, nullptr);
+    const int rc =
+        file.prepared("INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)", q);
     if (rc != SQLITE_OK) return rc;
     sqlite3_bind_text(q, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
     sqlite3_bind_int(q, 2, static_cast<int>(e.kind));
@@ -116,10 +124,12 @@ void SqlitePreferences::write(const Entry& e) {
                           SQLITE_STATIC);
         break;
     }
-    rc = sqlite3_step(q);
-    sqlite3_finalize(q);
-    return rc;
+    return stepOnce(q);
   });
+}
+
+void SqlitePreferences::save() {
+  file_.sync();
 }
 
 void SqlitePreferences::setInt(std::string_view key, int value) {
@@ -136,21 +146,19 @@ void SqlitePreferences::setString(std::string_view key, std::string_view value) 
 
 void SqlitePreferences::deleteKey(std::string_view key) {
   MemoryPreferences::deleteKey(key);
-  file_.change(std::string(key), [k = std::string(key)](sqlite3* db) {
+  file_.change(std::string(key), [k = std::string(key)](sqlite_file::StoreFile& file) {
     sqlite3_stmt* q = nullptr;
-    int rc = sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?", -1, &q, nullptr);
+    const int rc = file.prepared("DELETE FROM prefs WHERE key = ?", q);
     if (rc != SQLITE_OK) return rc;
     sqlite3_bind_text(q, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
-    rc = sqlite3_step(q);
-    sqlite3_finalize(q);
-    return rc;
+    return stepOnce(q);
   });
 }
 
 void SqlitePreferences::deleteAll() {
   MemoryPreferences::deleteAll();
-  file_.changeAll([](sqlite3* db) {
-    const int rc = sqlite3_exec(db, "DELETE FROM prefs", nullptr, nullptr, nullptr);
+  file_.changeAll([](sqlite_file::StoreFile& file) {
+    const int rc = sqlite3_exec(file.db(), "DELETE FROM prefs", nullptr, nullptr, nullptr);
     return rc == SQLITE_OK ? SQLITE_DONE : rc;
   });
 }

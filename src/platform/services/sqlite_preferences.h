@@ -1,9 +1,11 @@
 #pragma once
 // The preferences store on SQLite. Entries are cached in memory for reads;
-// every write is committed with a full sync before it returns, so it survives
-// a crash or a power cut the moment the call is back. A write the disk does not
-// take (full, read-only, locked) is kept in memory and written with the next
-// one that it takes.
+// every write is committed to the file's write-ahead log before it returns, so
+// it survives a kill of the process the moment the call is back. The log is
+// synced (so the writes survive a power cut too) at save(), by itself two
+// seconds after a write (at the next write or syncIfDue()), and as the store
+// closes. A write the disk does not take (full, read-only, locked) is kept in
+// memory and written with the next one that it takes.
 #include <filesystem>
 
 #include "platform/services/memory_preferences.h"
@@ -28,7 +30,8 @@ class SqlitePreferences : public MemoryPreferences {
   void setString(std::string_view key, std::string_view value) override;
   void deleteKey(std::string_view key) override;
   void deleteAll() override;
-  void save() override {}
+  void save() override;
+  void syncIfDue() override { file_.syncIfDue(); }
 
   const std::filesystem::path& path() const { return path_; }
   // Where a damaged file was moved, if one was found at open.

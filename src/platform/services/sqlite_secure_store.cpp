@@ -11,7 +11,7 @@ constexpr sqlite_file::Shape kShape{"secure",
                                     "CREATE TABLE IF NOT EXISTS secure("
                                     " key TEXT PRIMARY KEY NOT NULL,"
                                     " value TEXT NOT NULL)",
-                                    "SELECT key, value FROM secure LIMIT 0", true};
+                                    "SELECT key, value FROM secure LIMIT 0", true, true};
 
 std::string textOf(sqlite3_stmt* q, int column) {
   const unsigned char* v = sqlite3_column_text(q, column);
@@ -43,15 +43,16 @@ std::string SqliteSecureStore::get(std::string_view key) {
 
 void SqliteSecureStore::set(std::string_view key, std::string_view value) {
   values_.insert_or_assign(std::string(key), std::string(value));
-  file_.change(std::string(key), [k = std::string(key), v = std::string(value)](sqlite3* db) {
+  file_.change(std::string(key), [k = std::string(key),
+                                  v = std::string(value)](sqlite_file::StoreFile& file) {
     sqlite3_stmt* q = nullptr;
-    int rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO secure(key, value) VALUES(?, ?)", -1,
-                                &q, nullptr);
+    int rc = file.prepared("INSERT OR REPLACE INTO secure(key, value) VALUES(?, ?)", q);
     if (rc != SQLITE_OK) return rc;
     sqlite3_bind_text(q, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
     sqlite3_bind_text(q, 2, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
     rc = sqlite3_step(q);
-    sqlite3_finalize(q);
+    sqlite3_reset(q);
+    sqlite3_clear_bindings(q);
     return rc;
   });
 }

@@ -49,6 +49,7 @@ class SyncedPreferences : public Preferences {
     store_->save();
     persist();
   }
+  void syncIfDue() override { store_->syncIfDue(); }
   std::vector<Entry> entries() const override { return store_->entries(); }
   void writeFailed() override { store_->writeFailed(); }
 

@@ -1,0 +1,113 @@
+// What a power cut leaves of the stores: each file as it stood at its last
+// sync (a file never synced is not there). A write survives a kill as soon as
+// it returns (the crash tests); a power cut, once save() has made it durable or
+// the store has closed; the secure store's sets at once. Whatever the moment,
+// the store the cut leaves opens clean and holds each transaction whole or not
+// at all.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "platform/services/log.h"
+#include "platform/services/sqlite_preferences.h"
+#include "platform/services/sqlite_secure_store.h"
+#include "support/harness.h"
+#include "support/wrapping_vfs.h"
+
+namespace vortiga {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PowerCut : public ::testing::Test {
+ protected:
+  PowerCut()
+      : data_(fs::canonical(dir_.path())),
+        vfs_({[this](const std::string& path, sqlite3_file* f) {
+                if (fs::path(path).parent_path() == data_)
+                  disk_[fs::path(path).filename().string()] = test::WrappingVfs::contentOf(f);
+              },
+              [this](const std::string& path) {
+                if (fs::path(path).parent_path() == data_)
+                  disk_.erase(fs::path(path).filename().string());
+              }}) {}
+
+  // The data folder as a power cut now would leave it, in a folder of its own.
+  fs::path cut() {
+    const fs::path out = dir_.path() / ("cut" + std::to_string(++cuts_));
+    fs::create_directories(out);
+    for (const auto& [name, bytes] : disk_) std::ofstream(out / name, std::ios::binary) << bytes;
+    return out;
+  }
+  // The preferences a power cut now would leave; none set aside, nothing logged.
+  void expectAfterCut(const std::function<void(SqlitePreferences&)>& check) {
+    Log log;
+    std::vector<std::string> lines;
+    log.setSink([&](std::string_view l) { lines.emplace_back(l); });
+    SqlitePreferences prefs(cut() / "prefs.sqlite", log);
+    EXPECT_TRUE(prefs.quarantined().empty());
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    check(prefs);
+  }
+
+  test::TempDir dir_;
+  fs::path data_;
+  std::map<std::string, std::string> disk_;
+  test::WrappingVfs vfs_;
+  int cuts_ = 0;
+  Log log_;
+};
+
+TEST_F(PowerCut, KeepsWhatWasSavedOrClosedAndEachTransactionWhole) {
+  const fs::path path = data_ / "prefs.sqlite";
+  {
+    // Made in this launch: a cut before the first save leaves nothing of it, or
+    // a store without the transaction's writes, never half of them.
+    SqlitePreferences prefs(path, log_);
+    prefs.setInt("a", 1);
+    {
+      Preferences::Transaction t(prefs);
+      prefs.setInt("b", 2);
+      prefs.setString("c", "three");
+      ASSERT_TRUE(t.commit());
+    }
+    expectAfterCut([](SqlitePreferences& p) { EXPECT_EQ(p.hasKey("b"), p.hasKey("c")); });
+    prefs.save();
+    expectAfterCut([](SqlitePreferences& p) {
+      EXPECT_EQ(p.getInt("a"), 1);
+      EXPECT_EQ(p.getInt("b"), 2);
+      EXPECT_EQ(p.getString("c"), "three");
+    });
+    // Not saved yet: the cut keeps the old value or the new one.
+    prefs.setInt("a", 10);
+    expectAfterCut([](SqlitePreferences& p) {
+      EXPECT_TRUE(p.getInt("a") == 1 || p.getInt("a") == 10) << p.getInt("a");
+      EXPECT_EQ(p.getInt("b"), 2);
+    });
+  }
+  // Closed: all of it is on the disk.
+  expectAfterCut([](SqlitePreferences& p) { EXPECT_EQ(p.getInt("a"), 10); });
+  {
+    // A later launch's writes, saved, and the earlier ones kept.
+    SqlitePreferences prefs(path, log_);
+    prefs.setInt("d", 4);
+    prefs.deleteKey("b");
+    prefs.save();
+    expectAfterCut([](SqlitePreferences& p) {
+      EXPECT_EQ(p.getInt("d"), 4);
+      EXPECT_FALSE(p.hasKey("b"));
+      EXPECT_EQ(p.getInt("a"), 10);
+    });
+  }
+}
+
+TEST_F(PowerCut, KeepsTheSecureStoresSetAsSoonAsItReturns) {
+  SqliteSecureStore store(data_ / "secure.sqlite", log_);
+  store.set("1", "backup");
+  SqliteSecureStore after(cut() / "secure.sqlite", log_);
+  EXPECT_EQ(after.get("1"), "backup");
+}
+
+}  // namespace
+}  // namespace vortiga
