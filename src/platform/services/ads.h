@@ -4,6 +4,7 @@
 // is loaded and shown. Its notifications (loaded, reward earned, closed) always
 // reach their listeners on the main thread, inside deliver(), whichever thread
 // the network produced them on.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -106,6 +107,7 @@ class MainThreadQueue {
  private:
   mutable std::mutex m_;
   std::vector<std::function<void()>> items_;
+  std::atomic<bool> posted_{false};  // set with each post, cleared by the drain that sees it
 };
 
 }  // namespace vortiga

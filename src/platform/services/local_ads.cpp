@@ -37,9 +37,12 @@ void AdNotification::notify(Advertisement& sender, const AdEventArgs& args) {
 void MainThreadQueue::post(std::function<void()> f) {
   std::lock_guard lock(m_);
   items_.push_back(std::move(f));
+  posted_.store(true, std::memory_order_release);
 }
 
 void MainThreadQueue::drain() {
+  // Most frames nothing was posted: no lock taken for that.
+  if (!posted_.exchange(false, std::memory_order_acquire)) return;
   std::vector<std::function<void()>> items;
   {
     std::lock_guard lock(m_);
@@ -138,6 +141,7 @@ void LocalAdNetwork::load(LocalAd& ad, const AdRequest& request) {
     return;
   }
   ad.loadAt = now_ + delay;
+  ++timedLoads_;
 }
 
 bool LocalAdNetwork::show(LocalAd& ad) {
@@ -165,15 +169,22 @@ void LocalAdNetwork::close(bool watched) {
 void LocalAdNetwork::deliver(double realSeconds) {
   now_ = realSeconds;
   // Nothing here calls the game (the notifications wait in the queue until the
-  // drain below), so the list can be walked as it is, without a copy each frame.
-  for (auto& w : ads_) {
-    auto ad = w.lock();
-    if (!ad || !ad->loading || ad->threaded) continue;
-    if (now_ + 1e-9 >= ad->loadAt) {
-      ad->loading = false;
-      ad->loaded = true;
-      queue_->post([ad] { ad->onAdLoaded.notify(*ad, {}); });
+  // drain below), so the list can be walked as it is, without a copy each frame;
+  // and only while a load is under way.
+  if (timedLoads_ > 0) {
+    std::size_t still = 0;
+    for (auto& w : ads_) {
+      auto ad = w.lock();
+      if (!ad || !ad->loading || ad->threaded) continue;
+      if (now_ + 1e-9 >= ad->loadAt) {
+        ad->loading = false;
+        ad->loaded = true;
+        queue_->post([ad] { ad->onAdLoaded.notify(*ad, {}); });
+      } else {
+        ++still;
+      }
     }
+    timedLoads_ = still;
   }
   if (showing_ && now_ + 1e-9 >= cardEndsAt_) close(true);
   queue_->drain();

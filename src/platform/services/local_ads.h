@@ -51,6 +51,7 @@ class LocalAdNetwork : public Ads {
   std::vector<std::weak_ptr<LocalAd>> ads_;
   std::vector<Request> requests_;
   double now_ = 0;
+  std::size_t timedLoads_ = 0;  // loads under way that deliver() finishes (at most)
   std::shared_ptr<LocalAd> showing_;
   double cardEndsAt_ = 0;
 };

@@ -24,6 +24,7 @@ void NetworkTime::askSntp(Answer answer) {
 }
 
 void NetworkTime::deliver(bool wait) {
+  if (exchanges_.empty()) return;  // most frames
   // An answer may ask again: what it asks waits for the next delivery.
   std::size_t ready = 0;
   for (; ready < exchanges_.size(); ++ready) {
