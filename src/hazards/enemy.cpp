@@ -28,18 +28,29 @@ struct Enemy::WeaveHeight {
 };
 
 void Enemy::Move() {
-  Transform& t = cachedPosition();
-  const Vec3 p = t.position();
   const Time& time = scene().time();
-  const float s = speed;
-  // The step uses the speed set at the end of the previous frame.
-  const float x = p.x + ((time.deltaTime * -0.5f) * s) * 2.0f;
   // Every weaving object reads the same clock, so they rise and fall together.
   if (!weave_) weave_ = &scene().local<WeaveHeight>();
-  const float height = isMoveY ? y + weave_->of(time.time) : p.y;
-  t.setPosition({x, height, 0});
+  drift(time.deltaTime, isMoveY ? weave_->of(time.time) : 0.0f, EventManager::speedEnemy);
+}
+
+void Enemy::updateTogether(Together<Enemy> crowd) {
+  const Time& time = crowd.time();
+  const float deltaTime = time.deltaTime;
+  const float weave = crowd.scene().local<WeaveHeight>().of(time.time);
+  const float bus = EventManager::speedEnemy;
+  for (Enemy& e : crowd) e.drift(deltaTime, weave, bus);
+}
+
+void Enemy::drift(float deltaTime, float weaveHeight, float busSpeed) {
+  Transform& t = cachedPosition();
+  const Vec3 p = t.position();
+  const float s = speed;
+  // The step uses the speed set at the end of the previous frame.
+  const float x = p.x + ((deltaTime * -0.5f) * s) * 2.0f;
+  t.setPosition({x, isMoveY ? y + weaveHeight : p.y, 0});
   // Once an instance has reached 10 it keeps 10, even after the bus goes back to 6.
-  speed = speed < maxSpeed ? EventManager::speedEnemy : static_cast<float>(maxSpeed);
+  speed = speed < maxSpeed ? busSpeed : static_cast<float>(maxSpeed);
 }
 
 void Enemy::Respawn() {

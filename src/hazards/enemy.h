@@ -16,6 +16,9 @@ class Enemy : public Player {
   bool isMoveY = false;  // weaving on or off
 
   void onUpdate() override { Move(); }
+  // What onUpdate does, for a crowd of them at once: the clock, the weave and
+  // the bus's speed are the same for every one in a frame, so they are read once.
+  static void updateTogether(Together<Enemy> crowd);
 
   // Records the spawn height and lets one object in three weave.
   void RageModeSetRandom();
@@ -27,6 +30,8 @@ class Enemy : public Player {
  private:
   struct WeaveHeight;
   WeaveHeight* weave_ = nullptr;  // the scene's, found at the first move
+  // One frame of drift, with what every drifter reads alike in it.
+  void drift(float deltaTime, float weaveHeight, float busSpeed);
 
   VORTIGA_FIELDS(Enemy, speed, y, isMoveY)
 };

@@ -11,9 +11,17 @@ void Lighting::onStart() {
 }
 
 void Lighting::Move() {
+  fly(scene().time().deltaTime);
+}
+
+void Lighting::updateTogether(Together<Lighting> crowd) {
+  const float deltaTime = crowd.time().deltaTime;
+  for (Lighting& l : crowd) l.fly(deltaTime);
+}
+
+void Lighting::fly(float dt) {
   Transform& t = cachedPosition();
   const Vec3 p = t.position();
-  const float dt = scene().time().deltaTime;
   t.setPosition({p.x - static_cast<float>(speed) * dt, p.y + angle * dt, 0});
 }
 

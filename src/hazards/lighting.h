@@ -15,11 +15,14 @@ class Lighting : public Behaviour {
 
   void onStart() override;
   void onUpdate() override { Move(); }
+  // What onUpdate does, for a crowd of them at once, the clock read once.
+  static void updateTogether(Together<Lighting> crowd);
 
   void Move();
   void Respawn();
 
  private:
+  void fly(float deltaTime);
   Transform& cachedPosition() { return cachedPosition_.of(*this); }
   HeldPosition cachedPosition_;
 

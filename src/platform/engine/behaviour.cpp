@@ -1,10 +1,36 @@
 #include "platform/engine/behaviour.h"
 
+#include <array>
+#include <atomic>
 #include <iterator>
+#include <mutex>
 
 #include "platform/engine/scene.h"
 
 namespace vortiga {
+
+namespace detail {
+namespace {
+std::array<UpdateTogether, kMostGroups + 1> groups{};
+std::atomic<std::size_t> groupCount{1};
+std::mutex groupsMade;
+}  // namespace
+
+std::uint8_t addUpdateGroup(UpdateTogether run) {
+  const std::lock_guard<std::mutex> lock(groupsMade);
+  const std::size_t n = groupCount.load();
+  if (n > kMostGroups) return 0;  // past the last: updated one by one
+  groups[n] = run;
+  groupCount.store(n + 1);
+  return static_cast<std::uint8_t>(n);
+}
+UpdateTogether updateGroup(std::uint8_t group) {
+  return groups[group];
+}
+std::size_t updateGroupCount() {
+  return groupCount.load();
+}
+}  // namespace detail
 
 Behaviour::~Behaviour() {
   dropSubscriptions();

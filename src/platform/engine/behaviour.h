@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/event.h"
 #include "platform/engine/fields.h"
+#include "platform/engine/game_time.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
@@ -91,6 +93,8 @@ class Behaviour {
  private:
   friend class GameObject;
   friend class Scene;
+  template <class T>
+  friend void detail::groupUpdates(T& behaviour);
   struct Subscription {
     Event* event;
     Handler handler;
@@ -111,6 +115,7 @@ class Behaviour {
   bool startQueued_ = false;
   bool updating_ = false;  // in the scene's list of updates
   bool noUpdate_ = false;  // onUpdate is the empty default
+  std::uint8_t together_ = 0;  // its class's group of updates together; 0 for none
   std::unique_ptr<std::vector<Subscription>> subscriptions_;  // made at the first subscribe
 };
 
@@ -147,6 +152,91 @@ template <auto Method>
 void Behaviour::unsubscribe(Event& event) {
   dropSubscription(event, handlerOf<Method>());
 }
+
+// --- updates together ---------------------------------------------------------------
+// A class of behaviours whose onUpdate moves its own object and does nothing
+// else may have a crowd of them updated together. It declares
+//     static void updateTogether(Together<Enemy> crowd);
+// which does for each behaviour of `crowd`, in order, what its onUpdate does.
+// "Nothing else": the update reads its own fields, its own object, the clock
+// and what only the updates of other classes write; it writes its own fields
+// and its own object's transform; it destroys, spawns, switches, subscribes
+// and starts nothing. The scene's walk takes each run of such behaviours that
+// lie next to each other in the update list and hands it over class by
+// class, in start order within each class: as none of them reads what another
+// writes, the results are those of calling each onUpdate in turn. A crowd of
+// a thousand drops costs a call per class and frame rather than a virtual
+// call each, and the clock is read once for all of them. A subclass that has
+// an onUpdate of its own is updated one by one, as any other class.
+template <class T>
+class Together {
+ public:
+  Together(Behaviour* const* items, std::size_t count, Scene& scene, const Time& time)
+      : items_(items), count_(count), scene_(scene), time_(time) {}
+  class iterator {
+   public:
+    explicit iterator(Behaviour* const* at) : at_(at) {}
+    T& operator*() const { return static_cast<T&>(**at_); }
+    iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator!=(const iterator& o) const { return at_ != o.at_; }
+
+   private:
+    Behaviour* const* at_;
+  };
+  iterator begin() const { return iterator(items_); }
+  iterator end() const { return iterator(items_ + count_); }
+  std::size_t size() const { return count_; }
+  // Every behaviour of a crowd is in this scene, and reads this clock.
+  Scene& scene() const { return scene_; }
+  const Time& time() const { return time_; }
+
+ private:
+  Behaviour* const* items_;
+  std::size_t count_;
+  Scene& scene_;
+  const Time& time_;
+};
+
+namespace detail {
+// How the scene hands a crowd of one group over: the class's updateTogether.
+using UpdateTogether = void (*)(Behaviour* const* items, std::size_t count, Scene& scene,
+                                const Time& time);
+// The groups by number (0 is none), as they were first used in the process.
+inline constexpr std::size_t kMostGroups = 255;
+std::uint8_t addUpdateGroup(UpdateTogether run);
+UpdateTogether updateGroup(std::uint8_t group);
+std::size_t updateGroupCount();
+
+template <class C>
+struct TogetherClass;
+template <class C>
+struct TogetherClass<void (*)(Together<C>)> {
+  using type = C;
+};
+
+// The group of class C, made at the first behaviour of it.
+template <class C>
+std::uint8_t updateGroupOf() {
+  static const std::uint8_t group = addUpdateGroup(
+      [](Behaviour* const* items, std::size_t count, Scene& scene, const Time& time) {
+        C::updateTogether(Together<C>(items, count, scene, time));
+      });
+  return group;
+}
+
+template <class T>
+void groupUpdates(T& behaviour) {
+  if constexpr (requires { &T::updateTogether; }) {
+    using C = typename TogetherClass<decltype(&T::updateTogether)>::type;
+    // The class that says how its crowd updates must be the one whose onUpdate this is.
+    if constexpr (std::is_same_v<decltype(&T::onUpdate), void (C::*)()>)
+      behaviour.together_ = updateGroupOf<C>();
+  }
+}
+}  // namespace detail
 
 // A behaviour's held reference to its own position: fetched from its object on
 // the first read and kept from then on.

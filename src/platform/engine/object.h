@@ -27,6 +27,11 @@ struct ObjectId {
 };
 
 namespace detail {
+// Marks a behaviour of a class updated together with the others of its class
+// (see Together in behaviour.h); nothing for any other class.
+template <class T>
+void groupUpdates(T& behaviour);
+
 // Every live object of the process holds one handle; a handle's generation
 // moves on when its object is destroyed, so a reference made before can tell.
 // Process-wide, as scenes of two engines may refer to each other's objects.
@@ -217,6 +222,7 @@ template <class T, class... Args>
 T& GameObject::addBehaviour(Args&&... args) {
   auto b = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *b;
+  detail::groupUpdates(ref);
   attach(std::move(b));
   return ref;
 }

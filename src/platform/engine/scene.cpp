@@ -416,6 +416,10 @@ void Scene::walkUpdates() {
     }
     Behaviour* b = updates_[i];
     if (!b || !b->object_->activeInHierarchy_ || b->object_->destroyed_) continue;
+    if (b->together_) {
+      i = updateTogether<Ahead>(i) - 1;
+      continue;
+    }
     b->onUpdate();
     // The empty default says so: the behaviour has nothing to do in a frame.
     // The entry may have gone meanwhile (an update can destroy what it updates).
@@ -425,6 +429,49 @@ void Scene::walkUpdates() {
       updatesDirty_ = true;
     }
   }
+}
+
+// The run of behaviours updated together that begins at `first` (see
+// Together), handed over class by class a part at a time, so that what the
+// walk read of a part is still in the cache when its classes update it.
+// Returns where the run ends: the next entry to update one by one, or the end.
+template <bool Ahead>
+std::size_t Scene::updateTogether(std::size_t first) {
+  constexpr std::size_t kPart = 256;
+  const std::size_t n = updates_.size();
+  if (together_.size() < detail::updateGroupCount()) together_.resize(detail::updateGroupCount());
+  std::size_t i = first;
+  bool ended = false;
+  while (!ended) {
+    std::size_t taken = 0;
+    for (; taken < kPart; ++i) {
+      if (i == n) {
+        ended = true;
+        break;
+      }
+      if constexpr (Ahead) {
+        if (i + kAhead < n) {
+          prefetch(updates_[i + kAhead]);
+          if (const Behaviour* next = updates_[i + kAhead / 2]) prefetch(next->object_);
+        }
+      }
+      Behaviour* b = updates_[i];
+      if (!b || !b->object_->activeInHierarchy_ || b->object_->destroyed_) continue;
+      if (!b->together_) {
+        ended = true;
+        break;
+      }
+      together_[b->together_].push_back(b);
+      ++taken;
+    }
+    for (std::size_t g = 1; g < together_.size(); ++g) {
+      std::vector<Behaviour*>& crowd = together_[g];
+      if (crowd.empty()) continue;
+      detail::updateGroup(static_cast<std::uint8_t>(g))(crowd.data(), crowd.size(), *this, *time_);
+      crowd.clear();
+    }
+  }
+  return i;
 }
 
 void Scene::syncPhysics() {

@@ -116,6 +116,8 @@ class Scene {
   void destroyNow(GameObject& o);
   template <bool Ahead>
   void walkUpdates();
+  template <bool Ahead>
+  std::size_t updateTogether(std::size_t first);
   void syncPhysics();
   void prefetchContacts(std::size_t i) const;
   void attachCollider(GameObject& o);
@@ -147,6 +149,9 @@ class Scene {
   std::vector<Behaviour*> pendingStarts_;
   std::vector<Behaviour*> updates_;
   bool updatesDirty_ = false;
+  // By group (see Together): the behaviours of a run of the update walk, to be
+  // handed over class by class.
+  std::vector<std::vector<Behaviour*>> together_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<GameObject*> colliders_;
   std::vector<GameObject*> audioSources_;

@@ -424,6 +424,97 @@ TEST_F(EngineTest, BehavioursWithNothingToUpdateLeaveTheWalkAndTheRestKeepTheirO
                              "b.update", "c.update"}));
 }
 
+// Behaviours updated together: each moves its own object by its step; a crowd
+// notes what it was handed.
+template <int Step>
+struct Mover : Behaviour {
+  std::string id;
+  void onUpdate() override { move(); }
+  void move() {
+    const Vec3 p = transform().position();
+    transform().setPosition({p.x + Step, p.y, 0});
+  }
+  static void updateTogether(Together<Mover> crowd) {
+    std::string names;
+    for (Mover& m : crowd) {
+      names += (names.empty() ? "" : ",") + m.id;
+      m.move();
+    }
+    journal.push_back(std::to_string(Step) + ":" + names);
+  }
+};
+struct Ones : Mover<1> {
+  VORTIGA_BEHAVIOUR(Ones)
+};
+struct Tens : Mover<10> {
+  VORTIGA_BEHAVIOUR(Tens)
+};
+// Of a class updated together, with an onUpdate of its own: one by one.
+struct OwnUpdate : Mover<1> {
+  VORTIGA_BEHAVIOUR(OwnUpdate)
+  void onUpdate() override {
+    journal.push_back(id + ".update");
+    move();
+  }
+};
+// Updated one by one, reading where the movers are.
+struct Watcher : Behaviour {
+  VORTIGA_BEHAVIOUR(Watcher)
+  void onUpdate() override {
+    float sum = 0;
+    for (GameObject* o : scene().objects()) sum += o->transform().position().x;
+    journal.push_back("watch:" + std::to_string(static_cast<int>(sum)));
+  }
+};
+
+template <class M>
+void addMover(Scene& s, const char* name) {
+  s.createObject(name).addBehaviour<M>().id = name;
+}
+
+TEST_F(EngineTest, ACrowdUpdatedTogetherIsHandedOverByClassBetweenTheOthersInStartOrder) {
+  h.registry.add(90, "T", [](Scene& s) {
+    addMover<Ones>(s, "a1");
+    addMover<Tens>(s, "b1");
+    addMover<Ones>(s, "a2");
+    s.createObject("w").addBehaviour<Watcher>();
+    addMover<Tens>(s, "b2");
+    addMover<Ones>(s, "a3");
+    addMover<Ones>(s, "off");
+    addMover<OwnUpdate>(s, "own");
+    addMover<Ones>(s, "a4");
+  });
+  h.start(90);
+  h.step();
+  h.find("off")->setActive(false);
+  take();
+  h.step();
+  // The watcher sees the run before it moved (26 + 12) and the run after it
+  // not yet; the one switched off is left out; an own update ends a run.
+  EXPECT_EQ(take(),
+            (Strings{"1:a1,a2", "10:b1", "watch:38", "1:a3", "10:b2", "own.update", "1:a4"}));
+  EXPECT_EQ(h.find("a1")->transform().position().x, 2);
+  EXPECT_EQ(h.find("b2")->transform().position().x, 20);
+  EXPECT_EQ(h.find("own")->transform().position().x, 2);
+  EXPECT_EQ(h.find("off")->transform().position().x, 1);
+}
+
+TEST_F(EngineTest, ALargeCrowdUpdatedTogetherMovesEachOnceAFrame) {
+  // Larger than the part the walk hands over at a time.
+  h.registry.add(90, "T", [](Scene& s) {
+    for (int i = 0; i < 1000; ++i) {
+      if (i % 3)
+        addMover<Ones>(s, "m");
+      else
+        addMover<Tens>(s, "m");
+    }
+  });
+  h.start(90);
+  h.step(2);
+  for (GameObject* o : h.scene().objects())
+    EXPECT_EQ(o->transform().position().x, o->getBehaviour<Ones>() ? 2 : 20);
+}
+
 TEST_F(EngineTest, ARequestForAnUnknownSceneIsRefusedAndKeepsTheGoodOne) {
   h.registry.add(90, "T", [&](Scene& s) { add(s, "a"); });
   h.registry.add(91, "U", [&](Scene& s) { add(s, "b"); });
