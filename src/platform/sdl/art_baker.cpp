@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "platform/sdl/art_pixels.h"
 
@@ -54,11 +53,12 @@ const std::string* ArtBaker::svgSource(const std::string& art) {
   if (it == svg_.end()) {
     std::optional<std::string> text;
     if (!art.empty() && art.find('/') == std::string::npos && art.find('.') == std::string::npos) {
-      std::ifstream in(artDir_ / (art + ".svg"), std::ios::binary);
+      std::ifstream in(artDir_ / (art + ".svg"), std::ios::binary | std::ios::ate);
       if (in) {
-        std::stringstream s;
-        s << in.rdbuf();
-        text = s.str();
+        // One read of the whole file.
+        std::string s(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+        in.seekg(0);
+        if (in.read(s.data(), static_cast<std::streamsize>(s.size()))) text = std::move(s);
       }
     }
     it = svg_.emplace(art, std::move(text)).first;
@@ -124,15 +124,13 @@ ArtBaker::Base& ArtBaker::base(const std::string& art, int w, int h, bool mayBeS
       static_cast<long long>(w) * h >= kSmallFirstPixels) {
     const int sw = (w + kSmallFirstDivisor - 1) / kSmallFirstDivisor,
               sh = (h + kSmallFirstDivisor - 1) / kSmallFirstDivisor;
-    if (SurfacePtr whole = newSurface(w, h)) {
-      b.surface = rasterise(*svg, sw, sh);
-      if (b.surface) {
-        ++rasters_;
-        b.small = true;
-        if (std::none_of(sharpening_.begin(), sharpening_.end(),
-                         [&](const Sharpening& s) { return s.key == key; }))
-          sharpening_.push_back({key, std::move(whole), 0});
-      }
+    b.surface = rasterise(*svg, sw, sh);
+    if (b.surface) {
+      ++rasters_;
+      b.small = true;
+      if (std::none_of(sharpening_.begin(), sharpening_.end(),
+                       [&](const Sharpening& s) { return s.key == key; }))
+        sharpening_.push_back({key, nullptr, 0});
     }
   }
   if (svg && !b.surface) {
@@ -360,7 +358,8 @@ bool ArtBaker::sharpen() {
     const std::string* svg = svgSource(key.art);
     const int rows = static_cast<int>(
         std::clamp<long long>(kBandPixels / std::max(1, key.w), 1, key.h - job.row));
-    SurfacePtr band = svg ? rasteriseBand(*svg, key.w, key.h, job.row, rows) : nullptr;
+    if (!job.whole) job.whole = newSurface(key.w, key.h);  // at the first band, not sooner
+    SurfacePtr band = svg && job.whole ? rasteriseBand(*svg, key.w, key.h, job.row, rows) : nullptr;
     if (!band) {
       // No band to be had of this art: the whole picture at once.
       sharpenNow(key);

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "platform/sdl/audio.h"
 #include "platform/sdl/focus.h"
@@ -190,6 +191,8 @@ class Window {
   Uint64 last_ = 0;
   long long frame_ = 0;
 #ifdef __EMSCRIPTEN__
+  // The canvas's size in its own pixels (see followCanvas); 0 x 0 if it has none.
+  static std::pair<int, int> canvasPixels();
   void followCanvas();
 #endif
 };
@@ -229,8 +232,17 @@ bool Window::open() {
   VORTIGA_MARK("sdl");
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_.reset(SDL_CreateWindow("Vortiga", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 options_.width, options_.height, flags));
+  int width = options_.width, height = options_.height;
+#ifdef __EMSCRIPTEN__
+  // The canvas's size from the start: sized again, its drawing buffer would
+  // be made anew.
+  if (const auto [w, h] = canvasPixels(); w > 0 && h > 0) {
+    width = w;
+    height = h;
+  }
+#endif
+  window_.reset(SDL_CreateWindow("Vortiga", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                 height, flags));
   if (!window_) {
     std::fprintf(stderr, "vortiga: cannot open a window: %s\n", SDL_GetError());
     return false;
@@ -718,12 +730,16 @@ bool Window::step() {
 // to two for each CSS pixel: a third costs a phone's GPU more than it shows.
 // The window is as large as the canvas's pixels, so SDL's pointer and finger
 // positions, which it scales from CSS pixels, stay right.
-void Window::followCanvas() {
+std::pair<int, int> Window::canvasPixels() {
   constexpr double kMostPixelsPerCssPixel = 2.0;
   double w = 0, h = 0;
   emscripten_get_element_css_size("#canvas", &w, &h);
   const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMostPixelsPerCssPixel);
-  const int pw = static_cast<int>(std::lround(w * ratio)), ph = static_cast<int>(std::lround(h * ratio));
+  return {static_cast<int>(std::lround(w * ratio)), static_cast<int>(std::lround(h * ratio))};
+}
+
+void Window::followCanvas() {
+  const auto [pw, ph] = canvasPixels();
   if (pw <= 0 || ph <= 0) return;
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_.get(), &ww, &wh);
