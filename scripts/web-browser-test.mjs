@@ -403,8 +403,9 @@ try {
     let up = true;
     let deaths = 0, runs = 1, dead = false, missed = 0;
     while (Date.now() < until) {
-      s = await tab.state();
-      const againUp = s.objects.some((o) => o.name === 'Again' && o.active);
+      // The controls a tap reaches, not the whole state: the test's own
+      // reading costs the page little of the frames it measures.
+      const againUp = (await tab.controls()).some((o) => o.name === 'Again');
       if (againUp && !dead) deaths++;
       if (!againUp && dead) runs++;
       dead = againUp;

@@ -312,8 +312,10 @@ StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
   int rc = connect(mode, busyMs);
   if (rc != SQLITE_OK) return failed(rc);
   // The file is checked before anything is changed, so a damaged one is kept
-  // as it was found.
-  if ((rc = check()) != SQLITE_OK) return failed(rc);
+  // as it was found. An empty one (a store about to be made) holds nothing to check.
+  struct stat held {};
+  const bool empty = ::stat(path_.c_str(), &held) == 0 && S_ISREG(held.st_mode) && held.st_size == 0;
+  if (!empty && (rc = check()) != SQLITE_OK) return failed(rc);
   bool hasTable = false;
   if ((rc = findTable(hasTable)) != SQLITE_OK) return failed(rc);
   // A database of something else, without the store's table: it is taken on,
