@@ -170,18 +170,19 @@ void BM_MenuFirstFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuFirstFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The wheel opened with a cooldown end stored and Watch an ad pressed half a
-// second later, against an SNTP server on loopback that never answers, in a
-// window (SDL's dummy driver where there is no display), the frames paced at
-// 60 a second for 4.5 s so both exchanges' 3 s time-outs fall inside them. As
-// in the game's window, no frame waits for the network (`free`, with the art
-// cache a first launch filled): the frame that opens the panel (its first
-// picture) apart, in wall and processor time, then the longest of the other
-// frames (the press, the answers) and how many of them took over 25 ms; and
-// the opening frame of that first launch (`cold_open_frame_ms`, the panel's
-// art rasterised then). Beside it, the same with each frame waiting for an
-// exchange under way (`waiting`, as headless runs do): the frame after the
-// opening takes the whole time-out.
+// The wheel opened, after a second of the menu, with a cooldown end stored
+// and Watch an ad pressed half a second later, against an SNTP server on
+// loopback that never answers, in a window (SDL's dummy driver where there is
+// no display), the frames paced at 60 a second for 4.5 s so both exchanges'
+// 3 s time-outs fall inside them. As in the game's window, no frame waits for
+// the network (`free`, with the art cache a first launch filled): the frame
+// that opens the panel (its first picture) apart, in wall and processor time,
+// then the longest of the other frames (the press, the answers) and how many
+// of them took over 25 ms; and the opening frame of that first launch
+// (`cold_open_frame_ms` and its processor time: the panel's art is made
+// ahead, while the menu shows, or else rasterised then). Beside it, the same
+// with each frame waiting for an exchange under way (`waiting`, as headless
+// runs do): the frame after the opening takes the whole time-out.
 void BM_WheelAgainstASilentServer(benchmark::State& state) {
   const int silent = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   sockaddr_in at{};
@@ -210,8 +211,13 @@ void BM_WheelAgainstASilentServer(benchmark::State& state) {
     menu.game.prefs.setString("timeRoulette", "03/01/2027 00:30:00");
     menu.game.engine->waitForNetworkTime = wait;
     menu.game.engine->start(1);
-    for (int i = 0; i < 60; ++i) menu.frame();
+    // A second of the menu first, paced as the window paces its frames.
     auto next = Clock::now();
+    for (int i = 0; i < 60; ++i) {
+      std::this_thread::sleep_until(next);
+      next += std::chrono::microseconds(16667);
+      menu.frame();
+    }
     for (int i = 0; i < frames; ++i) {
       if (i == 0) menu.game.engine->pressControl("Wheel");
       if (i == 30) menu.game.engine->pressControl("WatchAd");
@@ -247,6 +253,7 @@ void BM_WheelAgainstASilentServer(benchmark::State& state) {
   std::filesystem::remove_all(artCache, ec);
   if (!free.answered || !waiting.answered) state.SkipWithError("the time-out did not come");
   state.counters["cold_open_frame_ms"] = cold.openMs;
+  state.counters["cold_open_frame_cpu_ms"] = cold.openCpuMs;
   state.counters["free_open_frame_ms"] = free.openMs;
   state.counters["free_open_frame_cpu_ms"] = free.openCpuMs;
   state.counters["free_open_frame_svg_rasters"] = free.openRasters;

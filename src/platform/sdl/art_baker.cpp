@@ -13,9 +13,6 @@ namespace {
 constexpr int kMaxTurnsPerArt = 24;  // past this, an art turns at draw time
 // Pictures of at least this many pixels are searched for an opaque middle.
 constexpr long long kSolidSearchPixels = 200000;
-// Hidden pictures of at least this many pixels are made ahead on a worker
-// thread: an SVG as large as a panel takes the rasteriser some 30 ms.
-constexpr long long kPrewarmPixels = 4000;
 // Untinted pictures of at least this many pixels are not kept once baked (see baked()).
 constexpr long long kDropBasePixels = 200000;
 // Where pictures may be made small at first: from this many pixels, at a
@@ -40,10 +37,11 @@ ArtBaker::ArtBaker(Pictures& pictures, std::filesystem::path artDir, ArtCache ca
     : pictures_(pictures),
       artDir_(std::move(artDir)),
       cache_(std::move(cache)),
-      software_(software) {}
+      software_(software),
+      ahead_(std::make_unique<AheadMaker>(cache_)) {}
 
 ArtBaker::~ArtBaker() {
-  warming_.clear();  // waits for a picture still being made
+  ahead_.reset();  // waits for a picture still being made
   forgetRecent();
   baked_.clear();
 }
@@ -107,11 +105,11 @@ ArtBaker::Base& ArtBaker::base(const std::string& art, int w, int h, bool mayBeS
   }
   Base b;
   b.lastUsed = frame_;
-  if (auto job = warming_.find(key); job != warming_.end()) {
-    // Made ahead on the worker; most often long done. Kept in memory only
-    // without the art cache; with it, the picture is read back from there.
-    Ahead a = job->second.get();
-    warming_.erase(job);
+  {
+    // Made ahead on the worker, most often long done (if it is still waiting
+    // its turn, it is made here). Kept in memory only without the art cache;
+    // with it, the picture is read back from there.
+    AheadMaker::Made a = ahead_->take({art, w, h});
     if (a.made) ++rasters_;
     b.surface = std::move(a.surface);
     b.kept = b.surface != nullptr;
@@ -150,41 +148,34 @@ ArtBaker::Base& ArtBaker::base(const std::string& art, int w, int h, bool mayBeS
 }
 
 bool ArtBaker::prewarm(const std::string& art, int w, int h) {
-  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h < kPrewarmPixels) return false;
+  if (w <= 0 || h <= 0) return false;
   const ArtKey key{art, w, h, 0, 0, false};
   if (auto it = bases_.find(key); it != bases_.end()) {
     if (!cache_.enabled()) it->second.kept = true;
     return false;
   }
-  if (auto job = warming_.find(key); job != warming_.end())
-    return job->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+#ifdef __EMSCRIPTEN__
+  // No threads in a page: one picture is made a frame (small at first, where
+  // pictures may be).
+  if (aheadFrame_ == frame_) return true;
+#endif
+  const AheadMaker::Key ahead{art, w, h};
+  if (ahead_->asked(ahead)) return ahead_->pending(ahead);
   const std::string* svg = svgSource(art);
   if (!svg) return false;
   // Made before, in this run or an earlier one: read back when it shows.
   if (cache_.has(*svg, w, h)) return false;
 #ifdef __EMSCRIPTEN__
-  // No threads in a page: one picture is made now, one a frame (small at
-  // first, where pictures may be).
+  aheadFrame_ = frame_;
   base(art, w, h, true).kept = true;
   return true;
-#endif
-  // One picture at a time: the worker never holds more than one CPU.
-  for (auto& [k, job] : warming_)
-    if (job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
-  // With the art cache the picture goes there and not into memory: a closed
-  // panel costs no memory, and opening it reads the picture back.
-  warming_.emplace(key, std::async(std::launch::async, [text = *svg, w, h, cache = cache_] {
-                     Ahead a;
-                     a.surface = rasterise(text, w, h);
-                     a.made = a.surface != nullptr;
-                     if (a.surface && cache.enabled()) {
-                       cache.store(text, w, h, static_cast<const std::uint32_t*>(a.surface->pixels),
-                                   a.surface->pitch);
-                       a.surface.reset();
-                     }
-                     return a;
-                   }));
+#else
+  // After those asked before, on the worker: with the art cache the picture
+  // goes there and not into memory, so a closed panel costs no memory, and
+  // opening it reads the picture back.
+  ahead_->ask(ahead, *svg);
   return true;
+#endif
 }
 
 // A large picture about to be baked in a new colour (a shade that pulses, a

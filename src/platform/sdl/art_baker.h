@@ -11,13 +11,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sdl/ahead_maker.h"
 #include "platform/sdl/art_cache.h"
 #include "platform/sdl/picture.h"
 
@@ -108,12 +108,6 @@ class ArtBaker {
     SurfacePtr whole;
     int row = 0;  // the rows above it are made
   };
-  // A picture made ahead on the worker: in memory without the art cache, in
-  // the cache with it; `made` when the rasteriser made it.
-  struct Ahead {
-    SurfacePtr surface;
-    bool made = false;
-  };
   // The pictures find() found last, by a few bits of what picks them; any
   // picture leaving baked_ clears them all.
   struct Recent {
@@ -148,7 +142,8 @@ class ArtBaker {
   std::size_t rasters_ = 0;
   std::unordered_map<std::string, std::optional<std::string>> svg_;
   std::unordered_map<ArtKey, Base, ArtKeyHash> bases_;
-  std::unordered_map<ArtKey, std::future<Ahead>, ArtKeyHash> warming_;
+  std::unique_ptr<AheadMaker> ahead_;  // what is made for hidden pictures
+  long long aheadFrame_ = -1;          // in a page: the frame that made one
   std::unordered_map<ArtKey, Baked, ArtKeyHash> baked_;
   std::vector<Recent> recent_ = std::vector<Recent>(1u << kRecentBits);
   std::unordered_map<std::string, int> turnsOf_;  // baked turned variants per art

@@ -69,10 +69,11 @@ class Painter {
   // A picture of the art set centred in `box`; an art name with no SVG file
   // draws a plain rectangle of the colour.
   void image(const std::string& art, const Box& box, const ImageStyle& style);
-  // A large picture not shown yet (a closed panel's window): rasterised ahead
-  // on a worker thread, one at a time, into the art cache (or, without one,
-  // kept in memory) for when it shows. Returns whether it is still to be made
-  // or being made.
+  // A picture not shown yet (a closed panel's window, its buttons, the wheel
+  // it turns): rasterised ahead on a worker thread, after those asked for
+  // before and one at a time, into the art cache (or, without one, kept in
+  // memory) for when it shows; in a page, one a picture. Returns whether it is
+  // still to be made or being made.
   bool prewarm(const std::string& art, const Box& box);
   // Whether prewarm() makes anything (a single picture, a screenshot, needs
   // nothing made ahead).

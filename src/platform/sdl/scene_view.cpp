@@ -288,26 +288,36 @@ void SceneView::drawUi(Engine& engine, const GameObject& o, const PointerInput* 
   }
 }
 
-// The large pictures of what is hidden now (the closed panels) are made ahead,
-// so a panel opens without a long frame. Once all are made, until the next scene.
+namespace {
+// The nearest UI element above a world object: a panel's world pieces are
+// drawn with it, at its place in the UI's order, not under the whole UI.
+const GameObject* uiHost(const GameObject& o) {
+  for (const GameObject* p = o.transform().parent(); p; p = p->transform().parent())
+    if (p->uiRect()) return p;
+  return nullptr;
+}
+}  // namespace
+
+// The pictures of what is hidden now (the closed panels, and the world pieces
+// they draw, as the wheel) are made ahead, so a panel opens without a long
+// frame. Once all are made, until the next scene.
 void SceneView::prewarm(Engine& engine, const Scene& scene) {
   const Screen& screen = engine.screen();
+  const float ppu = static_cast<float>(screen.height) / (2 * scene.camera().orthographicSize);
   std::vector<std::pair<const std::string*, Box>> hidden;
   for (const GameObject* o : scene.objects()) {
-    const UiImage* img = o->image();
-    if (!img || o->slider() || !o->uiRect() || o->activeInHierarchy()) continue;
-    hidden.emplace_back(&img->art, boxOf(uiScreenRect(*o->uiRect(), screen), screen));
+    if (o->activeInHierarchy()) continue;
+    if (const UiImage* img = o->image(); img && !o->slider() && o->uiRect())
+      hidden.emplace_back(&img->art, boxOf(uiScreenRect(*o->uiRect(), screen), screen));
+    else if (const Sprite* sp = o->sprite(); sp && uiHost(*o))
+      hidden.emplace_back(&sp->art, Box{0, 0, sp->size.x * ppu, sp->size.y * ppu});
   }
   // The largest first: they cost the most to make when they show.
   std::stable_sort(hidden.begin(), hidden.end(), [](const auto& a, const auto& b) {
     return a.second.w * a.second.h > b.second.w * b.second.h;
   });
   bool pending = false;
-  for (const auto& [art, box] : hidden)
-    if (painter_.prewarm(*art, box)) {
-      pending = true;
-      break;
-    }
+  for (const auto& [art, box] : hidden) pending = painter_.prewarm(*art, box) || pending;
   prewarmed_ = !pending;
 }
 
@@ -348,14 +358,6 @@ void SceneView::drawWorldObject(Engine& engine, const GameObject& o, double now)
 }
 
 namespace {
-// The nearest UI element above a world object: a panel's world pieces are
-// drawn with it, at its place in the UI's order, not under the whole UI.
-const GameObject* uiHost(const GameObject& o) {
-  for (const GameObject* p = o.transform().parent(); p; p = p->transform().parent())
-    if (p->uiRect()) return p;
-  return nullptr;
-}
-
 int spriteOrder(const GameObject* o) {
   return o->sprite() ? o->sprite()->order : 0;
 }

@@ -82,7 +82,7 @@ class SceneView {
   void prewarm(Engine& engine, const Scene& scene);
   // The advertisement showing now, over the whole picture.
   void drawAdCard(Engine& engine, const AdCard& card);
-  bool prewarmed_ = false;  // every large hidden picture of the scene is made
+  bool prewarmed_ = false;  // every hidden picture of the scene is made
 
   Painter& painter_;
   std::vector<LabelText>* labelTexts_ = nullptr;

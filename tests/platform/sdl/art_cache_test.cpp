@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "platform/sdl/offscreen.h"
@@ -177,8 +179,17 @@ TEST(ArtCache, AChangeToAnyOnePixelIsSeenWhereverItFalls) {
   EXPECT_EQ(mapped->pixels()[kW - 1], 0x80ffffffu);
 }
 
-// A closed panel's picture is made ahead into the cache, not kept in memory:
-// when the panel opens it is read back, the same picture the rasteriser makes.
+long entries(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (!std::filesystem::exists(dir, ec)) return 0;
+  return std::distance(std::filesystem::directory_iterator(dir),
+                       std::filesystem::directory_iterator());
+}
+
+// A closed panel's pictures are made ahead into the cache, not kept in
+// memory: its window, a small control on it and a picture in the world it
+// draws (as the wheel). When the panel opens they are read back, the same
+// pictures the rasteriser makes.
 TEST(ArtCache, APictureMadeAheadForAClosedPanelIsReadBackWhenItOpens) {
   test::TempDir tmp;
   const auto dir = tmp.path() / "art";
@@ -192,6 +203,14 @@ TEST(ArtCache, APictureMadeAheadForAClosedPanelIsReadBackWhenItOpens) {
       i.art = "panel";
       i.color = {1, 1, 1, 1};
       window->addImage(i);
+      GameObject& close = s.createObject("Close", window);
+      close.setUiRect(UiRect{{0.5f, 0.5f}, {400, 240}, {40, 40}, 1});
+      UiImage c;
+      c.art = "button_small";
+      c.color = {1, 1, 1, 1};
+      close.addImage(c);
+      GameObject& wheel = s.createObject("Wheel", window);
+      wheel.addSprite(Sprite{"wheel", {1, 1, 1, 1}, {3, 3}, 0});
       window->setActive(false);
     });
     Drawn d;
@@ -210,6 +229,14 @@ TEST(ArtCache, APictureMadeAheadForAClosedPanelIsReadBackWhenItOpens) {
         h.step();
         view.observe(*h.engine);
         view.draw(*h.engine);
+      } else {
+        // The worker makes them one after another while the panel stays closed.
+        for (int i = 0; i < 2000 && entries(cache) < 3; ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          h.step();
+          view.observe(*h.engine);
+          view.draw(*h.engine);
+        }
       }
       for (int y = 0; y < 720; y += 3)
         for (int x = 0; x < 1280; x += 3) d.hash = d.hash * 1099511628211ULL ^ view.pixel(x, y);
@@ -219,12 +246,9 @@ TEST(ArtCache, APictureMadeAheadForAClosedPanelIsReadBackWhenItOpens) {
     return d;
   };
   const Drawn fresh = draw({}, true);
-  ASSERT_EQ(fresh.rasters, 1u);
+  ASSERT_EQ(fresh.rasters, 3u);
   draw(dir, false);  // closed all along: made ahead only
-  ASSERT_TRUE(std::filesystem::exists(dir));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
-                          std::filesystem::directory_iterator()),
-            1);
+  EXPECT_EQ(entries(dir), 3);
   const Drawn opened = draw(dir, true);
   EXPECT_EQ(opened.hash, fresh.hash);
   EXPECT_EQ(opened.rasters, 0u);
