@@ -1,12 +1,16 @@
 #pragma once
-// Small file helpers the tests of the stores share: a file's bytes, a file
-// written whole, and its permission bits.
+// Small helpers the tests of the stores share: a file's bytes, a file written
+// whole, its permission bits, and a log that keeps its lines.
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/services/log.h"
 
 namespace vortiga::test {
 
@@ -24,5 +28,14 @@ inline unsigned modeOf(const std::filesystem::path& p) {
   struct stat st {};
   return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
 }
+
+// A log whose lines are kept for the test to read.
+struct Logged {
+  Logged() {
+    log.setSink([this](std::string_view l) { lines.emplace_back(l); });
+  }
+  Log log;
+  std::vector<std::string> lines;
+};
 
 }  // namespace vortiga::test

@@ -1,5 +1,6 @@
 // The device id: the machine id hashed and kept, or an id generated and kept
-// in the data folder.
+// in the data folder; an id file not of the game's form, and the temporary a
+// killed launch left.
 #include "platform/services/device_id.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ namespace vortiga {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Logged;
 using test::modeOf;
 using test::writeFile;
 
@@ -69,6 +71,46 @@ TEST(DeviceId, WithoutAMachineIdKeepsOneGeneratedIdInTheDataDir) {
   EXPECT_EQ(deviceId(data, log, dir.path() / "no-such-file"), fresh);
   for (const auto& e : fs::directory_iterator(data))
     EXPECT_EQ(e.path().filename(), "device-id");  // no temporary file left behind
+}
+
+TEST(DeviceIdFile, OneNotOfTheGamesFormIsKeptInUseAndNamedOnce) {
+  test::TempDir dir;
+  const auto data = dir.path() / "data";
+  fs::create_directories(data);
+  const std::string odd[] = {"not-an-id", std::string("ab\0cd", 5), "\xff\xfe\x80 id",
+                             std::string(300, 'a')};
+  for (const std::string& text : odd) {
+    writeFile(data / "device-id", text);
+    Logged l;
+    const std::string id = deviceId(data, l.log, dir.path() / "none");
+    EXPECT_EQ(id, text.substr(0, 256));  // as earlier launches read it
+    EXPECT_EQ(l.lines.size(), 1u);
+  }
+  writeFile(data / "device-id", std::string(32, 'b') + "\n");
+  Logged l;
+  EXPECT_EQ(deviceId(data, l.log, dir.path() / "none"), std::string(32, 'b'));
+  EXPECT_TRUE(l.lines.empty());
+
+  // A FIFO in its place is not waited on.
+  fs::remove(data / "device-id");
+  ASSERT_EQ(::mkfifo((data / "device-id").c_str(), 0600), 0);
+  EXPECT_TRUE(
+      std::regex_match(deviceId(data, l.log, dir.path() / "none"), std::regex("[0-9a-f]{32}")));
+}
+
+TEST(DeviceIdFile, ATemporaryLeftByAKilledLaunchIsRemovedAtTheNextStart) {
+  test::TempDir dir;
+  const auto data = dir.path() / "data";
+  fs::create_directories(data);
+  // pid 1 is always running: its file may be in use and stays.
+  for (const char* name : {"device-id.tmp-999999999", "device-id.tmp-x", "device-id.tmp-1"})
+    writeFile(data / name, "half");
+  Logged l;
+  const std::string id = deviceId(data, l.log, dir.path() / "none");
+  EXPECT_FALSE(fs::exists(data / "device-id.tmp-999999999"));
+  EXPECT_FALSE(fs::exists(data / "device-id.tmp-x"));
+  EXPECT_TRUE(fs::exists(data / "device-id.tmp-1"));
+  EXPECT_EQ(deviceId(data, l.log, dir.path() / "none"), id);
 }
 
 }  // namespace

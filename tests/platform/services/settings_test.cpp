@@ -1,4 +1,5 @@
-// Settings: the environment over settings.json over the build default.
+// Settings: the environment over settings.json over the build default; only a
+// bounded regular file is read, and the log says what is wrong in one.
 #include "platform/services/settings.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,15 @@
 #include <fstream>
 
 #include "platform/services/log.h"
+#include "support/files.h"
 #include "support/harness.h"
 
 namespace vortiga {
 namespace {
+
+namespace fs = std::filesystem;
+using test::Logged;
+using test::writeFile;
 
 TEST(Settings, TheEnvironmentWinsOverTheFileWhichWinsOverTheDefault) {
   test::TempDir dir;
@@ -39,6 +45,65 @@ TEST(Settings, TheEnvironmentWinsOverTheFileWhichWinsOverTheDefault) {
   EXPECT_EQ(damaged.get("protected.key", "default"), "default");
   EXPECT_EQ(absent.get("protected.key", "default"), "default");
   EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST(SettingsFile, OnlyABoundedRegularFileIsReadAndValuesOfNoUseAreNamed) {
+  test::TempDir dir;
+  const auto file = dir.path() / "settings.json";
+  auto loaded = [&](Logged& l) {
+    Settings s;
+    s.setUseEnvironment(false);
+    s.load(file, l.log);
+    return s.get("links.site", "default");
+  };
+  // Anything but a regular file of at most a MiB: defaults and one line.
+  const std::function<void()> odd[] = {
+      [&] { fs::create_directory(file); },
+      [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },  // must not hang the start
+      [&] { fs::create_symlink("/dev/zero", file); },
+      [&] {
+        writeFile(file, "{\"links.site\": \"x\", \"pad\": \"" + std::string(2 << 20, ' ') + "\"}");
+      },
+  };
+  for (const auto& make : odd) {
+    fs::remove_all(file);
+    make();
+    Logged l;
+    EXPECT_EQ(loaded(l), "default");
+    EXPECT_EQ(l.lines.size(), 1u);
+  }
+  fs::remove_all(file);
+  writeFile(file, R"({"links.site": "https://x", "a": [1], "n": null, "o": {"k": 1}})");
+  Logged l;
+  EXPECT_EQ(loaded(l), "https://x");
+  ASSERT_EQ(l.lines.size(), 3u);  // the array, the null and the object
+  EXPECT_NE(l.lines[0].find("setting a "), std::string::npos) << l.lines[0];
+}
+
+TEST(SettingsFile, TheLogNamesWhatIsWrongAndWhereAndShowsKeysEscaped) {
+  test::TempDir dir;
+  const auto file = dir.path() / "settings.json";
+  const struct {
+    std::string text;
+    std::string said;  // in the one line logged
+  } cases[] = {
+      {R"({"links.site": "x", "n": 1e400})", "a number out of range at line 1, column "},
+      {"{\"links.site\": \"\xff\"}", "invalid UTF-8 at line 1, column "},
+      {"{\n  \"a\": 1,\n  \"b\" 2\n}", "a syntax error at line 3, column "},
+      {"[1, 2]", "valid JSON but not an object"},
+      {R"({"a\u001b[31m\nb": [1]})", R"(setting a\x1b[31m\x0ab in)"},
+      {R"({"a\u0000b": {}})", R"(setting a\x00b in)"},
+  };
+  for (const auto& c : cases) {
+    writeFile(file, c.text);
+    Logged l;
+    Settings s;
+    s.setUseEnvironment(false);
+    s.load(file, l.log);
+    ASSERT_EQ(l.lines.size(), 1u) << c.text;
+    EXPECT_NE(l.lines[0].find(c.said), std::string::npos) << l.lines[0];
+    for (char ch : l.lines[0]) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << l.lines[0];
+  }
 }
 
 }  // namespace

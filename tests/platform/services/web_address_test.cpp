@@ -1,7 +1,7 @@
 // Percent-encoding of query values: only the unreserved characters stay.
-#include <gtest/gtest.h>
-
 #include "platform/services/web_address.h"
+
+#include <gtest/gtest.h>
 
 namespace vortiga {
 namespace {

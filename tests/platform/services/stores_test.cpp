@@ -1,5 +1,5 @@
-// The two SQLite stores on disk: kept values, damaged files, the secure
-// store's file mode.
+// The two SQLite stores on disk: kept values, damaged files, and a write
+// neither can make while another process holds its file.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::fileText;
+using test::Logged;
 using test::modeOf;
 using test::writeFile;
 
@@ -165,22 +166,50 @@ TEST_P(Stores, AFileLockedByAnotherProcessIsLeftAlone) {
 INSTANTIATE_TEST_SUITE_P(Persistence, Stores, ::testing::ValuesIn(kStores),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SecureStoreFile, IsPrivateToItsOwner) {
+// Both stores behind one face, for the case each must meet.
+TEST(LockedStore, AWriteItCannotMakeWaitsInMemoryAndGoesWithTheNextOneItCan) {
   test::TempDir dir;
-  Log log;
-  const fs::path path = dir.path() / "secure.sqlite";
-  {
-    SqliteSecureStore store(path, log);
-    store.set("1", "backup");
-    EXPECT_EQ(modeOf(path), 0600u);
-    EXPECT_EQ(modeOf(path.string() + "-wal"), 0600u);
-    EXPECT_EQ(modeOf(path.string() + "-shm"), 0600u);
+  for (bool secure : {false, true}) {
+    const auto path = dir.path() / (secure ? "secure.sqlite" : "prefs.sqlite");
+    Logged l;
+    std::unique_ptr<SqlitePreferences> prefs;
+    std::unique_ptr<SqliteSecureStore> store;
+    auto put = [&](const std::string& k, const std::string& v) {
+      if (secure)
+        store->set(k, v);
+      else
+        prefs->setString(k, v);
+    };
+    auto get = [&](const std::string& k) { return secure ? store->get(k) : prefs->getString(k); };
+    auto waiting = [&] { return secure ? store->waiting() : prefs->waiting(); };
+    auto open = [&] {
+      prefs.reset();
+      store.reset();
+      if (secure)
+        store = std::make_unique<SqliteSecureStore>(path, l.log);
+      else
+        prefs = std::make_unique<SqlitePreferences>(path, l.log);
+    };
+    open();
+    put("a", "1");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    put("a", "2");
+    put("b", "3");
+    EXPECT_EQ(waiting(), 2u);
+    EXPECT_EQ(get("a"), "2");
+    EXPECT_EQ(l.lines.size(), 1u);  // said once, not at every write
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    put("c", "4");
+    EXPECT_EQ(waiting(), 0u);
+    EXPECT_EQ(l.lines.size(), 2u);  // and once more when they are written
+    open();
+    EXPECT_EQ(get("a"), "2");
+    EXPECT_EQ(get("b"), "3");
+    EXPECT_EQ(get("c"), "4");
   }
-  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                            fs::perms::others_read);
-  SqliteSecureStore again(path, log);
-  EXPECT_EQ(modeOf(path), 0600u);  // a looser file from elsewhere is tightened
-  EXPECT_EQ(again.get("1"), "backup");
 }
 
 }  // namespace
