@@ -20,6 +20,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_game.h"
@@ -177,7 +178,14 @@ struct Launch {
 
 // Starts the game (or `program`) with `args`, on dummy drivers unless a display
 // is there, and waits for it to end.
+//
+// Each launch first waits a quarter of a second: a process started at once
+// after a window run had ended was found slowed for a tenth of a second or
+// two (the bare SDL start's first frame 11 ms after another bare start, 27-62
+// ms right after a window run, 12 ms 0.2 s after it), which made the launch
+// after the game's look slow and the ratio flatter the game.
 Launch launch(const std::vector<std::string>& args, const std::string& program = {}) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
   Launch out;
   const bench::Process p = bench::runProcess(program.empty() ? bench::gameBinary() : program, args,
                                              {"VORTIGA_TRACE_STARTUP=1"});
