@@ -27,6 +27,17 @@ struct Enemy::WeaveHeight {
   }
 };
 
+inline void Enemy::drift(float deltaTime, float weaveHeight, float busSpeed) {
+  Transform& t = cachedPosition();
+  const Vec3 p = t.position();
+  const float s = speed;
+  // The step uses the speed set at the end of the previous frame.
+  const float x = p.x + ((deltaTime * -0.5f) * s) * 2.0f;
+  t.setPosition({x, isMoveY ? y + weaveHeight : p.y, 0});
+  // Once an instance has reached 10 it keeps 10, even after the bus goes back to 6.
+  speed = speed < maxSpeed ? busSpeed : static_cast<float>(maxSpeed);
+}
+
 void Enemy::Move() {
   const Time& time = scene().time();
   // Every weaving object reads the same clock, so they rise and fall together.
@@ -40,17 +51,6 @@ void Enemy::updateTogether(Together<Enemy> crowd) {
   const float weave = crowd.scene().local<WeaveHeight>().of(time.time);
   const float bus = EventManager::speedEnemy;
   for (Enemy& e : crowd) e.drift(deltaTime, weave, bus);
-}
-
-void Enemy::drift(float deltaTime, float weaveHeight, float busSpeed) {
-  Transform& t = cachedPosition();
-  const Vec3 p = t.position();
-  const float s = speed;
-  // The step uses the speed set at the end of the previous frame.
-  const float x = p.x + ((deltaTime * -0.5f) * s) * 2.0f;
-  t.setPosition({x, isMoveY ? y + weaveHeight : p.y, 0});
-  // Once an instance has reached 10 it keeps 10, even after the bus goes back to 6.
-  speed = speed < maxSpeed ? busSpeed : static_cast<float>(maxSpeed);
 }
 
 void Enemy::Respawn() {

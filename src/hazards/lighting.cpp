@@ -10,6 +10,12 @@ void Lighting::onStart() {
   cachedPosition();
 }
 
+inline void Lighting::fly(float dt) {
+  Transform& t = cachedPosition();
+  const Vec3 p = t.position();
+  t.setPosition({p.x - static_cast<float>(speed) * dt, p.y + angle * dt, 0});
+}
+
 void Lighting::Move() {
   fly(scene().time().deltaTime);
 }
@@ -17,12 +23,6 @@ void Lighting::Move() {
 void Lighting::updateTogether(Together<Lighting> crowd) {
   const float deltaTime = crowd.time().deltaTime;
   for (Lighting& l : crowd) l.fly(deltaTime);
-}
-
-void Lighting::fly(float dt) {
-  Transform& t = cachedPosition();
-  const Vec3 p = t.position();
-  t.setPosition({p.x - static_cast<float>(speed) * dt, p.y + angle * dt, 0});
 }
 
 void Lighting::Respawn() {

@@ -12,6 +12,7 @@
 #include "platform/engine/fields.h"
 #include "platform/engine/game_time.h"
 #include "platform/engine/object.h"
+#include "platform/engine/prefetch.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/slab.h"
@@ -157,7 +158,8 @@ void Behaviour::unsubscribe(Event& event) {
 // A class of behaviours whose onUpdate moves its own object and does nothing
 // else may have a crowd of them updated together. It declares
 //     static void updateTogether(Together<Enemy> crowd);
-// which does for each behaviour of `crowd`, in order, what its onUpdate does.
+// which does for each behaviour of `crowd` (those of active objects), in
+// order, what its onUpdate does.
 // "Nothing else": the update reads its own fields, its own object, the clock
 // and what only the updates of other classes write; it writes its own fields
 // and its own object's transform; it destroys, spawns, switches, subscribes
@@ -168,27 +170,52 @@ void Behaviour::unsubscribe(Event& event) {
 // a thousand drops costs a call per class and frame rather than a virtual
 // call each, and the clock is read once for all of them. A subclass that has
 // an onUpdate of its own is updated one by one, as any other class.
+namespace detail {
+// How far ahead a crowd's walk asks for the behaviours it will update; the
+// list it walks ends with as many nulls.
+inline constexpr std::size_t kUpdateAhead = 64;
+}  // namespace detail
+
 template <class T>
 class Together {
  public:
-  Together(Behaviour* const* items, std::size_t count, Scene& scene, const Time& time)
-      : items_(items), count_(count), scene_(scene), time_(time) {}
+  // `items` ends with detail::kUpdateAhead nulls past `count`; with `ahead`
+  // the walk asks for what it reads that far ahead.
+  Together(Behaviour* const* items, std::size_t count, Scene& scene, const Time& time, bool ahead)
+      : items_(items), count_(count), scene_(scene), time_(time), ahead_(ahead) {}
+  // Walks the crowd's behaviours whose objects are active (and not destroyed).
   class iterator {
    public:
-    explicit iterator(Behaviour* const* at) : at_(at) {}
+    iterator(Behaviour* const* at, Behaviour* const* end, bool ahead)
+        : at_(at), end_(end), ahead_(ahead) {
+      skip();
+    }
     T& operator*() const { return static_cast<T&>(**at_); }
     iterator& operator++() {
       ++at_;
+      skip();
       return *this;
     }
     bool operator!=(const iterator& o) const { return at_ != o.at_; }
 
    private:
+    void skip() {
+      for (; at_ != end_; ++at_) {
+        if (ahead_) {
+          // The behaviour well ahead; its object nearer, through the behaviour read by then.
+          prefetch(at_[detail::kUpdateAhead]);
+          if (const Behaviour* next = at_[detail::kUpdateAhead / 2]) prefetch(&next->gameObject());
+        }
+        const GameObject& o = (*at_)->gameObject();
+        if (o.activeInHierarchy() && !o.isDestroyed()) return;
+      }
+    }
     Behaviour* const* at_;
+    Behaviour* const* end_;
+    bool ahead_;
   };
-  iterator begin() const { return iterator(items_); }
-  iterator end() const { return iterator(items_ + count_); }
-  std::size_t size() const { return count_; }
+  iterator begin() const { return iterator(items_, items_ + count_, ahead_); }
+  iterator end() const { return iterator(items_ + count_, items_ + count_, false); }
   // Every behaviour of a crowd is in this scene, and reads this clock.
   Scene& scene() const { return scene_; }
   const Time& time() const { return time_; }
@@ -198,12 +225,13 @@ class Together {
   std::size_t count_;
   Scene& scene_;
   const Time& time_;
+  bool ahead_;
 };
 
 namespace detail {
 // How the scene hands a crowd of one group over: the class's updateTogether.
 using UpdateTogether = void (*)(Behaviour* const* items, std::size_t count, Scene& scene,
-                                const Time& time);
+                                const Time& time, bool ahead);
 // The groups by number (0 is none), as they were first used in the process.
 inline constexpr std::size_t kMostGroups = 255;
 std::uint8_t addUpdateGroup(UpdateTogether run);
@@ -221,8 +249,8 @@ struct TogetherClass<void (*)(Together<C>)> {
 template <class C>
 std::uint8_t updateGroupOf() {
   static const std::uint8_t group = addUpdateGroup(
-      [](Behaviour* const* items, std::size_t count, Scene& scene, const Time& time) {
-        C::updateTogether(Together<C>(items, count, scene, time));
+      [](Behaviour* const* items, std::size_t count, Scene& scene, const Time& time, bool ahead) {
+        C::updateTogether(Together<C>(items, count, scene, time, ahead));
       });
   return group;
 }

@@ -281,6 +281,7 @@ void Scene::destroyNow(GameObject& o) {
       if (it != updates_.end()) {
         *it = nullptr;
         updatesDirty_ = true;
+        planStale_ = true;
       }
     }
     if (b->startQueued_)
@@ -314,6 +315,7 @@ void Scene::runDestroys() {
   if (updatesDirty_) {
     std::erase(updates_, nullptr);
     updatesDirty_ = false;
+    planStale_ = true;
   }
 }
 
@@ -347,6 +349,7 @@ void Scene::unload() {
     if (saves) saves->commit();
   }
   updates_.clear();
+  planStale_ = true;
   pendingStarts_.clear();
   pendingDestroy_.clear();
   pendingBuild_.clear();
@@ -377,6 +380,7 @@ void Scene::runStarts() {
     b->started_ = true;
     b->updating_ = true;
     updates_.push_back(b);
+    planStale_ = true;
     b->onStart();
   }
   pendingStarts_.clear();
@@ -386,7 +390,6 @@ namespace {
 // How far ahead the walks below ask for what they will read: a crowd of
 // objects is larger than the caches, and each step of a walk reads an object
 // that the list only points to.
-constexpr std::size_t kAhead = 64;
 constexpr std::size_t kCrowd = 64;  // a walk longer than this asks ahead
 
 // Contacts: how far ahead the callbacks' objects are asked for, and how many
@@ -396,82 +399,70 @@ constexpr std::size_t kFewContacts = 16;
 }  // namespace
 
 void Scene::runUpdates() {
+  if (planStale_) planUpdates();
   // A crowd's walk asks ahead for what it will read; a small list is in the cache already.
-  if (updates_.size() > kCrowd)
-    walkUpdates<true>();
-  else
-    walkUpdates<false>();
-}
-
-template <bool Ahead>
-void Scene::walkUpdates() {
-  for (std::size_t i = 0; i < updates_.size(); ++i) {
-    if constexpr (Ahead) {
-      // The behaviour well ahead; its object nearer, through the behaviour read
-      // by then (a hint for an entry gone is a hint for nothing: it cannot fault).
-      if (i + kAhead < updates_.size()) {
-        prefetch(updates_[i + kAhead]);
-        if (const Behaviour* next = updates_[i + kAhead / 2]) prefetch(next->object_);
-      }
-    }
-    Behaviour* b = updates_[i];
-    if (!b || !b->object_->activeInHierarchy_ || b->object_->destroyed_) continue;
-    if (b->together_) {
-      i = updateTogether<Ahead>(i) - 1;
+  const bool ahead = updates_.size() > kCrowd;
+  for (const UpdateStep& step : plan_) {
+    if (step.group) {
+      detail::updateGroup(step.group)(planned_.data() + step.begin, step.end - step.begin, *this,
+                                      *time_, ahead);
       continue;
     }
+    Behaviour* b = updates_[step.begin];
+    if (!b || !b->object_->activeInHierarchy_ || b->object_->destroyed_) continue;
     b->onUpdate();
     // The empty default says so: the behaviour has nothing to do in a frame.
     // The entry may have gone meanwhile (an update can destroy what it updates).
-    if (b->noUpdate_ && updates_[i] == b) {
-      updates_[i] = nullptr;
+    if (b->noUpdate_ && updates_[step.begin] == b) {
+      updates_[step.begin] = nullptr;
       b->updating_ = false;
       updatesDirty_ = true;
+      planStale_ = true;
     }
   }
 }
 
-// The run of behaviours updated together that begins at `first` (see
-// Together), handed over class by class a part at a time, so that what the
-// walk read of a part is still in the cache when its classes update it.
-// Returns where the run ends: the next entry to update one by one, or the end.
-template <bool Ahead>
-std::size_t Scene::updateTogether(std::size_t first) {
+// The walk of the update list, made again when the list changes (a start, an
+// entry gone): each behaviour updated one by one is a step of its own; each
+// run of behaviours updated together (see Together) that lie next to each
+// other in the list is cut into parts of a few hundred, so that what a part's
+// classes read of it is still in the cache when the next class reads its
+// share, and each part is a step for each of its classes, its behaviours in
+// start order. No update changes the list while the walk goes (the starts
+// come before it, and what goes is taken out after it).
+void Scene::planUpdates() {
   constexpr std::size_t kPart = 256;
-  const std::size_t n = updates_.size();
+  planStale_ = false;
+  plan_.clear();
+  planned_.clear();
   if (together_.size() < detail::updateGroupCount()) together_.resize(detail::updateGroupCount());
-  std::size_t i = first;
-  bool ended = false;
-  while (!ended) {
-    std::size_t taken = 0;
-    for (; taken < kPart; ++i) {
-      if (i == n) {
-        ended = true;
-        break;
-      }
-      if constexpr (Ahead) {
-        if (i + kAhead < n) {
-          prefetch(updates_[i + kAhead]);
-          if (const Behaviour* next = updates_[i + kAhead / 2]) prefetch(next->object_);
-        }
-      }
+  const std::size_t n = updates_.size();
+  for (std::size_t i = 0; i < n;) {
+    const Behaviour* first = updates_[i];
+    if (!first || !first->together_) {
+      if (first) plan_.push_back({0, static_cast<std::uint32_t>(i), 0});
+      ++i;
+      continue;
+    }
+    for (std::size_t taken = 0; i < n && taken < kPart; ++i) {
       Behaviour* b = updates_[i];
-      if (!b || !b->object_->activeInHierarchy_ || b->object_->destroyed_) continue;
-      if (!b->together_) {
-        ended = true;
-        break;
-      }
+      if (!b) continue;
+      if (!b->together_) break;
       together_[b->together_].push_back(b);
       ++taken;
     }
     for (std::size_t g = 1; g < together_.size(); ++g) {
-      std::vector<Behaviour*>& crowd = together_[g];
-      if (crowd.empty()) continue;
-      detail::updateGroup(static_cast<std::uint8_t>(g))(crowd.data(), crowd.size(), *this, *time_);
-      crowd.clear();
+      std::vector<Behaviour*>& part = together_[g];
+      if (part.empty()) continue;
+      const auto begin = static_cast<std::uint32_t>(planned_.size());
+      planned_.insert(planned_.end(), part.begin(), part.end());
+      plan_.push_back({static_cast<std::uint8_t>(g), begin,
+                       static_cast<std::uint32_t>(planned_.size())});
+      part.clear();
     }
   }
-  return i;
+  // What a crowd's walk asks for ahead of its last ones: nothing.
+  planned_.insert(planned_.end(), detail::kUpdateAhead, nullptr);
 }
 
 void Scene::syncPhysics() {

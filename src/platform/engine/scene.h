@@ -114,10 +114,7 @@ class Scene {
   void queueStart(Behaviour& b);
   void createHooks(GameObject& o);
   void destroyNow(GameObject& o);
-  template <bool Ahead>
-  void walkUpdates();
-  template <bool Ahead>
-  std::size_t updateTogether(std::size_t first);
+  void planUpdates();
   void syncPhysics();
   void prefetchContacts(std::size_t i) const;
   void attachCollider(GameObject& o);
@@ -149,9 +146,17 @@ class Scene {
   std::vector<Behaviour*> pendingStarts_;
   std::vector<Behaviour*> updates_;
   bool updatesDirty_ = false;
-  // By group (see Together): the behaviours of a run of the update walk, to be
-  // handed over class by class.
-  std::vector<std::vector<Behaviour*>> together_;
+  // How the update list is walked (see planUpdates): a step is one entry of
+  // the list updated on its own (group 0, `begin` its index), or behaviours
+  // of one group updated together, planned_[begin, end).
+  struct UpdateStep {
+    std::uint8_t group;
+    std::uint32_t begin, end;
+  };
+  std::vector<UpdateStep> plan_;
+  std::vector<Behaviour*> planned_;
+  bool planStale_ = true;
+  std::vector<std::vector<Behaviour*>> together_;  // by group, while planning
   std::vector<GameObject*> pendingDestroy_;
   std::vector<GameObject*> colliders_;
   std::vector<GameObject*> audioSources_;
