@@ -86,6 +86,34 @@ struct Picture : ::testing::Test {
       v->draw(*h.engine);
     }
   }
+  // A sky over the whole screen (and the bars of a window of another shape).
+  void skyBackdrop(Scene& s) {
+    GameObject& back =
+        panel(s, "Back", UiRect{{0.5f, 0.5f}, {0, 0}, {1280, 720}, -10}, {0.35f, 0.55f, 0.9f, 1});
+    back.image()->art = "sky";
+  }
+  // The largest difference of a colour channel between two pictures, and the
+  // mean one, over every `step`th pixel across and down.
+  struct Difference {
+    int most = 0;
+    double mean = 0;
+  };
+  static Difference channels(const OffscreenView& a, const OffscreenView& b, int w, int ht,
+                             int step = 1) {
+    Difference d;
+    long long sum = 0, n = 0;
+    for (int y = 0; y < ht; y += step)
+      for (int x = 0; x < w; x += step)
+        for (int shift = 8; shift < 32; shift += 8) {
+          const int c = std::abs(static_cast<int>((a.pixel(x, y) >> shift) & 0xff) -
+                                 static_cast<int>((b.pixel(x, y) >> shift) & 0xff));
+          d.most = std::max(d.most, c);
+          sum += c;
+          ++n;
+        }
+    d.mean = static_cast<double>(sum) / static_cast<double>(n);
+    return d;
+  }
   static int differing(const OffscreenView& a, const OffscreenView& b, int w, int ht) {
     int differ = 0;
     for (int y = 0; y < ht; ++y)
@@ -326,9 +354,7 @@ TEST_F(Picture, AFullFieldPaintedInBandsDrawsWhatSdlDraws) {
 // and after some pictures made whole in bands, as if it had been made at once.
 TEST_F(Picture, LargeArtComesSmallAtFirstThenWholeAsIfMadeAtOnce) {
   build = [&](Scene& s) {
-    GameObject& back =
-        panel(s, "Back", UiRect{{0.5f, 0.5f}, {0, 0}, {1280, 720}, -10}, {0.35f, 0.55f, 0.9f, 1});
-    back.image()->art = "sky";
+    skyBackdrop(s);
     GameObject& logo = panel(s, "Panel", UiRect{{0.5f, 0.5f}, {0, 0}, {900, 500}, 0}, {1, 1, 1, 1});
     logo.image()->art = "panel";
   };
@@ -339,31 +365,14 @@ TEST_F(Picture, LargeArtComesSmallAtFirstThenWholeAsIfMadeAtOnce) {
   whole.drawWithSdl();
   quick.makeArtQuick();
   startBoth(quick, whole);
-  // Channel by channel: the largest difference and the mean one.
-  auto compare = [&](int& most, double& mean) {
-    most = 0;
-    long long sum = 0, n = 0;
-    for (int y = 0; y < 700; y += 2)
-      for (int x = 0; x < 1000; x += 2)
-        for (int shift = 8; shift < 32; shift += 8) {
-          const int d = std::abs(static_cast<int>((quick.pixel(x, y) >> shift) & 0xff) -
-                                 static_cast<int>((whole.pixel(x, y) >> shift) & 0xff));
-          most = std::max(most, d);
-          sum += d;
-          ++n;
-        }
-    mean = static_cast<double>(sum) / static_cast<double>(n);
-  };
   frameBoth(quick, whole);
-  int most = 0;
-  double mean = 0;
-  compare(most, mean);
-  EXPECT_GT(most, 0);    // the first picture is the small one,
-  EXPECT_LT(mean, 2.0);  // scaled up where the whole one is
+  Difference d = channels(quick, whole, 1000, 700, 2);
+  EXPECT_GT(d.most, 0);    // the first picture is the small one,
+  EXPECT_LT(d.mean, 2.0);  // scaled up where the whole one is
   for (int i = 0; i < 60; ++i) frameBoth(quick, whole);
-  compare(most, mean);
-  EXPECT_LE(most, 2);
-  EXPECT_LT(mean, 0.05);
+  d = channels(quick, whole, 1000, 700, 2);
+  EXPECT_LE(d.most, 2);
+  EXPECT_LT(d.mean, 0.05);
 }
 
 // On a GPU a plain colour is laid on at paint time, not baked: the same
@@ -374,9 +383,7 @@ TEST_F(Picture, ColoursLaidOnWhenDrawnGiveTheBakedPicture) {
   GameObject* bar = nullptr;
   GameObject* bolt = nullptr;
   build = [&](Scene& s) {
-    GameObject& back =
-        panel(s, "Back", UiRect{{0.5f, 0.5f}, {0, 0}, {1280, 720}, -10}, {0.35f, 0.55f, 0.9f, 1});
-    back.image()->art = "sky";
+    skyBackdrop(s);
     skyAndShade(s);
     const char* arts[] = {"rain_drop", "snow_flake", "toxic_drop", "friend_cloud"};
     for (int i = 0; i < 8; ++i) {
@@ -404,15 +411,9 @@ TEST_F(Picture, ColoursLaidOnWhenDrawnGiveTheBakedPicture) {
     bolt->transform().setRotation(Quat::fromAngleZ(0.2f * static_cast<float>(i)));
     bar->image()->setFillAmount(0.15f * static_cast<float>(i + 1));
     frameBoth(laid, baked);
-    int most = 0;
-    for (int y = 0; y < 700; ++y)
-      for (int x = 0; x < 1000; ++x)
-        for (int shift = 8; shift < 32; shift += 8)
-          most = std::max(most, std::abs(static_cast<int>((laid.pixel(x, y) >> shift) & 0xff) -
-                                         static_cast<int>((baked.pixel(x, y) >> shift) & 0xff)));
     // SDL's own modulation rounds the colour and the alpha down, the baker to
     // the nearest: a level or two each, compounded where they blend.
-    EXPECT_LE(most, 4) << "frame " << i;
+    EXPECT_LE(channels(laid, baked, 1000, 700).most, 4) << "frame " << i;
   }
 }
 
