@@ -79,8 +79,8 @@ TextCache::TextCache(Pictures& pictures, std::filesystem::path fontFile, ArtCach
     // A font that cannot be looked at keeps nothing: its texts are set each time.
     if (!ec && !ec2)
       fontId_ = fontFile_.string() + '\n' + std::to_string(bytes) + '\n' +
-                std::to_string(time.time_since_epoch().count()) + '\n' + kTextLook + '\n' +
-                std::to_string(SDL_TTF_MAJOR_VERSION) + '.' +
+                std::to_string(static_cast<long long>(time.time_since_epoch().count())) + '\n' +
+                kTextLook + '\n' + std::to_string(SDL_TTF_MAJOR_VERSION) + '.' +
                 std::to_string(SDL_TTF_MINOR_VERSION) + '.' + std::to_string(SDL_TTF_PATCHLEVEL);
   }
 }
