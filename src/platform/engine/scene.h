@@ -57,6 +57,7 @@ class Scene {
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
   const Prefab* addPrefab(std::string name, std::function<void(GameObject&)> build);
   const Prefab* findPrefab(std::string_view name) const;
+  const std::deque<Prefab>& prefabs() const { return prefabs_; }
 
   // --- object pool ----------------------------------------------------------------
   // Takes an idle instance of the template (or builds one), places it at the
