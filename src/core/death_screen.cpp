@@ -1,7 +1,6 @@
 #include "core/death_screen.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "core/score.h"
@@ -9,14 +8,9 @@
 namespace vortiga {
 
 namespace {
-// Writes the number as std::to_string does, through a buffer: a label whose
-// text is already that number is left as it is, with nothing allocated.
+// A label whose text is already that number is left as it is, with nothing allocated.
 void showNumber(GameObject* o, int value) {
-  TextLabel* l = o ? o->label() : nullptr;
-  if (!l) return;
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  l->setText(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  if (TextLabel* l = o ? o->label() : nullptr) l->setNumber(value);
 }
 }  // namespace
 

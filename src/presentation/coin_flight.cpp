@@ -72,9 +72,12 @@ void CoinFlight::onUpdate() {
   if (!c) return;
   if (flights_.size() != pieces.size()) flights_.assign(pieces.size(), Flight{});
   const int balance = c->coins.GetValue();
-  const double now = scene().time().unscaledTime;
   if (shown < 0) showCount(balance);
-  const int expected = shown + inFlight();
+  const int flying = inFlight();
+  // Most frames: nothing in the air, nothing new to send up.
+  if (flying == 0 && balance == shown) return;
+  const double now = scene().time().unscaledTime;
+  const int expected = shown + flying;
   if (balance < expected) {
     // Coins went (or the counter fell behind a reload): no flight, the counter shows the truth.
     cancel();

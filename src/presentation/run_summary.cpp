@@ -12,8 +12,9 @@
 namespace vortiga {
 
 namespace {
-void setText(GameObject* o, const std::string& text) {
-  if (o && o->label()) o->label()->setText(text);
+// Numbers shown every frame of a death: a label that already says it is left as it is.
+void setNumber(GameObject* o, int value, std::string_view prefix = {}) {
+  if (TextLabel* l = o ? o->label() : nullptr) l->setNumber(value, prefix);
 }
 }  // namespace
 
@@ -35,8 +36,8 @@ void RunSummary::onUpdate() {
   if (GameObject* b = newBest.get(); b && b->activeSelf() != beaten) b->setActive(beaten);
   const Coins* c = coins.get();
   const int found = c ? c->coins.GetValue() - coinsAtStart : 0;
-  setText(runCoins.get(), (found >= 0 ? "+" : "") + std::to_string(found));
-  if (const level* l = levelScript.get()) setText(levelText.get(), std::to_string(l->lvl));
+  setNumber(runCoins.get(), found, found >= 0 ? "+" : "");
+  if (const level* l = levelScript.get()) setNumber(levelText.get(), l->lvl);
   if (GameObject* bar = levelBar.get(); bar && bar->image())
     if (const exp* e = experience.get()) bar->image()->setFillAmount(e->expCount);
 }

@@ -35,6 +35,7 @@ void AudioSource::play(std::string_view clipName) {
   if (!clipName.empty()) clip = std::string(clipName);
   playing = true;
   ++plays;
+  ++playsAnywhere;
 }
 
 }  // namespace vortiga

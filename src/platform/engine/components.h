@@ -2,6 +2,8 @@
 // The built-in components an object may carry: what is drawn, heard, touched
 // and animated. Behaviours hold the game's logic; these hold the engine's data,
 // which the backends read to draw and play.
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -79,6 +81,15 @@ struct TextLabel {
     if (t == text) return;
     text.assign(t);
     ++revision;
+  }
+  // The number as std::to_string writes it, after `prefix` (a few
+  // characters), through a buffer: a label that shows a count every frame.
+  void setNumber(int value, std::string_view prefix = {}) {
+    char buffer[32];
+    const std::size_t n = std::min(prefix.size(), std::size_t{16});
+    std::copy_n(prefix.data(), n, buffer);
+    const char* end = std::to_chars(buffer + n, buffer + sizeof buffer, value).ptr;
+    setText(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
   }
 };
 
@@ -182,6 +193,10 @@ struct AudioSource {
   double startedAt = 0;         // unscaled clock when play() last ran
   std::uint64_t plays = 0;      // how many times play() ran, for the backend to notice
   std::uint64_t seenPlays = 0;  // the engine's count of the plays it has timed
+  // play() of any audio player in the process, so a frame in which none ran
+  // and none ends need not look at them (a clip or loop changed takes effect
+  // at the next play()).
+  inline static std::uint64_t playsAnywhere = 0;
   // The engine's note of the length of `clip`, so a frame need not look it up.
   std::string lengthOf{};
   double length = 0;

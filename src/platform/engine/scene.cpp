@@ -1,6 +1,7 @@
 #include "platform/engine/scene.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "platform/engine/engine.h"
@@ -107,11 +108,21 @@ void Scene::attachAudio(GameObject& o) {
   if (!o.cold_->listedAudio_) {
     o.cold_->listedAudio_ = true;
     audioSources_.push_back(&o);
+    audioDueAt_ = -1;  // looked at in the next frame
   }
 }
 
 void Scene::runAudio() {
   const double now = engine_.time().unscaledTime;
+  const std::uint64_t revision = engine_.clipLengthsRevision();
+  // Most frames nothing was played, no length is new and no clip timed here
+  // comes to its end: nothing would change.
+  if (AudioSource::playsAnywhere == audioPlaysSeen_ && revision == audioRevisionSeen_ &&
+      now < audioDueAt_)
+    return;
+  audioPlaysSeen_ = AudioSource::playsAnywhere;
+  audioRevisionSeen_ = revision;
+  audioDueAt_ = std::numeric_limits<double>::infinity();
   for (GameObject* o : audioSources_) {
     AudioSource& a = *o->cold_->audio_;
     if (a.plays != a.seenPlays) {
@@ -120,14 +131,17 @@ void Scene::runAudio() {
       a.playing = true;
     }
     if (!a.playing || a.loop) continue;
-    const std::uint64_t revision = engine_.clipLengthsRevision();
     if (a.lengthRevision != revision || a.lengthOf != a.clip) {
       a.lengthOf = a.clip;
       a.length = engine_.clipLength(a.clip);
       a.lengthRevision = revision;
     }
     const double length = a.length;
-    if (length > 0 && now - a.startedAt >= length) a.playing = false;
+    if (length <= 0) continue;
+    if (now - a.startedAt >= length)
+      a.playing = false;
+    else  // looked at again from a moment before its end, where the test above decides
+      audioDueAt_ = std::min(audioDueAt_, a.startedAt + length - 1e-3);
   }
 }
 

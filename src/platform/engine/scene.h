@@ -161,6 +161,11 @@ class Scene {
   std::vector<GameObject*> pendingDestroy_;
   std::vector<GameObject*> colliders_;
   std::vector<GameObject*> audioSources_;
+  // What runAudio() saw last: the plays anywhere, the lengths' revision, and
+  // when the first clip it times may end.
+  std::uint64_t audioPlaysSeen_ = 0;
+  std::uint64_t audioRevisionSeen_ = 0;
+  double audioDueAt_ = -1;
   std::vector<std::pair<ObjectId, ObjectId>> contacts_;
   bool unloading_ = false;
   struct Local {
