@@ -12,6 +12,7 @@
 #include "platform/services/log.h"
 #include "platform/services/sqlite_preferences.h"
 #include "platform/services/sqlite_secure_store.h"
+#include "support/files.h"
 #include "support/harness.h"
 #include "support/wrapping_vfs.h"
 
@@ -42,12 +43,10 @@ class PowerCut : public ::testing::Test {
   }
   // The preferences a power cut now would leave; none set aside, nothing logged.
   void expectAfterCut(const std::function<void(SqlitePreferences&)>& check) {
-    Log log;
-    std::vector<std::string> lines;
-    log.setSink([&](std::string_view l) { lines.emplace_back(l); });
-    SqlitePreferences prefs(cut() / "prefs.sqlite", log);
+    test::Logged logged;
+    SqlitePreferences prefs(cut() / "prefs.sqlite", logged.log);
     EXPECT_TRUE(prefs.quarantined().empty());
-    EXPECT_TRUE(lines.empty()) << lines.front();
+    EXPECT_TRUE(logged.lines.empty()) << logged.lines.front();
     check(prefs);
   }
 
