@@ -10,7 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <sstream>
+#include <string_view>
 
 #include "platform/engine/input.h"
 
@@ -39,13 +39,42 @@ bool toFloat(const std::string& s, float& out) {
   return true;
 }
 
-std::string restOf(std::istringstream& in) {
-  std::string rest;
-  std::getline(in, rest);
+// The words of a line as a stream's `>>` reads them: runs of anything but the
+// C locale's white space. Once a word is missing, none is read any more. (A
+// stream for each line took most of a long script's reading.)
+class Words {
+ public:
+  explicit Words(std::string_view line) : line_(line) {}
+  Words& operator>>(std::string& out) {
+    while (pos_ < line_.size() && isSpace(line_[pos_])) ++pos_;
+    if (failed_ || pos_ == line_.size()) {
+      failed_ = true;
+      return *this;
+    }
+    const std::size_t start = pos_;
+    while (pos_ < line_.size() && !isSpace(line_[pos_])) ++pos_;
+    out.assign(line_.substr(start, pos_ - start));
+    return *this;
+  }
+  explicit operator bool() const { return !failed_; }
+  // What is left after the words read (nothing once one was missing).
+  std::string_view rest() const { return failed_ ? std::string_view() : line_.substr(pos_); }
+
+ private:
+  static bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  }
+  std::string_view line_;
+  std::size_t pos_ = 0;
+  bool failed_ = false;
+};
+
+std::string restOf(const Words& in) {
+  const std::string_view rest = in.rest();
   const auto b = rest.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
+  if (b == std::string_view::npos) return {};
   const auto e = rest.find_last_not_of(" \t\r");
-  return rest.substr(b, e - b + 1);
+  return std::string(rest.substr(b, e - b + 1));
 }
 }  // namespace
 
@@ -120,13 +149,13 @@ long long dueFrame(const Line& line, const std::string& when, const std::string&
 }
 
 // The line's last value has been read.
-void noMore(const Line& line, std::istringstream& in) {
+void noMore(const Line& line, Words& in) {
   std::string extra;
   if (in >> extra) line.fail("too many values");
 }
 
 // touch PHASE X Y [FINGER]
-void readTouch(const Line& line, std::istringstream& in, ScriptCommand& c) {
+void readTouch(const Line& line, Words& in, ScriptCommand& c) {
   std::string phase, xs, ys, fs;
   in >> phase >> xs >> ys >> fs;
   static const char* phases[] = {"began", "moved", "stationary", "ended"};
@@ -146,7 +175,7 @@ void readTouch(const Line& line, std::istringstream& in, ScriptCommand& c) {
 }
 
 // tilt X [Y [Z]]
-void readTilt(const Line& line, std::istringstream& in, ScriptCommand& c) {
+void readTilt(const Line& line, Words& in, ScriptCommand& c) {
   std::string v[3];
   in >> v[0] >> v[1] >> v[2];
   float d[3] = {0, 0, 0};
@@ -158,8 +187,7 @@ void readTilt(const Line& line, std::istringstream& in, ScriptCommand& c) {
 }
 
 // What the command does, and its values.
-void readAction(const Line& line, const std::string& action, std::istringstream& in,
-                ScriptCommand& c) {
+void readAction(const Line& line, const std::string& action, Words& in, ScriptCommand& c) {
   if (action == "touch") {
     readTouch(line, in, c);
   } else if (action == "tilt") {
@@ -184,10 +212,13 @@ void readAction(const Line& line, const std::string& action, std::istringstream&
 
 std::vector<ScriptCommand> parseScript(const std::string& text, double frameRate) {
   std::vector<ScriptCommand> out;
-  std::istringstream lines(text);
   std::string raw;
   int lineNo = 0;
-  while (std::getline(lines, raw)) {
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t newline = text.find('\n', from);
+    const std::size_t end = newline == std::string::npos ? text.size() : newline;
+    raw.assign(text, from, end - from);
+    from = end + 1;
     ++lineNo;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     const Line line{raw, lineNo};
@@ -195,7 +226,7 @@ std::vector<ScriptCommand> parseScript(const std::string& text, double frameRate
       line.fail("a line is at most " + std::to_string(kMaxScriptLine) + " characters");
     const auto first = raw.find_first_not_of(" \t");
     if (first == std::string::npos || raw[first] == '#') continue;
-    std::istringstream in(raw);
+    Words in(raw);
     std::string when, at, action;
     in >> when >> at >> action;
     ScriptCommand c;
