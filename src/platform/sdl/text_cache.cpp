@@ -216,7 +216,7 @@ TextCache::Set TextCache::glyphRun(DrawList& list, const std::string& text, int 
       const std::string name = keptName('g', std::string(1, c), size, rgba, TextAlign::Left, 0);
       std::uint32_t advance = 0;
       SurfacePtr s = keptText(name, advance);
-      const bool wasKept = s != nullptr;
+      if (s && advance > static_cast<std::uint32_t>(s->w)) s.reset();  // not a glyph's: set again
       if (!s) {
         TTF_Font* f = font(size);
         if (!f) return {};
@@ -227,7 +227,6 @@ TextCache::Set TextCache::glyphRun(DrawList& list, const std::string& text, int 
         advance = static_cast<std::uint32_t>(luma > 0.6f ? s->w - std::max(1, size / 18) : s->w);
         keep(name, *s, advance);
       }
-      if (wasKept && static_cast<int>(advance) > s->w) return {};
       g.w = s->w;
       g.h = s->h;
       g.size = static_cast<int>(advance);
