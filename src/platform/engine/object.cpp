@@ -38,6 +38,7 @@ Quat Transform::worldRotation() const {
 void Transform::setRotation(Quat world) {
   if (!parent_) {
     localRotation_ = world;
+    placed();
     return;
   }
   localRotation_ = Quat::fromAngleZ(world.angleZ() - parent_->transform().rotation().angleZ());
@@ -58,7 +59,22 @@ void Transform::setParent(GameObject* parent, bool keepWorld) {
     setPosition(worldPos);
     setRotation(worldRot);
   }
+  // The body is followed as a child's, or placed as a root's, from now on.
+  if (self.physicsBody_ >= 0) self.scene_.physics().follow(self.physicsBody_, this);
   self.refreshActive(self.parentChainActive());
+}
+
+void Transform::placed() {
+  GameObject& o = gameObject();
+  if (o.physicsBody_ >= 0) o.placeBody();
+}
+
+void GameObject::moveBody() {
+  scene_.physics().moveTo(physicsBody_, local_);
+}
+
+void GameObject::placeBody() {
+  scene_.physics().setPose(physicsBody_, local_, localRotation_);
 }
 
 namespace detail {

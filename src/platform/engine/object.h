@@ -56,17 +56,25 @@ class Transform {
     return worldPosition();
   }
   void setPosition(Vec3 world) {
-    if (!parent_) [[likely]]
+    if (!parent_) [[likely]] {
       local_ = world;
-    else
+      moved();
+    } else {
       setWorldPosition(world);
+    }
   }
   Vec3 localPosition() const { return local_; }
-  void setLocalPosition(Vec3 p) { local_ = p; }
+  void setLocalPosition(Vec3 p) {
+    local_ = p;
+    if (!parent_) moved();
+  }
   Quat rotation() const { return parent_ ? worldRotation() : localRotation_; }
   void setRotation(Quat world);
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = q; }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q;
+    if (!parent_) placed();
+  }
   GameObject* parent() const { return parent_; }
   // Re-parents; with keepWorld the world position and rotation stay, otherwise
   // the local ones do. A parent that is the object itself or one of its
@@ -83,6 +91,13 @@ class Transform {
   friend class GameObject;
   friend class Physics;
   Transform() = default;
+  // An object at the root with a collider places its body as it moves or
+  // turns: the physics keeps its bodies' places in arrays of their own and
+  // reads them there, rather than following every transform through a
+  // pointer before each step (a child's body is still followed so, as its
+  // parents move it). moved() is for a move alone, placed() for a turn too.
+  void moved();
+  void placed();
   Vec3 worldPosition() const;
   void setWorldPosition(Vec3 world);
   Quat worldRotation() const;
@@ -169,6 +184,9 @@ class alignas(64) GameObject : private Transform {
   void refreshActive(bool parentActive);
   bool parentChainActive() const;
   void attach(std::unique_ptr<Behaviour> b);
+  // Its body to where its transform is now (see Transform::moved).
+  void moveBody();
+  void placeBody();
 
   // What is read when the object comes and goes, is looked up or drawn. Made
   // with the object, from the slabs, so these too lie in the order objects are made.
@@ -209,6 +227,11 @@ class alignas(64) GameObject : private Transform {
   bool built_ = false;    // its onCreate hooks have run
   int physicsBody_ = -1;  // slot in the scene's physics world
 };
+
+inline void Transform::moved() {
+  GameObject& o = gameObject();
+  if (o.physicsBody_ >= 0) o.moveBody();
+}
 
 inline GameObject& Transform::gameObject() const {
   return const_cast<GameObject&>(static_cast<const GameObject&>(*this));

@@ -417,6 +417,7 @@ int Physics::createBody(ObjectId owner, const Collider& c, Vec3 position, float 
     places_.emplace_back();
     boxes_.emplace_back();
     sources_.push_back(nullptr);
+    childSlot_.push_back(-1);
     impl_->layerOf.push_back(Impl::kOff);
   }
   Body& b = impl_->bodies[static_cast<std::size_t>(index)];
@@ -469,40 +470,40 @@ void Physics::destroyBody(int index) {
   // NaN equals nothing: a pose given to a body that is gone reaches turn(), which refuses it.
   places_[static_cast<std::size_t>(index)].rotation = Quat{NAN, NAN, NAN, NAN};
   sources_[static_cast<std::size_t>(index)] = nullptr;
+  setChild(index, false);
   impl_->freeSlots.push_back(index);
 }
 
 void Physics::follow(int index, const Transform* transform) {
   if (index < 0 || static_cast<std::size_t>(index) >= sources_.size()) return;
-  if (impl_->bodies[static_cast<std::size_t>(index)].used)
-    sources_[static_cast<std::size_t>(index)] = transform;
+  if (!impl_->bodies[static_cast<std::size_t>(index)].used) return;
+  sources_[static_cast<std::size_t>(index)] = transform;
+  setChild(index, transform && transform->parent_);
+  if (transform) setPose(index, transform->position(), transform->rotation());
+}
+
+void Physics::setChild(int body, bool child) {
+  int& slot = childSlot_[static_cast<std::size_t>(body)];
+  if (child == (slot >= 0)) return;
+  if (child) {
+    slot = static_cast<int>(children_.size());
+    children_.push_back(body);
+    return;
+  }
+  const int last = children_.back();
+  children_[static_cast<std::size_t>(slot)] = last;
+  childSlot_[static_cast<std::size_t>(last)] = slot;
+  children_.pop_back();
+  slot = -1;
 }
 
 void Physics::followTransforms() {
-  // A crowd's transforms are more than the caches hold: each is asked for a
-  // few bodies ahead (a hint for a body that follows none is a hint for nothing).
-  constexpr std::size_t kAhead = 64, kCrowd = 64;
-  if (sources_.size() > kCrowd)
-    followTransforms<true>(kAhead);
-  else
-    followTransforms<false>(0);
-}
-
-template <bool Ahead>
-void Physics::followTransforms(std::size_t ahead) {
+  // A body's place does not depend on the order the bodies are placed in.
   const std::uint8_t* on = impl_->layerOf.data();
-  const Transform* const* source = sources_.data();
-  const std::size_t n = sources_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if constexpr (Ahead)
-      if (i + ahead < n) prefetch(source[i + ahead]);
-    const Transform* t = source[i];
-    if (!t || on[i] == Impl::kOff) continue;
-    // An object at the root is where its own fields say: read in place, not copied out.
-    if (!t->parent_)
-      setPose(static_cast<int>(i), t->local_, t->localRotation_);
-    else
-      setPose(static_cast<int>(i), t->position(), t->rotation());
+  for (const int body : children_) {
+    if (on[static_cast<std::size_t>(body)] == Impl::kOff) continue;
+    const Transform* t = sources_[static_cast<std::size_t>(body)];
+    setPose(body, t->position(), t->rotation());
   }
 }
 

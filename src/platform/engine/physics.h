@@ -34,14 +34,19 @@ class Physics {
   void destroyBody(int body);
   void setEnabled(int body, bool enabled);
   // The transform the body follows (null for none: its poses come by setPose
-  // alone). The scene gives each collider its object's transform.
+  // alone), and places the body where it is now. The scene gives each
+  // collider its object's transform, and again when the object's parent
+  // changes. A transform at the root places its body itself as it moves (see
+  // Transform::moved); a child's is followed before each step.
   void follow(int body, const Transform* transform);
-  // Moves every enabled body that follows a transform to where that transform
-  // is now: what the scene does before each step. The bodies are walked in
-  // their own order, each reading its transform in place (a crowd's bodies
-  // and objects both lie in the order they were made), rather than the scene
-  // walking its list of colliders and handing each pose over.
+  // Moves every enabled body that follows a child's transform to where that
+  // transform is now: what the scene does before each step.
   void followTransforms();
+  // A move alone of a body whose rotation was given last (the rest of setPose).
+  void moveTo(int body, const Vec3& position) {
+    Place& p = places_[static_cast<std::size_t>(body)];
+    place(body, p, position);
+  }
   // Moves the body if the pose differs from the last one given. A body that
   // only moves (the common case: colliders seldom turn) is placed here, from
   // the bounds of its shape as last turned.
@@ -51,6 +56,18 @@ class Physics {
       turn(body, position, rotation);
       return;
     }
+    place(body, p, position);
+  }
+
+  // Steps the world and appends each new overlap to `out`.
+  void step(float dt, std::vector<std::pair<ObjectId, ObjectId>>& out);
+  // The owner of a collider under the point, if any.
+  bool queryPoint(Vec2 point, ObjectId& owner) const;
+  std::size_t bodyCount() const;
+
+ private:
+  struct Place;
+  void place(int body, Place& p, const Vec3& position) {
 #if defined(__SSE__)
     // Each frame moves every body of a crowd: the position compared, kept and
     // added to the bounds two and four floats at once, the same sums as
@@ -71,13 +88,6 @@ class Physics {
     changed_ = true;
   }
 
-  // Steps the world and appends each new overlap to `out`.
-  void step(float dt, std::vector<std::pair<ObjectId, ObjectId>>& out);
-  // The owner of a collider under the point, if any.
-  bool queryPoint(Vec2 point, ObjectId& owner) const;
-  std::size_t bodyCount() const;
-
- private:
   // A collider's box in the world, as Box2D's ComputeAABB gives it.
   struct Box {
     float minX, minY, maxX, maxY;
@@ -105,8 +115,6 @@ class Physics {
     return a == b;
 #endif
   }
-  template <bool Ahead>
-  void followTransforms(std::size_t ahead);
   // A turn, or a body that is not there: the rest of setPose.
   void turn(int body, const Vec3& position, const Quat& rotation);
   // By body, what every frame's move reads and writes, packed apart from the
@@ -114,6 +122,10 @@ class Physics {
   std::vector<Place> places_;
   std::vector<Box> boxes_;
   std::vector<const Transform*> sources_;  // by body: the transform it follows, if any
+  // The bodies that follow a child's transform, and by body its index there (-1: none).
+  std::vector<int> children_;
+  std::vector<int> childSlot_;
+  void setChild(int body, bool child);
   // Something that decides the overlaps changed since the last step (a box,
   // a body come or gone, the layer matrix). A step after none finds what the
   // last one found, so it has nothing new to hand out and is skipped.

@@ -315,7 +315,11 @@ void Scene::destroyNow(GameObject& o) {
   }
   if (o.cold_->audio_) std::erase(audioSources_, &o);
   if (GameObject* p = o.transform().parent()) std::erase(p->cold_->children_, &o);
-  for (GameObject* c : o.cold_->children_) c->transform().parent_ = nullptr;
+  for (GameObject* c : o.cold_->children_) {
+    c->transform().parent_ = nullptr;
+    // At the root now: its body is placed as it moves, from where it is.
+    if (c->physicsBody_ >= 0) physics_.follow(c->physicsBody_, &c->transform());
+  }
   Slot& slot = slots_[o.id().index];
   ++slot.generation;
   freeSlots_.push_back(o.id().index);

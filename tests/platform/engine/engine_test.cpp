@@ -767,6 +767,45 @@ TEST_F(PhysicsTest, WhatChangesBetweenStillStepsIsSeen) {
   EXPECT_EQ(a->contacts.size(), 3u);
 }
 
+TEST_F(PhysicsTest, ABodyIsWhereItsObjectIsTurnedMovedByItsParentOrLetGo) {
+  Recorder *a = nullptr, *b = nullptr, *p = nullptr, *c = nullptr;
+  h.registry.add(90, "T", [&](Scene& s) {
+    a = &body(s, "a", {-3, 0, 0}, 1);
+    b = &add(s, "b");
+    Collider box;
+    box.size = {0.2f, 0.2f};
+    box.offset = {3, 0};
+    box.layer = 2;
+    b->gameObject().addCollider(box);
+    p = &add(s, "p", {10, 0, 0});
+    c = &add(s, "c", {}, &p->gameObject());
+    c->transform().setLocalPosition({});  // on its parent
+    Collider round;
+    round.shape = ShapeKind::Circle;
+    round.radius = 0.2f;
+    round.layer = 2;
+    c->gameObject().addCollider(round);
+  });
+  h.start(90);
+  h.step();
+  EXPECT_TRUE(a->contacts.empty());
+  // Turned half round, the box's offset points at a.
+  b->transform().setLocalRotation(Quat::fromAngleZ(3.14159265f));
+  h.step();
+  EXPECT_EQ(a->contacts, (Strings{"b"}));
+  // A child's body goes where its parent takes it.
+  p->transform().setPosition({-3, 0, 0});
+  h.step();
+  EXPECT_EQ(a->contacts, (Strings{"b", "c"}));
+  // Let go, at the root: placed as it moves from then on.
+  c->transform().setParent(nullptr);
+  c->transform().setLocalPosition({10, 0, 0});
+  h.step();
+  c->transform().setLocalPosition({-3, 0, 0});
+  h.step();
+  EXPECT_EQ(a->contacts, (Strings{"b", "c", "c"}));
+}
+
 TEST_F(PhysicsTest, OverlapsAreFoundEvenWhileTimeStands) {
   Recorder *a = nullptr, *b = nullptr;
   h.registry.add(90, "T", [&](Scene& s) {
