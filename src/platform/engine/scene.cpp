@@ -474,8 +474,8 @@ void Scene::planUpdates() {
       if (part.empty()) continue;
       const auto begin = static_cast<std::uint32_t>(planned_.size());
       planned_.insert(planned_.end(), part.begin(), part.end());
-      plan_.push_back({static_cast<std::uint8_t>(g), begin,
-                       static_cast<std::uint32_t>(planned_.size())});
+      plan_.push_back(
+          {static_cast<std::uint8_t>(g), begin, static_cast<std::uint32_t>(planned_.size())});
       part.clear();
     }
   }
