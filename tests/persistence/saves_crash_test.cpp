@@ -12,13 +12,13 @@
 // it is made).
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -34,6 +34,7 @@
 #include "support/crash_kills.h"
 #include "support/harness.h"
 #include "support/reporting_child.h"
+#include "support/wrapping_vfs.h"
 
 namespace vortiga {
 namespace {
@@ -49,128 +50,18 @@ int killsFor(int normal) {
 
 // --- the kill at a chosen write or sync call ---------------------------------------
 
-// A VFS over the system's default one: every write and sync of a file it opened
-// is counted, and the call numbered `killAt` (from 1) kills the process before
-// it is made. With killAt 0 it only counts.
-namespace killing_vfs {
-sqlite3_vfs* base = nullptr;
-sqlite3_vfs vfs;
-sqlite3_io_methods methods;
-long long calls = 0;
-long long killAt = 0;
+// Every write and sync SQLite makes is counted, and the call numbered `killAt`
+// (from 1) kills the process before it is made. With killAt 0 it only counts.
+long long callsMade = 0;
 
-struct File {
-  sqlite3_file self;    // pMethods: ours
-  sqlite3_file* inner;  // the base VFS's file, right after this header
-};
-
-sqlite3_file* inner(sqlite3_file* f) {
-  return reinterpret_cast<File*>(f)->inner;
+// The hooks of the counting VFS (installed in the child alone).
+test::WrappingVfs::Hooks killingAt(long long killAt) {
+  test::WrappingVfs::Hooks hooks;
+  hooks.writing = [killAt] {
+    if (++callsMade == killAt) ::raise(SIGKILL);
+  };
+  return hooks;
 }
-
-void count() {
-  if (++calls == killAt) ::raise(SIGKILL);
-}
-
-int close(sqlite3_file* f) {
-  return inner(f)->pMethods->xClose(inner(f));
-}
-int read(sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
-  return inner(f)->pMethods->xRead(inner(f), p, n, at);
-}
-int write(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
-  count();
-  return inner(f)->pMethods->xWrite(inner(f), p, n, at);
-}
-int truncate(sqlite3_file* f, sqlite3_int64 size) {
-  return inner(f)->pMethods->xTruncate(inner(f), size);
-}
-int sync(sqlite3_file* f, int flags) {
-  count();
-  return inner(f)->pMethods->xSync(inner(f), flags);
-}
-int fileSize(sqlite3_file* f, sqlite3_int64* size) {
-  return inner(f)->pMethods->xFileSize(inner(f), size);
-}
-int lock(sqlite3_file* f, int level) {
-  return inner(f)->pMethods->xLock(inner(f), level);
-}
-int unlock(sqlite3_file* f, int level) {
-  return inner(f)->pMethods->xUnlock(inner(f), level);
-}
-int checkReservedLock(sqlite3_file* f, int* out) {
-  return inner(f)->pMethods->xCheckReservedLock(inner(f), out);
-}
-int fileControl(sqlite3_file* f, int op, void* arg) {
-  return inner(f)->pMethods->xFileControl(inner(f), op, arg);
-}
-int sectorSize(sqlite3_file* f) {
-  return inner(f)->pMethods->xSectorSize(inner(f));
-}
-int deviceCharacteristics(sqlite3_file* f) {
-  return inner(f)->pMethods->xDeviceCharacteristics(inner(f));
-}
-int shmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-  return inner(f)->pMethods->xShmMap(inner(f), region, size, extend, out);
-}
-int shmLock(sqlite3_file* f, int offset, int n, int flags) {
-  return inner(f)->pMethods->xShmLock(inner(f), offset, n, flags);
-}
-void shmBarrier(sqlite3_file* f) {
-  inner(f)->pMethods->xShmBarrier(inner(f));
-}
-int shmUnmap(sqlite3_file* f, int deleteFlag) {
-  return inner(f)->pMethods->xShmUnmap(inner(f), deleteFlag);
-}
-int fetch(sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
-  return inner(f)->pMethods->xFetch(inner(f), at, n, out);
-}
-int unfetch(sqlite3_file* f, sqlite3_int64 at, void* p) {
-  return inner(f)->pMethods->xUnfetch(inner(f), at, p);
-}
-
-int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
-  File* file = reinterpret_cast<File*>(f);
-  file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
-  file->inner->pMethods = nullptr;
-  const int rc = base->xOpen(base, name, file->inner, flags, outFlags);
-  // SQLite calls xClose even after a failed open when pMethods is set.
-  f->pMethods = file->inner->pMethods ? &methods : nullptr;
-  return rc;
-}
-
-// Installs the VFS as the default for this process (the child's).
-void install(long long at) {
-  killAt = at;
-  calls = 0;
-  if (base) return;
-  base = sqlite3_vfs_find(nullptr);
-  vfs = *base;
-  vfs.zName = "killing";
-  vfs.szOsFile = static_cast<int>(sizeof(File)) + base->szOsFile;
-  vfs.xOpen = open;
-  methods.iVersion = 3;
-  methods.xClose = close;
-  methods.xRead = read;
-  methods.xWrite = write;
-  methods.xTruncate = truncate;
-  methods.xSync = sync;
-  methods.xFileSize = fileSize;
-  methods.xLock = lock;
-  methods.xUnlock = unlock;
-  methods.xCheckReservedLock = checkReservedLock;
-  methods.xFileControl = fileControl;
-  methods.xSectorSize = sectorSize;
-  methods.xDeviceCharacteristics = deviceCharacteristics;
-  methods.xShmMap = shmMap;
-  methods.xShmLock = shmLock;
-  methods.xShmBarrier = shmBarrier;
-  methods.xShmUnmap = shmUnmap;
-  methods.xFetch = fetch;
-  methods.xUnfetch = unfetch;
-  sqlite3_vfs_register(&vfs, 1);
-}
-}  // namespace killing_vfs
 
 // --- the two kinds of save -----------------------------------------------------------
 
@@ -305,13 +196,13 @@ Saves settingsSaves() {
 // and ends), reporting each save on `out` as a line "<n> <calls so far>".
 [[noreturn]] void saveForever(const Saves& saves, const fs::path& dir, int out, long long killAt,
                               long long stopAfter) {
-  if (killAt >= 0) killing_vfs::install(killAt);
+  std::optional<test::WrappingVfs> killing;
+  if (killAt >= 0) killing.emplace(killingAt(killAt));
   test::Harness h(1, dir);
   h.log.setSink([](std::string_view) {});
   long long made = 0;
   saves.loop(h, [&](long long n) {
-    if (!test::reportLine(out, std::to_string(n) + " " + std::to_string(killing_vfs::calls)))
-      ::_exit(1);
+    if (!test::reportLine(out, std::to_string(n) + " " + std::to_string(callsMade))) ::_exit(1);
     if (++made == stopAfter) ::_exit(0);
   });
   ::_exit(0);

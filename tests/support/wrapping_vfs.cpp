@@ -30,12 +30,14 @@ int read(sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
   return inner(f)->pMethods->xRead(inner(f), p, n, at);
 }
 int write(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
+  if (hooks.writing) hooks.writing();
   return inner(f)->pMethods->xWrite(inner(f), p, n, at);
 }
 int truncate(sqlite3_file* f, sqlite3_int64 size) {
   return inner(f)->pMethods->xTruncate(inner(f), size);
 }
 int sync(sqlite3_file* f, int flags) {
+  if (hooks.writing) hooks.writing();
   const int rc = inner(f)->pMethods->xSync(inner(f), flags);
   if (rc == SQLITE_OK && hooks.synced && ours(f)->name) hooks.synced(ours(f)->name, inner(f));
   return rc;

@@ -1,8 +1,8 @@
 #pragma once
 // A VFS over the system's default SQLite one, the default for the process
 // while it lives: every call goes through to the system's, and the hooks see
-// each sync of a file (with the system's file, to read it) and each removal.
-// One at a time.
+// each write or sync before it is made, each sync of a file once made (with
+// the system's file, to read it) and each removal. One at a time.
 #include <sqlite3.h>
 
 #include <functional>
@@ -15,6 +15,8 @@ class WrappingVfs {
   struct Hooks {
     std::function<void(const std::string& path, sqlite3_file* file)> synced;
     std::function<void(const std::string& path)> removed;
+    // Before each write and each sync of any file the VFS opened.
+    std::function<void()> writing;
   };
   explicit WrappingVfs(Hooks hooks);
   ~WrappingVfs();

@@ -32,7 +32,8 @@ class PowerCut : public ::testing::Test {
               [this](const std::string& path) {
                 if (fs::path(path).parent_path() == data_)
                   disk_.erase(fs::path(path).filename().string());
-              }}) {}
+              },
+              {}}) {}
 
   // The data folder as a power cut now would leave it, in a folder of its own.
   fs::path cut() {
