@@ -13,6 +13,11 @@ namespace vortiga {
 
 namespace {
 
+// Output pixels to a world unit: the camera shows twice its size from top to bottom.
+float pixelsPerUnit(const Camera& camera, const Screen& screen) {
+  return static_cast<float>(screen.height) / (2 * camera.orthographicSize);
+}
+
 constexpr double kTau = 6.28318530717958647692;
 constexpr double kHitShakeSeconds = 0.3;
 constexpr double kBurstSeconds = 0.6;
@@ -182,7 +187,7 @@ void SceneView::drawSprite(Engine& engine, const GameObject& o, double now) {
   p.x += fx.offset.x + shake_.x;
   p.y += fx.offset.y + shake_.y;
   const Vec2 c = scene.camera().worldToScreen(p, screen);
-  const float ppu = static_cast<float>(screen.height) / (2 * scene.camera().orthographicSize);
+  const float ppu = pixelsPerUnit(scene.camera(), screen);
   const float w = sp.size.x * ppu * fx.scale, h = sp.size.y * ppu * fx.scale;
   const Box box{c.x - w / 2, static_cast<float>(screen.height) - c.y - h / 2, w, h};
   ImageStyle st;
@@ -303,7 +308,7 @@ const GameObject* uiHost(const GameObject& o) {
 // frame. Once all are made, until the next scene.
 void SceneView::prewarm(Engine& engine, const Scene& scene) {
   const Screen& screen = engine.screen();
-  const float ppu = static_cast<float>(screen.height) / (2 * scene.camera().orthographicSize);
+  const float ppu = pixelsPerUnit(scene.camera(), screen);
   std::vector<std::pair<const std::string*, Box>> hidden;
   for (const GameObject* o : scene.objects()) {
     if (o->activeInHierarchy()) continue;
@@ -435,7 +440,7 @@ void SceneView::findBackdrop(const Scene& scene, UiOrder::const_iterator from,
     const Color b = times(sp->color, sp->material.getColor("_Color")),
                 t = times(sp->color, sp->material.getColor("_Color2"));
     const Screen& screen = scene.screen();
-    const float ppu = static_cast<float>(screen.height) / (2 * scene.camera().orthographicSize);
+    const float ppu = pixelsPerUnit(scene.camera(), screen);
     auto rowOf = [&](const GameObject& g) {
       return static_cast<float>(screen.height) -
              scene.camera().worldToScreen(g.transform().position(), screen).y;
@@ -447,8 +452,7 @@ void SceneView::findBackdrop(const Scene& scene, UiOrder::const_iterator from,
     backdrop = true;
     // The layers over the sky that span the screen from side to side (the
     // hills, the shade) carry on into the bars too.
-    const float wide = 2 * scene.camera().orthographicSize * static_cast<float>(screen.width) /
-                       static_cast<float>(screen.height);
+    const float wide = 2 * scene.camera().halfWidth(screen);
     for (const GameObject* layer : world_) {  // in sprite order: the layers come first
       const Sprite* ls = layer->sprite();
       if (ls && ls->order >= 0) break;
