@@ -1,6 +1,8 @@
 // The bus of the play field and the three buttons of a halted run: Again,
 // Menu (named Exit) and Key, hidden while a run goes on; drawn over the dim
 // cover of the death screen.
+#include <utility>
+
 #include "core/event_manager.h"
 #include "core/exp.h"
 #include "core/level.h"
@@ -43,27 +45,27 @@ void bindDeathButtons(Scene& s, const DeathButtons& buttons, const DeathButtonCa
   GameObject& again = buttons.again;
   GameObject& exit = buttons.exit;
   GameObject& keyButton = buttons.keyButton;
+  // What the score stores, then the run's experience, level and coins, in one
+  // transaction.
+  const auto storeRun = [&](ui::Binding scoreCall) {
+    return ui::together(
+        s.prefs(), std::move(scoreCall), ui::call<&exp::SaveExp>(calls.progress.experience),
+        ui::call<&level::SaveLvl>(calls.levelScript), ui::call<&Coins::Save>(calls.progress.coins));
+  };
   // Again raises AgainEvent and hides the three buttons itself (the bus hides
   // them only on a key); a boss that is on leaves, so the new run starts on a
   // quiet field; then the score stores a new best and counts from 0, and the
   // run's experience, level and coins are stored, all four together.
   ui::bind(again, ui::call<&EventManager::ButtonAgain>(events), ui::hide(again), ui::hide(exit),
            ui::hide(keyButton), ui::call<&BossControl::OffButton>(calls.boss),
-           ui::together(s.prefs(), ui::call<&score::StartAgain>(calls.points),
-                        ui::call<&exp::SaveExp>(calls.progress.experience),
-                        ui::call<&level::SaveLvl>(calls.levelScript),
-                        ui::call<&Coins::Save>(calls.progress.coins)),
+           storeRun(ui::call<&score::StartAgain>(calls.points)),
            // and a new sky: a background picture and a fast breath of its
            // shadow, and a colour pair.
            ui::call<&BackgroundChange::Again>(calls.sky.pictures),
            ui::call<&ChangeBackground::RandomBackground>(calls.sky.colours));
   // Exit stores the best score and the run's progress, together, before the
   // menu loads.
-  ui::bind(exit,
-           ui::together(s.prefs(), ui::call<&score::SaveScore>(calls.points),
-                        ui::call<&exp::SaveExp>(calls.progress.experience),
-                        ui::call<&level::SaveLvl>(calls.levelScript),
-                        ui::call<&Coins::Save>(calls.progress.coins)),
+  ui::bind(exit, storeRun(ui::call<&score::SaveScore>(calls.points)),
            ui::call<&EventManager::GoToMenu>(events));
   ui::bind(keyButton, ui::call<&Key::KeyStart>(buttons.key));
 }
