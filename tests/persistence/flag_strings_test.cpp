@@ -17,6 +17,7 @@
 #include "platform/services/memory_preferences.h"
 #include "platform/services/random.h"
 #include "platform/services/settings.h"
+#include "support/files.h"
 
 namespace vortiga {
 namespace {
@@ -150,10 +151,9 @@ TEST(FlagStrings, OnlyTheGamesFormIsTakenInAndAnythingElseIsRefusedWithOneLine) 
   Random random;
   Settings settings;
   settings.setUseEnvironment(false);
-  Log log;
-  std::vector<std::string> lines;
-  log.setSink([&](std::string_view l) { lines.emplace_back(l); });
-  SPlayerPrefs::Scope store(prefs, random, settings, "device", log);
+  test::Logged logged;
+  std::vector<std::string>& lines = logged.lines;
+  SPlayerPrefs::Scope store(prefs, random, settings, "device", logged.log);
   for (const auto& c : cases) {
     EXPECT_EQ(gameForm(c.layout, c.text), c.taken) << c.text.substr(0, 30);
     SPlayerPrefs::SetString(c.layout.key, c.text);

@@ -44,10 +44,9 @@ TEST(DeviceId, AnIdFileThatCannotBeReadIsLeftAsItIs) {
   const fs::path data = dir.path() / "data";
   fs::create_directories(data / "device-id");  // not a file: reading it fails, even as root
   writeFile(data / "device-id" / "inside", "x");
-  std::vector<std::string> lines;
-  Log log;
-  log.setSink([&](std::string_view line) { lines.emplace_back(line); });
-  const std::string id = deviceId(data, log, dir.path() / "no-such-file");
+  Logged logged;
+  const std::vector<std::string>& lines = logged.lines;
+  const std::string id = deviceId(data, logged.log, dir.path() / "no-such-file");
   EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{32}"))) << id;
   EXPECT_TRUE(fs::exists(data / "device-id" / "inside"));
   EXPECT_EQ(lines.size(), 1u);

@@ -9,6 +9,7 @@
 
 #include "platform/engine/localized_text.h"
 #include "presentation/language.h"
+#include "support/files.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -48,10 +49,9 @@ TEST(Localization, ATableThatCannotBeReadGivesTheEnglishTextsWithOneLine) {
   ASSERT_EQ(::mkfifo((dir.path() / "zh-CN.json").c_str(), 0600), 0);  // must not hang
   std::ofstream(dir.path() / "xx.json") << std::string(5 << 20, ' ');
   std::ofstream(dir.path() / "yy.json") << "{\"Play\": 1e400}";
-  std::vector<std::string> lines;
-  Log log;
-  log.setSink([&](std::string_view l) { lines.emplace_back(l); });
-  Localization l(dir.path(), log);
+  test::Logged logged;
+  std::vector<std::string>& lines = logged.lines;
+  Localization l(dir.path(), logged.log);
   for (const char* code : {"ru", "zh-CN", "xx", "yy", "missing"}) {
     lines.clear();
     l.changeLanguage(code);
