@@ -150,8 +150,13 @@ std::filesystem::path moveAside(const std::filesystem::path& path) {
   return aside;
 }
 
-StoreFile::StoreFile(std::filesystem::path path, Shape shape, std::string what, Log& log)
-    : path_(std::move(path)), shape_(shape), what_(std::move(what)), log_(log) {}
+StoreFile::StoreFile(std::filesystem::path path, Shape shape, std::string what, Log& log,
+                     Clock clock)
+    : path_(std::move(path)),
+      shape_(shape),
+      what_(std::move(what)),
+      log_(log),
+      clock_(clock ? std::move(clock) : Clock([] { return std::chrono::steady_clock::now(); })) {}
 
 StoreFile::~StoreFile() {
   if (held_) drop();  // a group never released is not kept
@@ -239,8 +244,12 @@ bool StoreFile::sync() {
   return true;
 }
 
+bool StoreFile::syncDue() const {
+  return unsynced_ && clock_() - unsyncedSince_ >= kSyncAfter;
+}
+
 void StoreFile::syncIfDue() {
-  if (unsynced_ && std::chrono::steady_clock::now() - unsyncedSince_ >= kSyncAfter) sync();
+  if (syncDue()) sync();
 }
 
 void StoreFile::note(const std::string& line) {
@@ -485,11 +494,10 @@ bool StoreFile::flush() {
   pendingAll_ = nullptr;
   pending_.clear();
   if (lazy_) {
-    const auto now = std::chrono::steady_clock::now();
     if (!unsynced_) {
       unsynced_ = true;
-      unsyncedSince_ = now;
-    } else if (now - unsyncedSince_ >= kSyncAfter) {
+      unsyncedSince_ = clock_();
+    } else if (syncDue()) {
       sync();
     }
   }

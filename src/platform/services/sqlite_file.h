@@ -48,6 +48,9 @@ struct Shape {
 // How long a commit may wait in the system's cache before the store syncs it
 // by itself, checked at the next commit or syncIfDue().
 constexpr std::chrono::milliseconds kSyncAfter{2000};
+// The clock that age is measured on: the system's steady clock unless one is
+// given (a test's, moved on by hand).
+using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
 class StoreFile {
  public:
@@ -60,7 +63,7 @@ class StoreFile {
   using Change = std::function<int(StoreFile&)>;
 
   // `what` names the store in the log ("preferences store").
-  StoreFile(std::filesystem::path path, Shape shape, std::string what, Log& log);
+  StoreFile(std::filesystem::path path, Shape shape, std::string what, Log& log, Clock clock = {});
   // Writes what is still waiting, if it now can, and closes the file.
   ~StoreFile();
   StoreFile(const StoreFile&) = delete;
@@ -133,11 +136,13 @@ class StoreFile {
   int syncFile(int which);
   void close();
   void note(const std::string& line);
+  bool syncDue() const;
 
   std::filesystem::path path_;
   Shape shape_;
   std::string what_;
   Log& log_;
+  Clock clock_;
   sqlite3* db_ = nullptr;
   bool writable_ = false;  // db_ is open for writing, schema in place
   // Commits of db_ do not wait for the disk (a write-ahead log, and a store

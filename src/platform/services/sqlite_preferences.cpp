@@ -65,8 +65,8 @@ Preferences::Entry entryOf(sqlite3_stmt* q) {
 }
 }  // namespace
 
-SqlitePreferences::SqlitePreferences(std::filesystem::path path, Log& log)
-    : path_(std::move(path)), file_(path_, kShape, "preferences store", log) {
+SqlitePreferences::SqlitePreferences(std::filesystem::path path, Log& log, sqlite_file::Clock clock)
+    : path_(std::move(path)), file_(path_, kShape, "preferences store", log, std::move(clock)) {
   file_.open(
       [this](sqlite3* db) {
         sqlite3_stmt* q = nullptr;

@@ -20,8 +20,9 @@ class SqlitePreferences : public MemoryPreferences {
   // Opens (or creates) the store at `path`. A damaged file is moved aside under
   // a new name (never deleted), one line is logged, and the store starts empty.
   // A file that cannot be opened, or only read, stays where it is: one line is
-  // logged and the store runs on what it could read.
-  SqlitePreferences(std::filesystem::path path, Log& log);
+  // logged and the store runs on what it could read. `clock` is what the two
+  // seconds are measured on (the system's steady clock unless given).
+  SqlitePreferences(std::filesystem::path path, Log& log, sqlite_file::Clock clock = {});
   SqlitePreferences(const SqlitePreferences&) = delete;
   SqlitePreferences& operator=(const SqlitePreferences&) = delete;
 

@@ -1,15 +1,17 @@
 // What a power cut leaves of the stores: each file as it stood at its last
 // sync (a file never synced is not there). A write survives a kill as soon as
-// it returns (the crash tests); a power cut, once save() has made it durable or
-// the store has closed; the secure store's sets at once. Whatever the moment,
-// the store the cut leaves opens clean and holds each transaction whole or not
-// at all.
+// it returns (the crash tests); a power cut, once save() has made it durable,
+// the store has synced by itself two seconds after it (at the next write, or
+// at the engine's look now and then), or the store has closed; the secure
+// store's sets at once. Whatever the moment, the store the cut leaves opens
+// clean and holds each transaction whole or not at all.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
 
 #include "platform/services/log.h"
+#include "platform/services/sqlite_file.h"
 #include "platform/services/sqlite_preferences.h"
 #include "platform/services/sqlite_secure_store.h"
 #include "support/files.h"
@@ -51,8 +53,17 @@ class PowerCut : public ::testing::Test {
     check(prefs);
   }
 
+  // A store closed on the disk (`x` = 0), opened again on the test's clock.
+  std::unique_ptr<SqlitePreferences> laterLaunch() {
+    { SqlitePreferences(data_ / "prefs.sqlite", log_).setInt("x", 0); }
+    return std::make_unique<SqlitePreferences>(data_ / "prefs.sqlite", log_,
+                                               [this] { return now_; });
+  }
+  void wait(std::chrono::milliseconds ms) { now_ += ms; }
+
   test::TempDir dir_;
   fs::path data_;
+  std::chrono::steady_clock::time_point now_{};
   std::map<std::string, std::string> disk_;
   test::WrappingVfs vfs_;
   int cuts_ = 0;
@@ -100,6 +111,58 @@ TEST_F(PowerCut, KeepsWhatWasSavedOrClosedAndEachTransactionWhole) {
       EXPECT_EQ(p.getInt("a"), 10);
     });
   }
+}
+
+TEST_F(PowerCut, KeepsWritesTwoSecondsOldAtTheNextWriteOrLook) {
+  using std::chrono::milliseconds;
+  const milliseconds justShort = sqlite_file::kSyncAfter - milliseconds(1);
+  // What makes the store look at the age of its oldest write not yet synced.
+  const std::pair<const char*, std::function<void(SqlitePreferences&)>> looks[] = {
+      {"the next write", [](SqlitePreferences& p) { p.setInt("next", 1); }},
+      {"syncIfDue", [](SqlitePreferences& p) { p.syncIfDue(); }},
+  };
+  for (const auto& [what, look] : looks) {
+    SCOPED_TRACE(what);
+    auto prefs = laterLaunch();
+    prefs->setInt("a", 1);
+    wait(justShort);
+    prefs->setInt("b", 2);
+    prefs->syncIfDue();
+    expectAfterCut([](SqlitePreferences& p) {
+      EXPECT_FALSE(p.hasKey("a"));
+      EXPECT_EQ(p.getInt("x", -1), 0);
+    });
+    wait(milliseconds(1));
+    look(*prefs);
+    expectAfterCut([](SqlitePreferences& p) {
+      EXPECT_EQ(p.getInt("a"), 1);
+      EXPECT_EQ(p.getInt("b"), 2);
+    });
+    // The two seconds start again with the first write after that sync.
+    wait(milliseconds(500));
+    prefs->setInt("c", 3);
+    wait(justShort);
+    prefs->syncIfDue();
+    expectAfterCut([](SqlitePreferences& p) { EXPECT_FALSE(p.hasKey("c")); });
+    wait(milliseconds(1));
+    look(*prefs);
+    expectAfterCut([](SqlitePreferences& p) { EXPECT_EQ(p.getInt("c"), 3); });
+    prefs.reset();
+    fs::remove(data_ / "prefs.sqlite");
+  }
+}
+
+TEST_F(PowerCut, TheEngineHasWritesTwoSecondsOldSyncedWithinItsNextSixtyFourFrames) {
+  test::Harness h;  // its own store lies elsewhere; the engine is given this one
+  auto prefs = laterLaunch();
+  h.engine->services().prefs = prefs.get();
+  prefs->setInt("a", 1);
+  wait(sqlite_file::kSyncAfter - std::chrono::milliseconds(1));
+  h.step(128);
+  expectAfterCut([](SqlitePreferences& p) { EXPECT_FALSE(p.hasKey("a")); });
+  wait(std::chrono::milliseconds(1));
+  h.step(64);
+  expectAfterCut([](SqlitePreferences& p) { EXPECT_EQ(p.getInt("a"), 1); });
 }
 
 TEST_F(PowerCut, KeepsTheSecureStoresSetAsSoonAsItReturns) {
