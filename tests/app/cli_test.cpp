@@ -9,10 +9,10 @@
 
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "persistence/stored_keys.h"
 #include "platform/services/data_lock.h"
+#include "support/files.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -28,18 +28,9 @@ Result run(const std::string& args, const std::filesystem::path& dir) {
   const std::string cmd =
       std::string(VORTIGA_BINARY) + " " + args + " 2> '" + errFile.string() + "' > /dev/null";
   const int raw = std::system(cmd.c_str());
-  std::ifstream in(errFile);
-  std::stringstream s;
-  s << in.rdbuf();
+  std::string said = test::fileText(errFile);
   std::filesystem::remove(errFile);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, s.str()};
-}
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::move(said)};
 }
 
 // A stored integer, read as another process would (nothing when there is none).
@@ -118,7 +109,7 @@ TEST(CommandLine, ASecondLaunchOnOneDataFolderIsRefusedUntilTheFirstHasEnded) {
     EXPECT_EQ(files, std::vector<std::string>{"lock"});
   }
   Running first(data, tmp.path() / "first.txt");
-  ASSERT_TRUE(first.playing(data)) << slurp(tmp.path() / "first.txt");
+  ASSERT_TRUE(first.playing(data)) << test::fileText(tmp.path() / "first.txt");
   const Result second = run("--headless --seconds 1" + dd, tmp.path());
   EXPECT_EQ(second.status, 1);
   EXPECT_NE(second.err.find("already running"), std::string::npos) << second.err;
@@ -136,7 +127,7 @@ TEST(CommandLine, HangUpTermAndInterruptCloseTheGameWithItsSaves) {
     test::TempDir tmp;
     const auto data = tmp.path() / "data";
     Running game(data, tmp.path() / "err.txt");
-    ASSERT_TRUE(game.playing(data)) << slurp(tmp.path() / "err.txt");
+    ASSERT_TRUE(game.playing(data)) << test::fileText(tmp.path() / "err.txt");
     EXPECT_FALSE(storedInt(data, stored_keys::lvl).has_value());
     const int status = game.end(signal);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << signal;
@@ -246,7 +237,7 @@ TEST(CommandLine, AStoreHoldingValuesTheGameNeverWritesStillRunsAndDumps) {
                            dump.string() + "'",
                        tmp.path());
   EXPECT_EQ(r.status, 0) << r.err;
-  const std::string text = slurp(dump);
+  const std::string text = test::fileText(dump);
   EXPECT_NE(text.find("\"scene\": 1"), std::string::npos);  // launched before: the menu
   EXPECT_NE(text.find("\"isFirstRun\": false"), std::string::npos);
 }
@@ -268,7 +259,8 @@ TEST(CommandLine, TheFirstLaunchPlaysTheTutorialAndTheSecondShowsTheMenu) {
       "--headless --seconds 1 --data-dir '" + tmp.path().string() + "' --dump-state ";
   ASSERT_EQ(run(base + "'" + (tmp.path() / "one.json").string() + "'", tmp.path()).status, 0);
   ASSERT_EQ(run(base + "'" + (tmp.path() / "two.json").string() + "'", tmp.path()).status, 0);
-  const std::string one = slurp(tmp.path() / "one.json"), two = slurp(tmp.path() / "two.json");
+  const std::string one = test::fileText(tmp.path() / "one.json"),
+                    two = test::fileText(tmp.path() / "two.json");
   EXPECT_NE(one.find("\"scene\": 2"), std::string::npos);
   EXPECT_NE(one.find("\"isFirstRun\": true"), std::string::npos);
   EXPECT_NE(two.find("\"scene\": 1"), std::string::npos);
@@ -291,7 +283,7 @@ TEST(CommandLine, AWindowRunThatQuitsKeepsWhatItSaved) {
   const auto dump = tmp.path() / "after.json";
   ASSERT_EQ(
       run("--headless --frames 0 --dump-state '" + dump.string() + "'" + dd, tmp.path()).status, 0);
-  const std::string after = slurp(dump);
+  const std::string after = test::fileText(dump);
   EXPECT_NE(after.find("\"isFirstRun\": false"), std::string::npos)
       << after;                                                    // the tutorial is done
   EXPECT_NE(after.find("\"score\""), std::string::npos) << after;  // and its score kept
@@ -316,7 +308,7 @@ TEST(CommandLine, TheSameSeedAndScriptGiveTheSameDump) {
             tmp.path())
             .status,
         0);
-    dumps[i] = slurp(dump);
+    dumps[i] = test::fileText(dump);
   }
   EXPECT_FALSE(dumps[0].empty());
   EXPECT_EQ(dumps[0], dumps[1]);

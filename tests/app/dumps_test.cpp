@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/files.h"
 #include "support/harness.h"
 #include "support/net_servers.h"
 
@@ -59,13 +60,6 @@ std::vector<Case> readCases() {
   return cases;
 }
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(Dumps, RecordedRunsGiveTheSameDumps) {
   const char* binaryOverride = std::getenv("VORTIGA_DUMP_BINARY");
   const std::string binary = binaryOverride && *binaryOverride ? binaryOverride : VORTIGA_BINARY;
@@ -99,13 +93,13 @@ TEST(Dumps, RecordedRunsGiveTheSameDumps) {
                               out.string() + "' > /dev/null 2>&1";
       const int status = std::system(cmd.c_str());
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << ": " << cmd;
-      const std::string dump = slurp(out);
+      const std::string dump = test::fileText(out);
       ASSERT_FALSE(dump.empty()) << name;
       if (record) {
         std::ofstream(kFixtures / name, std::ios::binary | std::ios::trunc) << dump;
         continue;
       }
-      const std::string expected = slurp(kFixtures / name);
+      const std::string expected = test::fileText(kFixtures / name);
       ASSERT_FALSE(expected.empty()) << name << " has no recording";
       EXPECT_TRUE(dump == expected) << name << " differs from its recording";
     }

@@ -5,22 +5,15 @@
 #include <sys/wait.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "persistence/stored_keys.h"
 #include "platform/services/log.h"
 #include "platform/services/sqlite_preferences.h"
+#include "support/files.h"
 #include "support/harness.h"
 
 namespace vortiga {
 namespace {
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The tutorial run: the first touch starts it and the cloud flies high. A fast
 // start at once, the boss brought on by the diagnostic control and tapped with
@@ -67,7 +60,7 @@ TEST(Replay, TheSameSeedAndScriptGiveTheSameDumpThroughAFight) {
                               dump.string() + "' > /dev/null 2>&1";
       const int raw = std::system(cmd.c_str());
       ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << c.skill;
-      dumps[i] = slurp(dump);
+      dumps[i] = test::fileText(dump);
     }
     EXPECT_FALSE(dumps[0].empty()) << c.skill;
     EXPECT_EQ(dumps[0], dumps[1]) << c.skill;

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/harness.h"
 
 extern char** environ;
@@ -118,11 +118,9 @@ Outcome run(const fs::path& binary, const std::string& args, const fs::path& dir
   const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + binary.string() + "' " +
                           args + " 2> '" + errFile.string() + "' > /dev/null";
   const int raw = std::system(cmd.c_str());
-  std::ifstream in(errFile);
-  std::stringstream s;
-  s << in.rdbuf();
+  std::string said = test::fileText(errFile);
   fs::remove(errFile);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, s.str()};
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::move(said)};
 }
 
 // The executable alone in a folder of its own (a hard link where the file

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 
 #include "economy/arrow.h"
 #include "economy/roulette.h"
@@ -15,6 +13,7 @@
 #include "persistence/safe.h"
 #include "persistence/stored_keys.h"
 #include "platform/services/settings.h"
+#include "support/files.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -87,10 +86,7 @@ TEST_F(Wheel, ASpinTurnsSlowsStopsAndPaysTheSegmentUnderThePointer) {
 class DrawnWheel {
  public:
   DrawnWheel() {
-    std::ifstream in(Settings::assetDir() / "art" / "wheel.svg");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string svg = text.str();
+    const std::string svg = test::fileText(Settings::assetDir() / "art" / "wheel.svg");
     // Each wedge is "M100,100 L<x>,<y> A...": the L point is the wedge's edge.
     for (std::size_t at = svg.find(" L"); at != std::string::npos; at = svg.find(" L", at + 1)) {
       float x = 0, y = 0;

@@ -5,8 +5,8 @@
 #include <sys/wait.h>
 
 #include <fstream>
-#include <sstream>
 
+#include "support/files.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -25,10 +25,7 @@ Result check(const fs::path& root, const fs::path& scratch) {
                           "/scripts/check_layers.sh' '" + root.string() + "' 2> '" + err.string() +
                           "'";
   const int raw = std::system(cmd.c_str());
-  std::ifstream in(err);
-  std::stringstream s;
-  s << in.rdbuf();
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, s.str()};
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::fileText(err)};
 }
 
 TEST(Layering, TheTreePasses) {

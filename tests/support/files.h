@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers the tests of the stores share: a file's bytes, a file written
-// whole, its permission bits, and a log that keeps its lines.
+// Small helpers the tests share: a file's bytes, a file written whole, its
+// permission bits, and a log that keeps its lines.
 #include <sys/stat.h>
 
 #include <filesystem>

@@ -12,11 +12,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "platform/services/log.h"
 #include "platform/services/sqlite_preferences.h"
 #include "platform/services/sqlite_secure_store.h"
+#include "support/files.h"
 #include "support/harness.h"
 
 namespace vortiga {
@@ -91,10 +91,7 @@ class SmallDisk : public ::testing::Test {
                             data.string() + "' --dump-state '" + dump.string() + "' 2>'" +
                             (tmp.path() / "err.txt").string() + "'";
     const int raw = std::system(cmd.c_str());
-    std::ifstream in(dump);
-    std::stringstream s;
-    s << in.rdbuf();
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, s.str()};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::fileText(dump)};
   }
 
   test::TempDir tmp;
@@ -183,10 +180,8 @@ TEST_F(SmallDisk, AReadOnlyDataDirectoryPlaysWithTheStoredValuesAndSaysNothingWi
   const auto [status, dump] = launch(data);
   EXPECT_EQ(status, 0);
   EXPECT_NE(dump.find("\"scene\": 1"), std::string::npos) << dump.substr(0, 200);
-  std::ifstream err(tmp.path() / "err.txt");
-  std::stringstream said;
-  said << err.rdbuf();
-  EXPECT_NE(said.str().find("nothing will be saved"), std::string::npos) << said.str();
+  const std::string said = test::fileText(tmp.path() / "err.txt");
+  EXPECT_NE(said.find("nothing will be saved"), std::string::npos) << said;
 
   lines.clear();
   {

@@ -8,22 +8,15 @@
 #include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "platform/services/settings.h"
+#include "support/files.h"
 
 namespace vortiga {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(SettingsKeys, NoFileWritesASettingsTextAndTheReadmeNamesEachOne) {
   std::set<std::string> groups, keys;
@@ -51,7 +44,7 @@ TEST(SettingsKeys, NoFileWritesASettingsTextAndTheReadmeNamesEachOne) {
   }
   EXPECT_GT(files, 50);
 
-  const std::string readme = readAll(fs::path(VORTIGA_SOURCE_DIR) / "README.md");
+  const std::string readme = test::fileText(fs::path(VORTIGA_SOURCE_DIR) / "README.md");
   for (const SettingKey& k : settings_keys::all()) {
     std::string environment = "VORTIGA_";
     for (const char c : k.key) environment += c == '.' ? '_' : static_cast<char>(std::toupper(c));
