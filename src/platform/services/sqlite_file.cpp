@@ -322,8 +322,9 @@ StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
   if (rc != SQLITE_OK) return failed(rc);
   // The file is checked before anything is changed, so a damaged one is kept
   // as it was found. An empty one (a store about to be made) holds nothing to check.
-  struct stat held {};
-  const bool empty = ::stat(path_.c_str(), &held) == 0 && S_ISREG(held.st_mode) && held.st_size == 0;
+  struct stat st {};
+  const bool noBytes = ::stat(path_.c_str(), &st) == 0 && st.st_size == 0;
+  const bool empty = noBytes && S_ISREG(st.st_mode);
   if (!empty && (rc = check()) != SQLITE_OK) return failed(rc);
   bool hasTable = false;
   if ((rc = findTable(hasTable)) != SQLITE_OK) return failed(rc);
@@ -347,8 +348,7 @@ StoreFile::Result StoreFile::attempt(int mode, int busyMs, const Load* load) {
   // once before the first change is committed to it (flush), and not at all
   // in a launch that keeps nothing in it. Cut short, it is made again at the
   // next launch, or set aside as damaged and made anew: nothing is lost.
-  struct stat st {};
-  const bool making = writing && !hasTable && ::stat(path_.c_str(), &st) == 0 && st.st_size == 0;
+  const bool making = writing && !hasTable && noBytes;
   if (making && (rc = exec(db_, "PRAGMA synchronous=OFF")) != SQLITE_OK) return failed(rc);
   if (writing && (rc = exec(db_, shape_.schema)) != SQLITE_OK) return failedShape(rc);
   if (hasTable || writing) {
