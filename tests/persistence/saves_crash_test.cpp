@@ -42,12 +42,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kDivisor = test::kCrashDivisor;
-
-int killsFor(int normal) {
-  return test::crashKills(normal);
-}
-
 // --- the kill at a chosen write or sync call ---------------------------------------
 
 // Every write and sync SQLite makes is counted, and the call numbered `killAt`
@@ -289,7 +283,7 @@ TEST_P(SavesCrash, KilledAtAnyMomentTheStoreHoldsOneSaveWhole) {
 
   // Kills spread in time: half from the start, half once the first save has returned.
   std::mt19937 rng(20270103);
-  const int spread = killsFor(200);
+  const int spread = test::crashKills(200);
   int kills = 0, amid = 0;
   for (int run = 0; run < spread; ++run) {
     const bool amidSaves = run % 2 == 1;
@@ -321,7 +315,7 @@ TEST_P(SavesCrash, KilledAtAnyMomentTheStoreHoldsOneSaveWhole) {
     ASSERT_EQ(wrong, "");
   }
   ASSERT_GE(calls, 220) << "the saves made too few write and sync calls";
-  const long long step = kDivisor;
+  const long long step = test::kCrashDivisor;
   int placed = 0, placedKills = 0;
   for (long long at = 1; at <= calls; at += step) {
     Child c(saves, dir.path(), at, 1000);

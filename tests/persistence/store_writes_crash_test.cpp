@@ -45,14 +45,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kDivisor = test::kCrashDivisor;
-
 // The kills fall between the child's start and its sixth write.
 constexpr std::size_t kTrialWrites = 6;
-
-int killsFor(int normal) {
-  return test::crashKills(normal);
-}
 
 // One reported write: its number and what the child saw (the device id).
 struct Report {
@@ -255,7 +249,7 @@ Target deviceIdTarget(int kills) {
 
 std::vector<Target> targets() {
   std::vector<Target> out;
-  out.push_back(keyedTarget("preferences", killsFor(400),
+  out.push_back(keyedTarget("preferences", test::crashKills(400),
                             {40, plainValue,
                              [](const fs::path& p, Log& log, int o, int run, int keys,
                                 const std::function<std::string(int, int)>& value) {
@@ -270,7 +264,8 @@ std::vector<Target> targets() {
                                for (const auto& k : keys) out[k] = store.getString(k, "<missing>");
                                return out;
                              }}));
-  out.push_back(keyedTarget("secure", killsFor(250), {40, plainValue, secureLoop, readSecure}));
+  out.push_back(
+      keyedTarget("secure", test::crashKills(250), {40, plainValue, secureLoop, readSecure}));
   // The backup record as iCloud.Save writes it: one JSON record under its key.
   KeyedStore backup{
       1,
@@ -302,8 +297,8 @@ std::vector<Target> targets() {
         SPlayerPrefs::Scope scope(prefs, random, settings, "crash-test", log);
         return UserData::fromJson(v).has_value();
       }};
-  out.push_back(keyedTarget("backup", killsFor(200), backup));
-  out.push_back(deviceIdTarget(killsFor(200)));
+  out.push_back(keyedTarget("backup", test::crashKills(200), backup));
+  out.push_back(deviceIdTarget(test::crashKills(200)));
   return out;
 }
 
