@@ -19,6 +19,7 @@
 #endif
 
 #include "platform/engine/components.h"
+#include "platform/engine/overlap.h"
 #include "platform/engine/prefetch.h"
 
 namespace vortiga {
@@ -38,6 +39,10 @@ struct Body {
   bool used = false;
   bool enabled = false;
   bool isCircle = true;  // first, with the circle near: a circle's test reads one line or two
+  // A circle, or a box made as one: unturned, its exact test has a quick
+  // answer (detail::quickOverlap) from its core's offset and half extents.
+  bool rounded = false;
+  float offX = 0, offY = 0, halfW = 0, halfH = 0;
   std::uint32_t generation = 0;
   ObjectId owner;
   int layer = 0;
@@ -179,11 +184,28 @@ struct Physics::Impl {
     p.hiY = hi.y;
   }
 
-  // The exact test of two bodies whose boxes meet.
+  // The body as the quick test sees it, if it is a circle or a box and unturned.
+  bool rounded(int i, detail::RoundedBox& out) const {
+    const Body& b = bodies[static_cast<std::size_t>(i)];
+    const b2Rot& q = turns[static_cast<std::size_t>(i)].q;
+    if (!b.rounded || q.s != 0 || q.c != 1) return false;
+    const Place& p = places[static_cast<std::size_t>(i)];
+    out = {p.x + b.offX, p.y + b.offY, b.halfW, b.halfH, b.shape().m_radius};
+    return true;
+  }
+
+  // The exact test of two bodies whose boxes meet: Box2D's, unless the quick
+  // test can tell (the drops lying on the cloud, those reaching a border).
   void testShapes(int a, int b) {
-    const Body& x = bodies[static_cast<std::size_t>(a)];
-    const Body& y = bodies[static_cast<std::size_t>(b)];
-    if (!b2TestOverlap(&x.shape(), 0, &y.shape(), 0, transformOf(a), transformOf(b))) return;
+    detail::RoundedBox ra, rb;
+    const detail::Overlap quick =
+        rounded(a, ra) && rounded(b, rb) ? detail::quickOverlap(ra, rb) : detail::Overlap::unsure;
+    if (quick == detail::Overlap::no) return;
+    if (quick == detail::Overlap::unsure) {
+      const Body& x = bodies[static_cast<std::size_t>(a)];
+      const Body& y = bodies[static_cast<std::size_t>(b)];
+      if (!b2TestOverlap(&x.shape(), 0, &y.shape(), 0, transformOf(a), transformOf(b))) return;
+    }
     current.push_back({pairKey(a, b), generations(a, b)});
   }
 
@@ -228,6 +250,7 @@ struct Physics::Impl {
     __m128 minX, minY, maxX, maxY;
   };
   std::vector<FewLanes> fewLanes;
+  std::vector<int> fewMeets;  // by one of `few`: the lanes of four bodies that meet it
 #endif
 
   // How far ahead the shapes of the bodies whose boxes met are asked for.
@@ -294,15 +317,25 @@ struct Physics::Impl {
       __m128 minX = _mm_loadu_ps(&all[i].minX), minY = _mm_loadu_ps(&all[i + 1].minX);
       __m128 maxX = _mm_loadu_ps(&all[i + 2].minX), maxY = _mm_loadu_ps(&all[i + 3].minX);
       _MM_TRANSPOSE4_PS(minX, minY, maxX, maxY);
+      auto meet = [&](std::size_t j) {
+        return _mm_and_ps(
+            _mm_and_ps(_mm_cmple_ps(minX, fl[j].maxX), _mm_cmple_ps(minY, fl[j].maxY)),
+            _mm_and_ps(_mm_cmple_ps(fl[j].minX, maxX), _mm_cmple_ps(fl[j].minY, maxY)));
+      };
       __m128 any = _mm_setzero_ps();
-      for (std::size_t j = 0; j < k; ++j) {
-        const __m128 meet =
-            _mm_and_ps(_mm_and_ps(_mm_cmple_ps(minX, fl[j].maxX), _mm_cmple_ps(minY, fl[j].maxY)),
-                       _mm_and_ps(_mm_cmple_ps(fl[j].minX, maxX), _mm_cmple_ps(fl[j].minY, maxY)));
-        any = _mm_or_ps(any, meet);
+      for (std::size_t j = 0; j < k; ++j) any = _mm_or_ps(any, meet(j));
+      const int lanes = _mm_movemask_ps(_mm_and_ps(any, mine));
+      if (lanes == 0) continue;
+      // The meets of the four, body by body and each with its few in order,
+      // as note() would give them, from the lanes already compared.
+      fewMeets.resize(k);
+      for (std::size_t j = 0; j < k; ++j) fewMeets[j] = _mm_movemask_ps(meet(j)) & lanes;
+      for (int q = 0; q < 4; ++q) {
+        if (!(lanes & (1 << q))) continue;
+        for (std::size_t j = 0; j < k; ++j)
+          if (fewMeets[j] & (1 << q))
+            meets.push_back({static_cast<int>(i) + q, static_cast<int>(j)});
       }
-      if (_mm_movemask_ps(_mm_and_ps(any, mine)) == 0) continue;
-      for (std::size_t q = i; q < i + 4; ++q) note(q);
     }
 #endif
     for (; i < n; ++i) note(i);
@@ -427,15 +460,23 @@ int Physics::createBody(ObjectId owner, const Collider& c, Vec3 position, float 
   b.layerSlot = -1;
   b.owner = owner;
   b.layer = std::clamp(c.layer, 0, kLayers - 1);
+  b.rounded = false;
+  b.offX = c.offset.x;
+  b.offY = c.offset.y;
+  b.halfW = b.halfH = 0;
   switch (c.shape) {
     case ShapeKind::Circle:
       b.isCircle = true;
+      b.rounded = true;
       b.circle.m_radius = c.radius;
       b.circle.m_p.Set(c.offset.x, c.offset.y);
       break;
     case ShapeKind::Box:
       b.isCircle = false;
-      b.polygon.SetAsBox(c.size.x / 2, c.size.y / 2, b2Vec2(c.offset.x, c.offset.y), 0);
+      b.rounded = c.size.x > 0 && c.size.y > 0;  // not a flat or inside-out box
+      b.halfW = c.size.x / 2;
+      b.halfH = c.size.y / 2;
+      b.polygon.SetAsBox(b.halfW, b.halfH, b2Vec2(c.offset.x, c.offset.y), 0);
       break;
     case ShapeKind::Polygon: {
       b.isCircle = false;
