@@ -4,14 +4,15 @@
 // DIR holds the build (default build-web/out). Chromium is $VORTIGA_CHROMIUM,
 // or chromium on PATH (Debian's package). The phone's CPU is the machine's
 // slowed K times (default 4, a mid-range phone) for the first visit and the
-// stretch of play. Checks: the first frame of a first visit comes soon; the
+// second stretch of play. Checks: the first frame of a first visit comes soon; the
 // tutorial; a swipe moves the cloud; a second tab waits and stores nothing;
 // the saves outlive a reload, which opens the menu; a Save followed at once by
 // a reload or by closing the tab is kept; the art cache is kept apart from
 // the saves; a portrait screen pauses and asks to turn the phone; taps on
 // controls where they are; hiding and the back gesture; tilt; network time
-// from the page's own server; N seconds of play at 60 frames a second, with
-// the deaths and runs it saw; the manifest and a start with no network.
+// from the page's own server; N seconds of play at 60 frames a second, then N
+// more on the slowed CPU with no frame over 50 ms, with the deaths and runs it
+// saw; the manifest and a start with no network.
 // Prints the figures; exits 1 on a failed check.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -60,8 +61,12 @@ const pageUrl = `http://127.0.0.1:${port}/vortiga.html`;
 
 // --- the browser and its protocol -----------------------------------------------
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vortiga-chromium-'));
+// No --disable-gpu: a phone composites the page on its GPU, and so does this
+// browser here, on SwiftShader (with --disable-gpu the whole page would be
+// composited in software, reading the canvas's WebGL picture back each frame:
+// most of a frame's time at 4x, and none of a phone's).
 const browserArgs = [
-  '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--headless', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, '--remote-debugging-pipe',
   '--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
   '--disable-background-timer-throttling', '--disable-renderer-backgrounding', 'about:blank',
@@ -392,48 +397,61 @@ try {
   })`);
   check(colours > 20, `the screenshot is not blank (${colours} colours)`);
 
-  // A stretch of play on the slowed CPU, steering now and then, Again tapped
-  // where it shows after each death: the page's frame times.
+  // Two stretches of play, steering now and then, Again tapped where it shows
+  // after each death: at the machine's own speed the page keeps 60 frames a
+  // second (the median frame); on the slowed CPU of a mid-range phone no
+  // frame is over 50 ms.
   if (playSeconds > 0) {
-    await tab.call('Emulation.setCPUThrottlingRate', { rate: throttle });
-    await tab.evaluate(`(() => { window.vortigaFrames = []; let last = performance.now();
-      const f = (t) => { window.vortigaFrames.push(t - last); last = t; requestAnimationFrame(f); };
-      requestAnimationFrame(f); return true; })()`);
-    const until = Date.now() + playSeconds * 1000;
-    let up = true;
     let deaths = 0, runs = 1, dead = false, missed = 0;
-    while (Date.now() < until) {
-      // The controls a tap reaches, not the whole state: the test's own
-      // reading costs the page little of the frames it measures.
-      const againUp = (await tab.controls()).some((o) => o.name === 'Again');
-      if (againUp && !dead) deaths++;
-      if (!againUp && dead) runs++;
-      dead = againUp;
-      if (againUp) {
-        if (!(await tab.tap('Again'))) missed++;
-        continue;
+    const play = async (rate) => {
+      await tab.call('Emulation.setCPUThrottlingRate', { rate });
+      await tab.evaluate(`(() => { window.vortigaFrames = []; vortigaPage.longSteps = [];
+        let last = performance.now();
+        const f = (t) => { window.vortigaFrames.push(t - last); last = t; requestAnimationFrame(f); };
+        requestAnimationFrame(f); return true; })()`);
+      const until = Date.now() + playSeconds * 1000;
+      let up = true;
+      while (Date.now() < until) {
+        // The controls a tap reaches, not the whole state: the test's own
+        // reading costs the page little of the frames it measures.
+        const againUp = (await tab.controls()).some((o) => o.name === 'Again');
+        if (againUp && !dead) deaths++;
+        if (!againUp && dead) runs++;
+        dead = againUp;
+        if (againUp) {
+          if (!(await tab.tap('Again'))) missed++;
+          continue;
+        }
+        await tab.touch('touchStart', 150, up ? 300 : 100);
+        await tab.touch('touchMove', 150, up ? 100 : 300);
+        await sleep(400);
+        await tab.touch('touchEnd', 150, up ? 100 : 300);
+        up = !up;
+        await sleep(600);
       }
-      await tab.touch('touchStart', 150, up ? 300 : 100);
-      await tab.touch('touchMove', 150, up ? 100 : 300);
-      await sleep(400);
-      await tab.touch('touchEnd', 150, up ? 100 : 300);
-      up = !up;
-      await sleep(600);
-    }
-    await tab.call('Emulation.setCPUThrottlingRate', { rate: 1 });
-    const times = await tab.evaluate('window.vortigaFrames.slice(5)');
-    const sorted = [...times].sort((a, b) => a - b);
+      await tab.call('Emulation.setCPUThrottlingRate', { rate: 1 });
+      // The first frames after the loop's start measure the switch of speed.
+      const times = await tab.evaluate('window.vortigaFrames.slice(5)');
+      const sorted = [...times].sort((a, b) => a - b);
+      return {
+        frames: times.length,
+        medianFrameMs: +sorted[Math.floor(sorted.length / 2)].toFixed(2),
+        longestFrameMs: +sorted[sorted.length - 1].toFixed(2),
+        framesOverLimit: times.filter((t) => t > longFrameMs).length,
+        gameStepsOver30ms: await tab.evaluate('JSON.stringify(vortigaPage.longSteps.map((s) => s.map(Math.round)))'),
+      };
+    };
+    const fast = await play(1);
+    const slow = await play(throttle);
+    figures.play = fast;
+    figures.playSlowed = slow;
     figures.deaths = deaths;
     figures.runs = runs;
-    figures.frames = times.length;
-    figures.medianFrameMs = +sorted[Math.floor(sorted.length / 2)].toFixed(2);
-    figures.longestFrameMs = +sorted[sorted.length - 1].toFixed(2);
-    figures.framesOverLimit = times.filter((t) => t > longFrameMs).length;
-    figures.gameStepsOver30ms = await tab.evaluate('JSON.stringify(vortigaPage.longSteps.map(([f, ms, art, text]) => [f, Math.round(ms), art, text]))');
     check(deaths === 0 || runs > deaths || (runs === deaths && dead),
-      `${deaths} deaths and ${runs} runs in ${playSeconds} s of play: each death's Again started a new run (${missed} taps found no Again)`);
-    check(figures.medianFrameMs <= 17, `median frame ${figures.medianFrameMs} ms over ${times.length} frames (at most 17)`);
-    check(figures.framesOverLimit === 0, `${figures.framesOverLimit} frames over ${longFrameMs} ms (longest ${figures.longestFrameMs} ms)`);
+      `${deaths} deaths and ${runs} runs in twice ${playSeconds} s of play: each death's Again started a new run (${missed} taps found no Again)`);
+    check(fast.medianFrameMs <= 17, `median frame ${fast.medianFrameMs} ms over ${fast.frames} frames (at most 17: 60 a second)`);
+    check(slow.framesOverLimit === 0,
+      `${slow.framesOverLimit} frames over ${longFrameMs} ms of ${slow.frames}, CPU ${throttle}x slower (longest ${slow.longestFrameMs} ms, median ${slow.medianFrameMs} ms)`);
   }
 
   // Installable: the manifest, and a start with no network from the

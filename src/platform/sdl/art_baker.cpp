@@ -21,6 +21,8 @@ constexpr long long kDropBasePixels = 200000;
 constexpr long long kSmallFirstPixels = 200000;
 constexpr int kSmallFirstDivisor = 3;
 constexpr long long kBandPixels = 48000;
+// The side of a plain rectangle's picture where it may be drawn scaled up.
+constexpr int kPlainSide = 4;
 }  // namespace
 
 std::size_t ArtBaker::ArtKeyHash::operator()(const ArtKey& k) const {
@@ -99,6 +101,11 @@ ArtBaker::Base& ArtBaker::base(const std::string& art, int w, int h, bool mayBeS
     sharpenNow(key);  // a turned picture is made from the whole one
     it = bases_.find(key);
   }
+  if (it != bases_.end() && !mayBeSmall && it->second.surface &&
+      (it->second.surface->w != w || it->second.surface->h != h)) {
+    bases_.erase(it);  // a plain rectangle of a few pixels: a turned one is made from a whole one
+    it = bases_.end();
+  }
   if (it != bases_.end()) {
     it->second.lastUsed = frame_;
     return it->second;
@@ -139,8 +146,11 @@ ArtBaker::Base& ArtBaker::base(const std::string& art, int w, int h, bool mayBeS
     }
   }
   if (!b.surface) {
-    // No such art: a plain rectangle of the colour.
-    b.surface = newSurface(w, h);
+    // No such art: a plain rectangle of the colour. Where SDL draws textures
+    // and scales them, a few pixels of it drawn scaled up are the same
+    // rectangle, not a screenful of white to upload (a dim over the field).
+    const bool few = mayBeSmall && quick_ && !pictures_.blits();
+    b.surface = newSurface(few ? std::min(w, kPlainSide) : w, few ? std::min(h, kPlainSide) : h);
     if (b.surface) SDL_FillRect(b.surface.get(), nullptr, 0xffffffffu);
   }
   b.opaque = cached ? cachedOpaque : b.surface && isOpaque(b.surface.get());

@@ -29,9 +29,11 @@ Painter::Painter(SDL_Renderer* renderer, std::filesystem::path artDir,
   if (SDL_GetRendererInfo(renderer_, &info) == 0)
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   tintWhenDrawn_ = !software_;
-  // Opaque pictures in the window's own format copy as plain memory.
+  // Opaque pictures in the window's own format copy as plain memory. A GPU
+  // takes the pictures' own format as it is: converting a full-screen one
+  // pixel by pixel on its way there is a long frame on a slow phone.
   Uint32 nativeFormat = SDL_PIXELFORMAT_ARGB8888;
-  if (SDL_Window* w = SDL_RenderGetWindow(renderer_))
+  if (SDL_Window* w = software_ ? SDL_RenderGetWindow(renderer_) : nullptr)
     if (const Uint32 f = SDL_GetWindowPixelFormat(w); f != SDL_PIXELFORMAT_UNKNOWN)
       nativeFormat = f;
   pictures_ = std::make_unique<Pictures>(renderer_, nativeFormat);

@@ -666,12 +666,14 @@ bool Window::step() {
     std::size_t art = painter ? painter->artRasters() : 0;
     std::size_t text = painter ? painter->textRenders() : 0;
     double start = emscripten_get_now();
+    double framed = 0, drawn = 0;  // when the engine's frame and the drawing were done
     ~LongStep() {
       const double ms = emscripten_get_now() - start;
       if (ms > 30 && painter)
-        EM_ASM({ if (typeof vortigaPage !== 'undefined') vortigaPage.longSteps.push([$0, $1, $2, $3]); },
+        EM_ASM({ if (typeof vortigaPage !== 'undefined') vortigaPage.longSteps.push([$0, $1, $2, $3, $4, $5]); },
                static_cast<double>(frame), ms, static_cast<double>(painter->artRasters() - art),
-               static_cast<double>(painter->textRenders() - text));
+               static_cast<double>(painter->textRenders() - text), framed > 0 ? framed - start : 0,
+               drawn > framed && framed > 0 ? drawn - framed : 0);
     }
   } longStep{painter_.get(), frame_};
 #endif
@@ -697,6 +699,9 @@ bool Window::step() {
   pointer_.snapshot();
   ids_.settle();
   engine_.frame(delta);
+#ifdef __EMSCRIPTEN__
+  longStep.framed = emscripten_get_now();
+#endif
   if (first) VORTIGA_MARK("frame");
   ++frame_;
   if (engine_.quitRequested()) return false;
@@ -704,6 +709,9 @@ bool Window::step() {
   view_->observe(engine_);
   if (audio_) audio_->update(engine_);
   view_->draw(engine_, &pointer_, focus_.focused());
+#ifdef __EMSCRIPTEN__
+  longStep.drawn = emscripten_get_now();
+#endif
   if (first) VORTIGA_MARK("drawn");
   SDL_RenderPresent(renderer_.get());
   if (first) {

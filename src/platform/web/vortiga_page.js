@@ -24,7 +24,9 @@ var vortigaPage = {
   // When each part of the start-up was done (performance.now), for tests.
   marks: { script: typeof performance !== 'undefined' ? performance.now() : 0 },
   mark: function (what) { vortigaPage.marks[what] = performance.now(); },
-  longSteps: [],      // [frame, milliseconds] of each frame of the game's that took over 30 ms
+  // Each frame of the game's that took over 30 ms: [frame, milliseconds, art
+  // rasterised, texts set, ms of the engine's frame, ms of the drawing].
+  longSteps: [],
 
   // --- saves ---------------------------------------------------------------
   // A write returns once it is in the page's memory; IndexedDB takes it some
@@ -216,16 +218,60 @@ var vortigaPage = {
     });
     return kept;
   },
+  // The cache goes back to IndexedDB an entry at a time, each in a task of
+  // its own when the page is idle (a write-back of the whole folder at once
+  // would clone megabytes in one task: a long frame). The entries are
+  // IDBFS's own, so the next start reads them as it reads the saves.
   syncCache: function () {
     if (!vortigaPage.started || vortigaPage.cacheDropped || vortigaPage.cacheSyncing) return;
     vortigaPage.cacheBytes = vortigaPage.pruneCache();
     vortigaPage.cacheSyncing = true;
-    IDBFS.syncfs(vortigaPage.mountOf(vortigaPage.cacheDir), false, function (err) {
+    var finish = function (err) {
       vortigaPage.cacheSyncing = false;
       vortigaPage.cacheSavedAt = performance.now();
       if (err && vortigaPage.isQuotaError(err)) vortigaPage.dropCache(function () {});
       else if (err) console.warn('vortiga: the art cache not written to IndexedDB: ' + err);
+    };
+    var mount = vortigaPage.mountOf(vortigaPage.cacheDir);
+    IDBFS.getLocalSet(mount, function (err, local) {
+      if (err) return finish(err);
+      IDBFS.getRemoteSet(mount, function (err, remote) {
+        if (err) return finish(err);
+        var changed = function (p) {
+          var r = remote.entries[p];
+          return !r || r.timestamp.getTime() !== local.entries[p].timestamp.getTime();
+        };
+        // A folder before what it holds; what went, first and in one go.
+        var put = Object.keys(local.entries).filter(changed).sort();
+        var gone = Object.keys(remote.entries).filter(function (p) { return !local.entries[p]; });
+        var next = function () {
+          if (vortigaPage.cacheDropped || (!put.length && !gone.length)) return finish(null);
+          var tx;
+          try {
+            tx = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+          } catch (e) {
+            return finish(e);
+          }
+          var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+          if (gone.length) {
+            gone.forEach(function (p) { store.delete(p); });
+            gone = [];
+          } else {
+            var p = put.shift();
+            // An entry gone since (pruned, or written anew under its name) is passed over.
+            IDBFS.loadLocalEntry(p, function (e, entry) { if (!e) store.put(entry, p); });
+          }
+          tx.oncomplete = function () { vortigaPage.whenIdle(next); };
+          tx.onabort = function () { finish(tx.error || new Error('the write was aborted')); };
+        };
+        next();
+      });
     });
+  },
+  // f, when the page has time to spare (at the latest in a second).
+  whenIdle: function (f) {
+    if (typeof requestIdleCallback === 'function') requestIdleCallback(function () { f(); }, { timeout: 1000 });
+    else setTimeout(f, 20);
   },
   dropCache: function (done) {
     vortigaPage.cacheDropped = true;

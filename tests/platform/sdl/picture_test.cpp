@@ -375,6 +375,31 @@ TEST_F(Picture, LargeArtComesSmallAtFirstThenWholeAsIfMadeAtOnce) {
   EXPECT_LT(d.mean, 0.05);
 }
 
+// Where SDL scales pictures, a plain rectangle (art with no picture) is a few
+// pixels drawn scaled up: the same rectangles, to the pixel, as made whole,
+// from a dim over the whole screen to small blocks of many colours, one turned.
+TEST_F(Picture, PlainRectanglesFromAFewPixelsAreTheRectanglesMadeWhole) {
+  build = [&](Scene& s) {
+    for (int i = 0; i < 6; ++i)
+      block(s, "Block" + std::to_string(i), {-5.0f + 2.0f * i, 0.7f * i - 2, 0},
+            {0.2f + 0.15f * i, 1 - 0.12f * i, 0.4f, i % 2 ? 1.0f : 0.6f}, i);
+    // Turned, it is made from the whole rectangle.
+    block(s, "Turned", {1, 2.5f, 0}, {0.9f, 0.3f, 0.3f, 1}, 7)
+        .transform()
+        .setRotation(Quat::fromAngleZ(0.5f));
+    panel(s, "Dim", UiRect{{0.5f, 0.5f}, {0, 0}, {1280, 720}, 5}, {0.05f, 0.05f, 0.1f, 0.55f});
+    panel(s, "Bar", UiRect{{0.3f, 0.8f}, {0, 0}, {301, 13}, 6}, {1, 0.6f, 0.1f, 1});
+  };
+  OffscreenView quick(1000, 700), whole(1000, 700);
+  ASSERT_TRUE(quick.ok() && whole.ok());
+  quick.drawWithSdl();
+  whole.drawWithSdl();
+  quick.makeArtQuick();
+  startBoth(quick, whole);
+  frameBoth(quick, whole);
+  EXPECT_EQ(differing(quick, whole, 1000, 700), 0);
+}
+
 // On a GPU a plain colour is laid on at paint time, not baked: the same
 // picture within a few levels, for sprites of many colours and alphas, a
 // mirrored one, a see-through shade whose alpha changes each frame, a
