@@ -32,8 +32,25 @@ void score::onUpdate() {
 }
 
 void score::AddCount(int i) {
+  const int was = count;
   count += i;
   if (!Text) return;
+  // Most frames add a point or two to what the label shows from the frame
+  // before: the last digits are counted up in place, carrying as far as they
+  // must (the ten digits hold any count an int takes).
+  if (i > 0 && i < 10 && was >= 0 && count > was && shownCount_ == was &&
+      Text->revision == shownRevision_ && Text->text.size() == 10) {
+    char* d = Text->text.data() + 9;
+    int add = i;
+    for (; add != 0; --d) {
+      const int v = (*d - '0') + add;
+      *d = static_cast<char>('0' + v % 10);
+      add = v / 10;
+    }
+    shownRevision_ = ++Text->revision;
+    shownCount_ = count;
+    return;
+  }
   // The "D10" format: at least ten digits, padded with zeros, after the sign.
   // Written by hand: this runs every frame, and the text fits without allocation.
   char digits[12];  // a sign and ten digits at most
@@ -47,6 +64,8 @@ void score::AddCount(int i) {
   while (end - p < 10) *--p = '0';
   if (count < 0) *--p = '-';
   Text->setText(std::string_view(p, static_cast<std::size_t>(end - p)));
+  shownCount_ = count;
+  shownRevision_ = Text->revision;
 }
 
 void score::Pause() {

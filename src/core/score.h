@@ -36,6 +36,11 @@ class score : public Behaviour {
 
   Routine AfterBonusExp();
 
+ private:
+  // The count the label was last given and its revision then (see AddCount).
+  int shownCount_ = -1;
+  std::uint64_t shownRevision_ = 0;
+
   VORTIGA_FIELDS(score, count, bestscore, bonusScore, isPaused, maxValue, Text)
 };
 

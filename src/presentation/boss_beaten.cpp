@@ -15,11 +15,11 @@ void show(GameObject* o, bool on, const char* flag = nullptr) {
 void BossBeaten::onUpdate() {
   const GameObject* b = body.get();
   const bool there = b && b->activeInHierarchy();
-  const bool on = there && b->animator() && b->animator()->getBool("active");
-  const double now = scene().time().unscaledTime;
+  const bool on = there && active_.read(b->animator());
   if (wasOn_ && !on && there) {
     ++beaten;
-    beatenAt_ = now;
+    beatenAt_ = scene().time().unscaledTime;
+    down_ = false;
     if (GameObject* p = burst.get()) {
       p->transform().setPosition(b->transform().position());
       show(p, true, "burst");
@@ -28,10 +28,13 @@ void BossBeaten::onUpdate() {
     playAudio(sound.get());
   }
   wasOn_ = on;
-  const double since = beatenAt_ < 0 ? 1e9 : now - beatenAt_;
+  // Once the burst and the banner are down, they stay so till the next boss is beaten.
+  if (down_) return;
+  const double since = beatenAt_ < 0 ? 1e9 : scene().time().unscaledTime - beatenAt_;
   if (since >= burstSeconds) show(burst.get(), false, "burst");
   // A new run takes the banner away with the boss.
   if (since >= bannerSeconds || !there) show(banner.get(), false);
+  down_ = since >= burstSeconds && since >= bannerSeconds;
 }
 
 }  // namespace vortiga

@@ -26,7 +26,9 @@ class BossBeaten : public Behaviour {
 
  private:
   bool wasOn_ = false;
+  FlagWatch active_{"active"};
   double beatenAt_ = -1;  // unscaled clock
+  bool down_ = false;     // the burst and the banner were taken down after the last beaten boss
 
   VORTIGA_FIELDS(BossBeaten, beaten)
 };

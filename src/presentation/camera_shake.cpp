@@ -11,8 +11,7 @@ void CameraShake::onStart() {
 }
 
 bool CameraShake::shaking() const {
-  const Animator* a = gameObject().animator();
-  return a && a->getBool("shake");
+  return shake_.read(gameObject().animator());
 }
 
 void CameraShake::onUpdate() {

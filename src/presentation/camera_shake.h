@@ -27,6 +27,7 @@ class CameraShake : public Behaviour {
  private:
   double tremorAt_ = NAN;  // the clock the tremor below was worked out for
   Vec2 tremor_;            // the two sines at that clock
+  mutable FlagWatch shake_{"shake"};
 
   Vec3 cameraPosition() const;
 

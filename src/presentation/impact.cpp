@@ -34,27 +34,32 @@ void Impact::showFaces(bool hurtFaces) {
 void Impact::onUpdate() {
   const GameObject* c = cloud.get();
   const Animator* a = c ? c->animator() : nullptr;
-  const bool dying = a && a->getBool("isDie");
-  const bool nowHurt = dying || (a && a->getBool("isHit"));
+  const bool dying = isDie_.read(a);
+  const bool nowHurt = dying || isHit_.read(a);
   if (nowHurt != hurt) {
     hurt = nowHurt;
     showFaces(hurt);
   }
+  if (!dying) {
+    deathAt = -1;
+    // Once the burst and the flash are down, they stay so till the next death.
+    if (down_) return;
+  }
   const double now = scene().time().unscaledTime;
   if (dying && deathAt < 0) {
     deathAt = now;
+    down_ = false;
     if (GameObject* b = burst.get(); b && c) {
       b->transform().setPosition(c->transform().position());
       show(b, true, "burst");
     }
     show(flash.get(), !scene().engine().reducedMotion, "flash");
     playAudio(burstSound.get());
-  } else if (!dying) {
-    deathAt = -1;
   }
   const double since = deathAt < 0 ? 1e9 : now - deathAt;
   if (since >= burstSeconds) show(burst.get(), false, "burst");
   if (since >= flashSeconds) show(flash.get(), false, "flash");
+  down_ = since >= burstSeconds && since >= flashSeconds;
 }
 
 }  // namespace vortiga

@@ -35,6 +35,8 @@ class Impact : public Behaviour {
  private:
   void showFaces(bool hurtFaces);
   std::vector<std::string> calmArt_;
+  FlagWatch isDie_{"isDie"}, isHit_{"isHit"};
+  bool down_ = false;  // the burst and the flash were taken down after the last death
 
   bool dying() const { return deathAt >= 0; }
 

@@ -12,7 +12,7 @@ bool SkillButtonView::ready() const {
 void SkillButtonView::onUpdate() {
   const bool r = ready();
   if (UiImage* img = gameObject().image()) img->color = r ? readyColor : waitingColor;
-  setAnimationFlag(&gameObject(), "turn", r);
+  turn_.write(gameObject().animator(), r);
 }
 
 }  // namespace vortiga

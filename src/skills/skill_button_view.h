@@ -21,6 +21,9 @@ class SkillButtonView : public Behaviour {
 
   bool ready() const;
 
+ private:
+  FlagWatch turn_{"turn"};
+
   VORTIGA_FIELDS(SkillButtonView, progress, ready)
 };
 

@@ -67,6 +67,38 @@ TEST_F(Score, ShowsAtLeastTenDigits) {
   }
 }
 
+// Frame after frame the label's digits are counted up where they stand; a
+// label written meanwhile by something else, or a count set by hand, is
+// written whole again.
+TEST_F(Score, CountingOnFromTheShownTextCarriesAndMeetsAnyOtherWrite) {
+  open();
+  struct Case {
+    int from, add;
+    const char* text;
+  } cases[] = {{8, 1, "0000000009"},
+               {9, 1, "0000000010"},
+               {99998, 2, "0000100000"},
+               {999999999, 1, "1000000000"},
+               {2147483645, 2, "2147483647"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    points().count = c.from;
+    points().AddCount(0);  // the label shows `from`
+    const auto revision = h.find("Score")->label()->revision;
+    points().AddCount(c.add);
+    EXPECT_EQ(shown(), c.text);
+    EXPECT_GT(h.find("Score")->label()->revision, revision);
+  }
+  points().count = 41;
+  points().AddCount(1);
+  h.find("Score")->label()->setText("paused");
+  points().AddCount(1);
+  EXPECT_EQ(shown(), "0000000043");
+  points().count = 500;  // the label still shows 43
+  points().AddCount(1);
+  EXPECT_EQ(shown(), "0000000501");
+}
+
 TEST_F(Score, ABonusDoublesThePointsAndTheFirstToEndClearsIt) {
   open();
   points().BonusScore();

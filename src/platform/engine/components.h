@@ -147,11 +147,19 @@ class AnimatorFlags {
   }
   void set(std::string_view name, bool v) {
     const std::size_t i = indexOf(name);
-    if (i < entries_.size())
+    if (i < entries_.size()) {
+      if (entries_[i].second == v) return;
       entries_[i].second = v;
-    else
+    } else {
       entries_.emplace_back(std::string(name), v);
+    }
+    stamp_ = ++lastStamp;
   }
+  // Changes with every flag that is added or takes another value, to a number
+  // no other flags of the process had: one that reads a flag every frame (see
+  // FlagWatch) looks its name up again only after a change. Flags never set
+  // keep 0, and read as none.
+  std::uint64_t stamp() const { return stamp_; }
 
  private:
   // Compared here, a character at a time: the names are a few letters long.
@@ -168,6 +176,8 @@ class AnimatorFlags {
     return true;
   }
   std::vector<std::pair<std::string, bool>> entries_;
+  std::uint64_t stamp_ = 0;
+  inline static std::uint64_t lastStamp = 0;
 };
 
 // Animation flags by name. `hasController` says the animation is set up
@@ -180,6 +190,38 @@ struct Animator {
     const bool* f = flags.find(name);
     return f && *f;
   }
+};
+
+// One animation flag that a behaviour reads or sets every frame: the value
+// kept from the last read or set while the flags are as they were then, so
+// the frame costs a compare rather than a lookup by name.
+class FlagWatch {
+ public:
+  explicit FlagWatch(const char* name) : name_(name) {}
+  // The flag of `a` (false for none, or no animator).
+  bool read(const Animator* a) {
+    if (!a) return false;
+    if (a != animator_ || a->flags.stamp() != stamp_) {
+      animator_ = a;
+      stamp_ = a->flags.stamp();
+      value_ = a->getBool(name_);
+    }
+    return value_;
+  }
+  // Sets the flag of `a` (if any) to `v`.
+  void write(Animator* a, bool v) {
+    if (!a || (a == animator_ && a->flags.stamp() == stamp_ && v == value_)) return;
+    a->setBool(name_, v);
+    animator_ = a;
+    stamp_ = a->flags.stamp();
+    value_ = v;
+  }
+
+ private:
+  const char* name_;
+  const Animator* animator_ = nullptr;
+  std::uint64_t stamp_ = 0;
+  bool value_ = false;
 };
 
 // An audio player: a clip, a volume and whether it is playing. The backend

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -566,6 +567,48 @@ TEST(Widgets, SliderAndFillStayInTheirRange) {
     EXPECT_GE(image.fillAmount(), 0.0f) << f;
     EXPECT_LE(image.fillAmount(), 1.0f) << f;
   }
+}
+
+// A watch reads a flag again after any change of its animator's flags, and
+// for any other animator, also one made where an old one was.
+TEST(Widgets, AFlagWatchSeesEveryChangeAndEveryOtherAnimator) {
+  std::optional<Animator> a{std::in_place};
+  FlagWatch dying("isDie");
+  EXPECT_FALSE(dying.read(&*a));
+  EXPECT_FALSE(dying.read(nullptr));
+  a->setBool("isHit", true);
+  EXPECT_FALSE(dying.read(&*a));
+  a->setBool("isDie", true);
+  EXPECT_TRUE(dying.read(&*a));
+  a->setBool("isDie", true);
+  EXPECT_TRUE(dying.read(&*a));
+  a->setBool("isDie", false);
+  EXPECT_FALSE(dying.read(&*a));
+  Animator other;
+  other.setBool("isDie", true);
+  EXPECT_TRUE(dying.read(&other));
+  EXPECT_FALSE(dying.read(&*a));
+  a->setBool("isDie", true);
+  EXPECT_TRUE(dying.read(&*a));
+  a.emplace();  // the same place, flags never set
+  EXPECT_FALSE(dying.read(&*a));
+  a.emplace();
+  a->setBool("isDie", true);
+  EXPECT_TRUE(dying.read(&*a));
+  Animator copy = other;
+  EXPECT_TRUE(dying.read(&copy));
+
+  // Setting through a watch: a flag set otherwise meanwhile is set again.
+  FlagWatch turn("turn");
+  Animator button;
+  turn.write(&button, true);
+  EXPECT_TRUE(button.getBool("turn"));
+  button.setBool("turn", false);
+  turn.write(&button, true);
+  EXPECT_TRUE(button.getBool("turn"));
+  turn.write(&button, false);
+  EXPECT_FALSE(button.getBool("turn"));
+  turn.write(nullptr, true);
 }
 
 class PhysicsTest : public EngineTest {
