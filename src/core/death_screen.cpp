@@ -45,15 +45,24 @@ void DeathScreen::onUpdate() {
   GameObject* d = dim.get();
   if (d && d->activeSelf() != on) d->setActive(on);
   if (on != covering_) hideCovered(on);
-  if (!on) return;
+  if (!on) {
+    laidOut_ = false;
+    return;
+  }
   const score* s = scoreScript.get();
   const int points = s ? s->count : 0;
   const int best = s ? std::max(s->bestscore, points) : 0;
+  GameObject* key = keyButton.get();
+  const bool withKey = key && key->activeInHierarchy();
+  // The labels and the row are the screen's alone: set again only when what they show changed.
+  if (laidOut_ && points == shownPoints_ && best == shownBest_ && withKey == shownKey_) return;
+  laidOut_ = true;
+  shownPoints_ = points;
+  shownBest_ = best;
+  shownKey_ = withKey;
   showNumber(runScore.get(), points);
   showNumber(bestScore.get(), best);
   // Centred in a row: three buttons, or two while the key is not offered.
-  GameObject* key = keyButton.get();
-  const bool withKey = key && key->activeInHierarchy();
   GameObject* row[] = {againButton.get(), exitButton.get(), withKey ? key : nullptr};
   const int n = withKey ? 3 : 2;
   for (int i = 0; i < n; ++i)

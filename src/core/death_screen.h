@@ -35,6 +35,10 @@ class DeathScreen : public Behaviour {
   void hideCovered(bool hide);
   bool covering_ = false;
   std::vector<float> alphas_;  // of each hidden piece's picture and label, as authored
+  // What the labels and the row of buttons show since the screen came up.
+  bool laidOut_ = false;
+  int shownPoints_ = 0, shownBest_ = 0;
+  bool shownKey_ = false;
 
   VORTIGA_FIELDS(DeathScreen, shown, scoreScript)
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Shows the cloud's health and its freeze on the screen: one drop per half of
 // health, dimmed once lost, and a snowflake while the cloud is held in ice.
+#include <cmath>
 #include <vector>
 
 #include "platform/engine/behaviour.h"
@@ -22,6 +23,12 @@ class HealthView : public Behaviour {
   Color lost{0.35f, 0.4f, 0.5f, 0.35f};
 
   void onUpdate() override;
+
+ private:
+  // What the drops and the snowflake show (NaN before the first frame: equal to nothing).
+  float shownHp_ = NAN;
+  int shownState_ = -1;
+  std::size_t shownDrops_ = 0;
 
   VORTIGA_FIELDS(HealthView, controller)
 };

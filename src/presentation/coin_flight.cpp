@@ -38,6 +38,7 @@ void CoinFlight::cancel() {
 }
 
 void CoinFlight::launch(int amount, double now) {
+  grounded_ = false;
   const GameObject* from = source.get();
   const GameObject* to = target.get();
   const Screen& screen = scene().screen();
@@ -73,9 +74,11 @@ void CoinFlight::onUpdate() {
   if (flights_.size() != pieces.size()) flights_.assign(pieces.size(), Flight{});
   const int balance = c->coins.GetValue();
   if (shown < 0) showCount(balance);
-  const int flying = inFlight();
   // Most frames: nothing in the air, nothing new to send up.
-  if (flying == 0 && balance == shown) return;
+  if (grounded_ && balance == shown) return;
+  const int flying = inFlight();
+  grounded_ = flying == 0;
+  if (grounded_ && balance == shown) return;
   const double now = scene().time().unscaledTime;
   const int expected = shown + flying;
   if (balance < expected) {

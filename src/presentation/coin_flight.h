@@ -45,6 +45,7 @@ class CoinFlight : public Behaviour {
   void launch(int amount, double now);
   void cancel();
   std::vector<Flight> flights_;
+  bool grounded_ = false;  // none of flights_ carries coins (only launch() sends any up)
 
   VORTIGA_FIELDS(CoinFlight, shown, inFlight)
 };

@@ -30,16 +30,32 @@ void RunSummary::NewRun() {
 
 void RunSummary::onUpdate() {
   const DeathScreen* d = screen.get();
-  if (!d || !d->shown()) return;
+  if (!d || !d->shown()) {
+    laidOut_ = false;
+    return;
+  }
   const score* s = scoreScript.get();
   const bool beaten = s && s->count > s->bestscore;
-  if (GameObject* b = newBest.get(); b && b->activeSelf() != beaten) b->setActive(beaten);
   const Coins* c = coins.get();
   const int found = c ? c->coins.GetValue() - coinsAtStart : 0;
+  const level* l = levelScript.get();
+  const int lvl = l ? l->lvl : 0;
+  const exp* e = experience.get();
+  const float fill = e ? e->expCount : 0.0f;
+  // Its pieces are the summary's alone: set again only when what they show changed.
+  if (laidOut_ && beaten == shownBeaten_ && found == shownFound_ && lvl == shownLevel_ &&
+      fill == shownFill_)
+    return;
+  laidOut_ = true;
+  shownBeaten_ = beaten;
+  shownFound_ = found;
+  shownLevel_ = lvl;
+  shownFill_ = fill;
+  if (GameObject* b = newBest.get(); b && b->activeSelf() != beaten) b->setActive(beaten);
   setNumber(runCoins.get(), found, found >= 0 ? "+" : "");
-  if (const level* l = levelScript.get()) setNumber(levelText.get(), l->lvl);
+  if (l) setNumber(levelText.get(), lvl);
   if (GameObject* bar = levelBar.get(); bar && bar->image())
-    if (const exp* e = experience.get()) bar->image()->setFillAmount(e->expCount);
+    if (e) bar->image()->setFillAmount(fill);
 }
 
 }  // namespace vortiga

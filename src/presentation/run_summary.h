@@ -38,6 +38,13 @@ class RunSummary : public Behaviour {
   // Handler of AgainEvent: a new run counts its coins from here.
   void NewRun();
 
+ private:
+  // What the pieces show since the death screen came up.
+  bool laidOut_ = false;
+  bool shownBeaten_ = false;
+  int shownFound_ = 0, shownLevel_ = 0;
+  float shownFill_ = 0;
+
   VORTIGA_FIELDS(RunSummary, coinsAtStart)
 };
 

@@ -16,9 +16,15 @@ void FastStartView::onUpdate() {
   const skillFastStart* f = fastStart.get();
   const ControllerCharacter* c = controller.get();
   const bool running = f && f->running();
+  const bool shielded = c && c->isImmunity;
+  // The trail, the mark and the glow are this view's alone: set again only on a change.
+  if (shown_ && running == running_ && shielded == shielded_) return;
+  shown_ = true;
+  running_ = running;
+  shielded_ = shielded;
   showOnly(trail.get(), running);
   showOnly(mark.get(), running);
-  showOnly(immunity.get(), c && c->isImmunity);
+  showOnly(immunity.get(), shielded);
 }
 
 bool FastStartView::trailShown() const {

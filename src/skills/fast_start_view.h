@@ -26,6 +26,10 @@ class FastStartView : public Behaviour {
   bool trailShown() const;
   bool immunityShown() const;
 
+ private:
+  bool shown_ = false;  // what the last frame showed, below
+  bool running_ = false, shielded_ = false;
+
   VORTIGA_FIELDS(FastStartView, trailShown, immunityShown)
 };
 

@@ -36,5 +36,35 @@ TEST(DeathScreen, DimsTheFieldShowsTheScoresAndCentresTheButtons) {
   }
 }
 
+// The labels and the row are set again on a change while the screen shows,
+// and laid out afresh at the next death.
+TEST(DeathScreen, FollowsAChangeWhileItShowsAndLaysOutAgainAtTheNextDeath) {
+  test::Harness h;
+  h.prefs->setInt(stored_keys::keysCount, 2);
+  h.prefs->setInt(stored_keys::score, 50);
+  h.start(2);
+  h.stepSeconds(2);
+  ASSERT_TRUE(h.press("Debug"));
+  h.stepSeconds(1);
+  ASSERT_TRUE(h.find("Key")->activeInHierarchy());
+  h.find("Key")->setActive(false);
+  h.behaviour<score>()->count = 1234;
+  h.step();
+  EXPECT_EQ(h.find("RunScore")->label()->text, "1234");
+  EXPECT_EQ(h.find("BestScore")->label()->text, "1234");
+  EXPECT_EQ(h.find("Again")->uiRect()->offset.x, -160);
+  EXPECT_EQ(h.find("Exit")->uiRect()->offset.x, 160);
+  ASSERT_TRUE(h.press("Again"));
+  h.step(2);
+  h.find("Again")->uiRect()->offset.x = 999;
+  h.find("RunScore")->label()->setText("stale");
+  ASSERT_TRUE(h.press("Debug"));
+  h.stepSeconds(1);
+  ASSERT_TRUE(h.find("DeathDim")->activeInHierarchy());
+  EXPECT_EQ(h.find("RunScore")->label()->text, std::to_string(h.behaviour<score>()->count));
+  EXPECT_EQ(h.find("Again")->uiRect()->offset.x,
+            h.find("Key")->activeInHierarchy() ? -320 : -160);
+}
+
 }  // namespace
 }  // namespace vortiga
