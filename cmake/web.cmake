@@ -89,9 +89,11 @@ function(vortiga_web_executable target)
   else()
     # SDL's audio needs two functions of the runtime ($autoResumeAudioContext
     # and $dynCall, listed in a file since make would eat the dollars), or the
-    # page throws when sound starts.
+    # page throws when sound starts. SDL's renderer uses no WebGL extension:
+    # none is turned on (each is a wait on the GPU process before the first
+    # picture).
     list(APPEND flags -sENVIRONMENT=web "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/src/platform/web/library_funcs.json"
-      -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','UTF8ToString']"
+      -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','UTF8ToString']"
       "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/vortiga_page.js"
       "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/art@/assets/art"
       "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/locale@/assets/locale")

@@ -60,12 +60,15 @@ export EM_NODE_JS_FLAGS=--no-experimental-fetch
 jobs=${VORTIGA_JOBS:-6}
 
 cache=${VORTIGA_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vortiga/web}
-prefix=$cache/prefix
-mkdir -p "$cache" "$prefix/include" "$prefix/lib"
 
-# What the libraries are built with; a change to it builds them anew.
+# What the libraries are built with; a change to it builds them anew. Each
+# recipe builds into a folder of its own, so checkouts on different recipes
+# share the sources but do not build over each other's libraries.
 recipe=$(sed -n '/^# --- libraries ---$/,/^# --- end of libraries ---$/p' "$0" | sha256sum | cut -c1-16)
 recipe="$recipe-$(dpkg-query -W -f='${Version}' emscripten)"
+work=$cache/libs-$recipe
+prefix=$work/prefix
+mkdir -p "$cache" "$prefix/include" "$prefix/lib"
 
 # --- libraries ---
 fetch_sources() {
@@ -96,12 +99,13 @@ srcdir() { find "$cache/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" |
 emcmake_build() {  # NAME SOURCE-DIR CMAKE-ARGS...
   local name=$1 dir=$2
   shift 2
-  emcmake cmake -S "$dir" -B "$cache/build/$name" -DCMAKE_BUILD_TYPE=Release \
+  emcmake cmake -S "$dir" -B "$work/build/$name" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
-    -DCMAKE_C_FLAGS="-O2" -DCMAKE_CXX_FLAGS="-O2" "$@" >"$cache/build-$name.log" 2>&1 &&
-    cmake --build "$cache/build/$name" -j"$jobs" >>"$cache/build-$name.log" 2>&1 &&
-    cmake --install "$cache/build/$name" >>"$cache/build-$name.log" 2>&1 ||
-    { tail -n 40 "$cache/build-$name.log" >&2; echo "build-web: $name did not build" >&2; exit 1; }
+    -DCMAKE_C_FLAGS_RELEASE="${opt:--O3} -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="${opt:--O3} -DNDEBUG" \
+    "$@" >"$work/build-$name.log" 2>&1 &&
+    cmake --build "$work/build/$name" -j"$jobs" >>"$work/build-$name.log" 2>&1 &&
+    cmake --install "$work/build/$name" >>"$work/build-$name.log" 2>&1 ||
+    { tail -n 40 "$work/build-$name.log" >&2; echo "build-web: $name did not build" >&2; exit 1; }
 }
 
 build_sqlite3() {
@@ -110,29 +114,36 @@ build_sqlite3() {
   # has no shared memory for a write-ahead log.
   local s
   s=$(srcdir sqlite3)
-  mkdir -p "$cache/build/sqlite3"
-  (cd "$cache/build/sqlite3" && "$s/configure" --disable-tcl >"$cache/build-sqlite3.log" 2>&1 &&
-    make -j"$jobs" sqlite3.c >>"$cache/build-sqlite3.log" 2>&1 &&
-    emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_WAL \
-      -c sqlite3.c -o sqlite3.o >>"$cache/build-sqlite3.log" 2>&1 &&
+  mkdir -p "$work/build/sqlite3"
+  (cd "$work/build/sqlite3" && "$s/configure" --disable-tcl >"$work/build-sqlite3.log" 2>&1 &&
+    make -j"$jobs" sqlite3.c >>"$work/build-sqlite3.log" 2>&1 &&
+    emcc "$size" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_WAL \
+      -c sqlite3.c -o sqlite3.o >>"$work/build-sqlite3.log" 2>&1 &&
     emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o && cp sqlite3.h sqlite3ext.h "$prefix/include/") ||
-    { tail -n 40 "$cache/build-sqlite3.log" >&2; echo "build-web: sqlite3 did not build" >&2; exit 1; }
+    { tail -n 40 "$work/build-sqlite3.log" >&2; echo "build-web: sqlite3 did not build" >&2; exit 1; }
 }
 
 build_nettle() {
   local s
   s=$(srcdir nettle)
-  cp -a "$s" "$cache/build/nettle"
-  (cd "$cache/build/nettle" &&
+  cp -a "$s" "$work/build/nettle"
+  (cd "$work/build/nettle" &&
     emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" --disable-assembler \
       --disable-public-key --disable-shared --disable-documentation --disable-openssl \
-      >"$cache/build-nettle.log" 2>&1 &&
-    emmake make -j"$jobs" libnettle.a >>"$cache/build-nettle.log" 2>&1 &&
+      >"$work/build-nettle.log" 2>&1 &&
+    emmake make -j"$jobs" libnettle.a >>"$work/build-nettle.log" 2>&1 &&
     mkdir -p "$prefix/include/nettle" && cp libnettle.a "$prefix/lib/" && cp ./*.h "$prefix/include/nettle/") ||
-    { tail -n 40 "$cache/build-nettle.log" >&2; echo "build-web: nettle did not build" >&2; exit 1; }
+    { tail -n 40 "$work/build-nettle.log" >&2; echo "build-web: nettle did not build" >&2; exit 1; }
 }
 
+# What runs before the first picture is built for size: the browser compiles
+# each function on the main thread at its first call, and a smaller body
+# compiles sooner (SQLite's, the largest part of it, to two thirds). The
+# physics and the hashes, which run in play, are built for speed.
+size=-Os
+
 build_sdl_family() {
+  local opt=$size
   emcmake_build freetype "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON &
   local freetype=$!
@@ -157,8 +168,8 @@ wait_all() {
 }
 
 build_libraries() {
-  rm -rf "$cache/build" "$prefix"
-  mkdir -p "$cache/build" "$prefix/include" "$prefix/lib"
+  rm -rf "$work/build" "$prefix"
+  mkdir -p "$work/build" "$prefix/include" "$prefix/lib"
   echo "build-web: SDL2, SDL2_ttf with freetype, SDL2_image, box2d, sqlite3, nettle"
   # Most of the time goes into configure checks, one small link each: the
   # libraries that do not need SDL2 build beside it.
@@ -175,8 +186,13 @@ build_libraries() {
 
 if [ "$(cat "$prefix/.recipe" 2>/dev/null)" != "$recipe" ]; then
   started=$(date +%s)
-  echo "build-web: fetching Debian's source packages (once; kept in $cache)"
-  fetch_sources
+  # The sources are fetched again only when what fetches them changes.
+  fetched=$(declare -f fetch_sources | sha256sum | cut -c1-16)
+  if [ "$(cat "$cache/src/.fetched" 2>/dev/null)" != "$fetched" ]; then
+    echo "build-web: fetching Debian's source packages (once; kept in $cache)"
+    fetch_sources
+    echo "$fetched" >"$cache/src/.fetched"
+  fi
   build_libraries
   echo "$recipe" >"$prefix/.recipe"
   echo "build-web: libraries built in $(( $(date +%s) - started )) s"
