@@ -62,8 +62,7 @@ TEST(DeathScreen, FollowsAChangeWhileItShowsAndLaysOutAgainAtTheNextDeath) {
   h.stepSeconds(1);
   ASSERT_TRUE(h.find("DeathDim")->activeInHierarchy());
   EXPECT_EQ(h.find("RunScore")->label()->text, std::to_string(h.behaviour<score>()->count));
-  EXPECT_EQ(h.find("Again")->uiRect()->offset.x,
-            h.find("Key")->activeInHierarchy() ? -320 : -160);
+  EXPECT_EQ(h.find("Again")->uiRect()->offset.x, h.find("Key")->activeInHierarchy() ? -320 : -160);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -18,6 +20,21 @@ constexpr sqlite_file::Shape kShape{"prefs",
                                     " kind INTEGER NOT NULL CHECK(kind IN (0, 1, 2)),"
                                     " value)",
                                     "SELECT key, kind, value FROM prefs LIMIT 0", false, false};
+
+// The same kind and value, a float bit for bit (-0 is not 0, a NaN is itself).
+bool sameEntry(const Preferences::Entry& a, const Preferences::Entry& b) {
+  if (a.kind != b.kind || !a.fits || !b.fits) return false;
+  switch (a.kind) {
+    case Preferences::Kind::Int:
+      return a.intValue == b.intValue;
+    case Preferences::Kind::Float:
+      return std::bit_cast<std::uint32_t>(a.floatValue) ==
+             std::bit_cast<std::uint32_t>(b.floatValue);
+    case Preferences::Kind::String:
+      return a.stringValue == b.stringValue;
+  }
+  return false;
+}
 
 // A statement's step, and the statement made ready for its next use.
 int stepOnce(sqlite3_stmt* q) {
@@ -104,6 +121,14 @@ void SqlitePreferences::rollback() {
 }
 
 void SqlitePreferences::write(const Entry& e) {
+  // The cache holds what the file holds (or what waits to be written to it):
+  // a set to the value already there has nothing to write. A death's saves
+  // set many keys that did not change. It still looks at the age of the
+  // oldest write not yet synced, as a write does.
+  if (const Entry* was = find(e.key); was && sameEntry(*was, e)) {
+    syncIfDue();
+    return;
+  }
   put(e);
   file_.change(e.key, [e](sqlite_file::StoreFile& file) {
     sqlite3_stmt* q = nullptr;

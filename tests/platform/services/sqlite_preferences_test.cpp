@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/services/log.h"
@@ -55,6 +58,53 @@ TEST(StoredNumbers, ThoseTheStoreCannotHoldReadAsTheDefaultAndTheKeyStaysPresent
   }
   prefs.setInt("u32", 5);  // a write replaces it as usual
   EXPECT_EQ(prefs.getInt("u32", 7), 5);
+  EXPECT_TRUE(l.lines.empty());
+}
+
+// A set to the value the store holds writes nothing (the log does not grow);
+// any other value, kind or sign is written, and so is a value over a stored
+// number the store could not hold.
+TEST(StoredNumbers, ASetToTheHeldValueWritesNothingAndEveryOtherIsWritten) {
+  test::TempDir dir;
+  const auto path = dir.path() / "prefs.sqlite";
+  const fs::path log = path.string() + "-wal";
+  Logged l;
+  { SqlitePreferences(path, l.log).setInt("made", 1); }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES ('big', 0, 99999999999999)", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  {
+    SqlitePreferences prefs(path, l.log);
+    prefs.setInt("i", 3);
+    prefs.setFloat("f", 0.0f);
+    prefs.setString("s", "abc");
+    struct Case {
+      const char* what;
+      std::function<void()> set;
+      bool writes;
+    } cases[] = {
+        {"the same int", [&] { prefs.setInt("i", 3); }, false},
+        {"the same float", [&] { prefs.setFloat("f", 0.0f); }, false},
+        {"the same text", [&] { prefs.setString("s", "abc"); }, false},
+        {"another int", [&] { prefs.setInt("i", 4); }, true},
+        {"minus zero", [&] { prefs.setFloat("f", -0.0f); }, true},
+        {"the int as a float", [&] { prefs.setFloat("i", 4.0f); }, true},
+        {"over a number it could not hold", [&] { prefs.setInt("big", 0); }, true},
+    };
+    for (const Case& c : cases) {
+      const auto before = fs::file_size(log);
+      c.set();
+      EXPECT_EQ(fs::file_size(log) > before, c.writes) << c.what;
+    }
+  }
+  SqlitePreferences again(path, l.log);
+  EXPECT_EQ(again.getInt("big", 7), 0);
+  EXPECT_EQ(again.getFloat("i", 0), 4.0f);
+  EXPECT_TRUE(std::signbit(again.getFloat("f", 1)));
+  EXPECT_EQ(again.getString("s"), "abc");
   EXPECT_TRUE(l.lines.empty());
 }
 
