@@ -291,8 +291,18 @@ ArtBaker::Baked* ArtBaker::baked(const ArtKey& key) {
   if (pixels >= kDropBasePixels && key.angle == 0) dropOldVariants(key);
   const bool flat = key.angle == 0 && (out.opaque || pixels < kSolidSearchPixels || tintClear ||
                                        (tintOpaque && !key.flip));
-  if (flat || b.small) {
-    out.picture = bakeFlat(src, key, out.opaque);
+  // The untinted picture of one made whole in bands is the texture they went into.
+  const bool ready = b.ready && !b.small && key.rgba == 0xffffffffu && !key.flip && !key.gradient &&
+                     key.angle == 0 &&
+                     (!out.opaque || pictures_.nativeFormat() == SDL_PIXELFORMAT_ARGB8888);
+  if (ready) {
+    out.picture.texture = std::move(b.ready);
+    out.picture.opaque = out.opaque;
+    SDL_SetTextureBlendMode(out.picture.texture.get(),
+                            out.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  }
+  if (ready || flat || b.small) {
+    if (!ready) out.picture = bakeFlat(src, key, out.opaque);
     if (!out.picture) return nullptr;
     // A picture made small at first is drawn at its whole size.
     out.w = key.w;
@@ -359,7 +369,14 @@ bool ArtBaker::sharpen() {
     const std::string* svg = svgSource(key.art);
     const int rows = static_cast<int>(
         std::clamp<long long>(kBandPixels / std::max(1, key.w), 1, key.h - job.row));
-    if (!job.whole) job.whole = newSurface(key.w, key.h);  // at the first band, not sooner
+    if (!job.whole) {
+      job.whole = newSurface(key.w, key.h);  // at the first band, not sooner
+      // Each band goes to the picture's texture too: one at the end would be
+      // a screenful of pixels to upload in one frame.
+      if (!pictures_.blits())
+        job.texture.reset(SDL_CreateTexture(pictures_.renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STATIC, key.w, key.h));
+    }
     SurfacePtr band = svg && job.whole ? rasteriseBand(*svg, key.w, key.h, job.row, rows) : nullptr;
     if (!band) {
       // No band to be had of this art: the whole picture at once.
@@ -369,13 +386,17 @@ bool ArtBaker::sharpen() {
     for (int y = 0; y < rows; ++y)
       std::memcpy(pixelRow(job.whole.get(), job.row + y), pixelRow(band.get(), y),
                   static_cast<std::size_t>(key.w) * 4);
+    if (const SDL_Rect r{0, job.row, key.w, rows};
+        job.texture && SDL_UpdateTexture(job.texture.get(), &r, band->pixels, band->pitch) != 0)
+      job.texture.reset();
     job.row += rows;
     if (job.row >= key.h) {
       SurfacePtr whole = std::move(job.whole);
+      TexturePtr texture = std::move(job.texture);
       sharpening_.erase(sharpening_.begin());
       ++rasters_;
       toCache(*svg, *whole);
-      madeWhole(key, std::move(whole));
+      madeWhole(key, std::move(whole), std::move(texture));
       return true;
     }
     break;
@@ -397,7 +418,7 @@ void ArtBaker::sharpenNow(const ArtKey& key) {
   madeWhole(key, std::move(whole));
 }
 
-void ArtBaker::madeWhole(const ArtKey& key, SurfacePtr whole) {
+void ArtBaker::madeWhole(const ArtKey& key, SurfacePtr whole, TexturePtr texture) {
   // The small pictures baked from it go; the next find() bakes the whole one.
   for (auto it = baked_.begin(); it != baked_.end();) {
     const ArtKey& k = it->first;
@@ -416,6 +437,7 @@ void ArtBaker::madeWhole(const ArtKey& key, SurfacePtr whole) {
   }
   b.opaque = whole && isOpaque(whole.get());
   b.surface = std::move(whole);
+  b.ready = b.surface ? std::move(texture) : nullptr;
   b.mapped.reset();
   b.small = false;
   b.lastUsed = frame_;
@@ -439,6 +461,8 @@ void ArtBaker::sceneLoaded() {
 }
 
 void ArtBaker::forget() {
+  for (auto& [key, b] : bases_) b.ready.reset();
+  for (Sharpening& job : sharpening_) job.texture.reset();
   forgetRecent();
   baked_.clear();
   turnsOf_.clear();

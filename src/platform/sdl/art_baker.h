@@ -101,12 +101,16 @@ class ArtBaker {
     long long lastUsed = 0;
     bool kept = false;  // made ahead for a hidden picture: kept until the scene goes
     bool small = false;  // made small at first: `surface` is a third of the size
+    // Where SDL draws: the texture the bands of a picture made whole went
+    // into as they were made, for its untinted picture to take.
+    TexturePtr ready;
   };
   // A picture made small at first, made whole here a band at a time.
   struct Sharpening {
     ArtKey key;  // the base's
     SurfacePtr whole;
-    int row = 0;  // the rows above it are made
+    TexturePtr texture;  // the bands made so far, where SDL draws (see Base::ready)
+    int row = 0;         // the rows above it are made
   };
   // The pictures find() found last, by a few bits of what picks them; any
   // picture leaving baked_ clears them all.
@@ -120,7 +124,7 @@ class ArtBaker {
   // `mayBeSmall`: the picture is drawn unturned, so it may be made small at first.
   Base& base(const std::string& art, int w, int h, bool mayBeSmall = false);
   // The whole picture of a base made small takes the small one's place.
-  void madeWhole(const ArtKey& key, SurfacePtr whole);
+  void madeWhole(const ArtKey& key, SurfacePtr whole, TexturePtr texture = {});
   void sharpenNow(const ArtKey& key);
   // The art cache: a picture kept from an earlier run, and keeping one.
   SurfacePtr fromCache(const std::string& svg, int w, int h, bool& opaque,

@@ -230,9 +230,9 @@ void Painter::dropUnused() {
   text_->dropUnusedSince(old);
 }
 
-void Painter::sceneLoaded() {
+void Painter::sceneLoaded(bool again) {
   // What the new scene's first picture does not draw goes after it (see end()).
-  sceneChanged_ = true;
+  if (!again) sceneChanged_ = true;
   text_->sceneLoaded();
   art_->sceneLoaded();
 }

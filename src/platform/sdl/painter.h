@@ -59,8 +59,10 @@ class Painter {
   void begin();
   // Ends it: paints what changed (or all), and forgets textures long unused.
   void end();
-  // Drops what belongs to one scene (its labels' text).
-  void sceneLoaded();
+  // Drops what belongs to one scene (its labels' text). `again`: the scene
+  // that goes is loaded anew (a new run): its pictures are the new one's, and
+  // age as they would have rather than going after the first picture.
+  void sceneLoaded(bool again = false);
   // Drops every texture (the renderer lost them) and paints all next time.
   void forget();
   // Paints the whole picture next time, not only what changed.

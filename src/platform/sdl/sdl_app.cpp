@@ -176,6 +176,7 @@ class Window {
   SDL_Sensor* accelerometer_ = nullptr;
   ControlFocus focus_;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
+  int lastScene_ = -1;         // the build index of the scene loaded last
   bool muted_ = false;         // M: no sound until M again
   bool hasFocus_ = true;       // the window has the keyboard focus
   int stickDir_[2] = {0, 0};   // the left stick's last step across and down (-1, 0, 1)
@@ -269,7 +270,8 @@ bool Window::open() {
   view_ = std::make_unique<SceneView>(*painter_);
   VORTIGA_MARK("painter");
   engine_.onSceneLoaded = [this](Scene& scene) {
-    painter_->sceneLoaded();
+    painter_->sceneLoaded(scene.buildIndex() == lastScene_);
+    lastScene_ = scene.buildIndex();
     view_->sceneLoaded();
     pointer_.sceneLoaded();
     if (audio_) audio_->sceneLoaded();

@@ -121,6 +121,13 @@ TextCache::~TextCache() {
   if (ttfInit_) trueType().quit();
 }
 
+void TextCache::sceneLoaded() {
+  retired_.clear();
+  for (auto& [key, l] : labels_)
+    if (l.picture) retired_.push_back(std::move(l));
+  labels_.clear();
+}
+
 void TextCache::dropUnusedSince(long long old) {
   std::erase_if(labels_, [&](const auto& e) { return e.second.lastUsed < old; });
   std::erase_if(glyphs_, [&](const auto& e) { return e.second.lastUsed < old; });
@@ -256,8 +263,23 @@ TextCache::Set TextCache::text(DrawList& list, std::uint64_t key, const std::str
   if (isNumber(text)) return glyphRun(list, text, size, color, align, box);
   Label& l = labels_[key];
   l.lastUsed = frame_;
-  const bool stale =
-      !l.picture || l.text != text || l.size != size || l.rgba != rgba || l.align != align;
+  // A text that would fill its box to the edges (a longer translation, say) is
+  // set smaller, in one step, to leave a margin on both sides.
+  const float room = box.w * 0.82f;
+  bool stale = !l.picture || l.text != text || l.size != size || l.rgba != rgba || l.align != align;
+  if (stale) {
+    // The last scene's label of this text, at no cost.
+    const auto same = std::find_if(retired_.begin(), retired_.end(), [&](const Label& r) {
+      return r.text == text && r.size == size && r.rgba == rgba && r.align == align &&
+             r.room == room;
+    });
+    if (same != retired_.end()) {
+      l = std::move(*same);
+      l.lastUsed = frame_;
+      retired_.erase(same);
+      stale = false;
+    }
+  }
   if (stale && budget_ > 0 && spent_ >= budget_) {
     // This frame has set enough text: the label keeps its old text (or waits)
     // for a frame or two, so a change of language never holds up a frame.
@@ -277,10 +299,8 @@ TextCache::Set TextCache::text(DrawList& list, std::uint64_t key, const std::str
     l.size = size;
     l.rgba = rgba;
     l.align = align;
+    l.room = room;
     l.setSize = size;
-    // A text that would fill its box to the edges (a longer translation, say) is
-    // set smaller, in one step, to leave a margin on both sides.
-    const float room = box.w * 0.82f;
     const std::string name = keptName('t', text, size, rgba, align, room);
     std::uint32_t setSize = 0;
     SurfacePtr s = keptText(name, setSize);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/components.h"
 #include "platform/sdl/art_cache.h"
@@ -47,11 +48,14 @@ class TextCache {
 
   // Drops what was last drawn before the frame `old`.
   void dropUnusedSince(long long old);
-  // Drops the labels (they belong to one scene).
-  void sceneLoaded() { labels_.clear(); }
+  // The labels belong to one scene: they go, and their pictures wait until
+  // the next scene load for a label of the same text, size, colour and box
+  // to take them (the same scene again: a new run's death screen).
+  void sceneLoaded();
   // Drops every picture (their textures are lost).
   void forget() {
     labels_.clear();
+    retired_.clear();
     glyphs_.clear();
   }
   std::size_t renders() const { return renders_; }
@@ -63,6 +67,7 @@ class TextCache {
     int setSize = 0;  // the size it was set at: smaller where it was fitted to its box
     std::uint32_t rgba = 0;
     TextAlign align = TextAlign::Center;
+    float room = 0;  // the width it was fitted to
     std::uint64_t id = 0;
     Picture picture;
     int w = 0, h = 0;
@@ -100,6 +105,7 @@ class TextCache {
   std::string fontId_;  // the font file's path, size and time: what a kept text was set in
   long long frame_ = 0;
   std::unordered_map<std::uint64_t, Label> labels_;
+  std::vector<Label> retired_;  // the last scene's labels, see sceneLoaded()
   std::unordered_map<GlyphKey, Label, GlyphKeyHash> glyphs_;
   TTF_Font* font_ = nullptr;  // set to fontSize_ now
   int fontSize_ = 0;

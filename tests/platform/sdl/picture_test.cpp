@@ -214,6 +214,44 @@ TEST_F(Picture, PicturesAndTextAreMadeOnceAndAgainOnlyWhenTheyChange) {
   EXPECT_EQ(view.textRenders(), texts + 3);
 }
 
+// A scene loaded again (a new run) takes the last one's texts as they were:
+// none is set again, a label first shown a while later among them, and the
+// picture is the same; a text that changed is set.
+TEST_F(Picture, ASceneLoadedAgainSetsNoTextTheLastOneHadSet) {
+  GameObject* caption = nullptr;
+  GameObject* later = nullptr;
+  build = [&](Scene& s) {
+    caption = &s.createObject("Caption");
+    caption->setUiRect(UiRect{{0.5f, 0.9f}, {0, 0}, {400, 60}, 0});
+    caption->addLabel(TextLabel{"Paused", {1, 1, 1, 1}, 40, TextAlign::Center, 0});
+    later = &s.createObject("Later");
+    later->setUiRect(UiRect{{0.5f, 0.5f}, {0, 0}, {300, 50}, 0});
+    later->addLabel(TextLabel{"Again", {1, 0.9f, 0.3f, 1}, 32, TextAlign::Left, 0});
+    later->setActive(false);
+  };
+  start();
+  frame();
+  later->setActive(true);
+  frame();
+  const auto texts = view.textRenders();
+  EXPECT_EQ(texts, 2u);
+  std::vector<std::uint32_t> before;
+  for (int y = 0; y < 720; y += 3)
+    for (int x = 0; x < 1280; x += 3) before.push_back(view.pixel(x, y));
+  h.engine->loadScene(kTestScene);
+  for (int i = 0; i < 20; ++i) frame();
+  later->setActive(true);
+  frame();
+  EXPECT_EQ(view.textRenders(), texts);
+  std::size_t differ = 0, at = 0;
+  for (int y = 0; y < 720; y += 3)
+    for (int x = 0; x < 1280; x += 3) differ += view.pixel(x, y) != before[at++];
+  EXPECT_EQ(differ, 0u);
+  caption->label()->setText("Resume");
+  frame();
+  EXPECT_EQ(view.textRenders(), texts + 1);
+}
+
 // Painting only what changed leaves the same picture as painting everything.
 TEST_F(Picture, PaintingOnlyTheChangesGivesTheWholePicture) {
   GameObject* drop = nullptr;
