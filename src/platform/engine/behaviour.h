@@ -172,25 +172,29 @@ void Behaviour::unsubscribe(Event& event) {
 // an onUpdate of its own is updated one by one, as any other class.
 namespace detail {
 // How far ahead a crowd's walk asks for the behaviours it will update; the
-// list it walks ends with as many nulls.
+// list it walks ends with as many empty entries.
 inline constexpr std::size_t kUpdateAhead = 64;
+// A behaviour of a crowd beside its object: the walk reads the object's flags,
+// and asks for the object ahead, without going through the behaviour first.
+struct CrowdEntry {
+  Behaviour* behaviour;
+  GameObject* object;
+};
 }  // namespace detail
 
 template <class T>
 class Together {
  public:
-  // `items` ends with detail::kUpdateAhead nulls past `count`; with `ahead`
-  // the walk asks for what it reads that far ahead.
-  Together(Behaviour* const* items, std::size_t count, Scene& scene, const Time& time, bool ahead)
-      : items_(items), count_(count), scene_(scene), time_(time), ahead_(ahead) {}
+  // `items` ends with detail::kUpdateAhead empty entries past `count`.
+  Together(const detail::CrowdEntry* items, std::size_t count, Scene& scene, const Time& time)
+      : items_(items), count_(count), scene_(scene), time_(time) {}
   // Walks the crowd's behaviours whose objects are active (and not destroyed).
   class iterator {
    public:
-    iterator(Behaviour* const* at, Behaviour* const* end, bool ahead)
-        : at_(at), end_(end), ahead_(ahead) {
+    iterator(const detail::CrowdEntry* at, const detail::CrowdEntry* end) : at_(at), end_(end) {
       skip();
     }
-    T& operator*() const { return static_cast<T&>(**at_); }
+    T& operator*() const { return static_cast<T&>(*at_->behaviour); }
     iterator& operator++() {
       ++at_;
       skip();
@@ -201,37 +205,34 @@ class Together {
    private:
     void skip() {
       for (; at_ != end_; ++at_) {
-        if (ahead_) {
-          // The behaviour well ahead; its object nearer, through the behaviour read by then.
-          prefetch(at_[detail::kUpdateAhead]);
-          if (const Behaviour* next = at_[detail::kUpdateAhead / 2]) prefetch(&next->gameObject());
-        }
-        const GameObject& o = (*at_)->gameObject();
+        // What a later step reads (the empty entries past the end ask for
+        // nothing: a hint never faults).
+        prefetch(at_[detail::kUpdateAhead].behaviour);
+        prefetch(at_[detail::kUpdateAhead].object);
+        const GameObject& o = *at_->object;
         if (o.activeInHierarchy() && !o.isDestroyed()) return;
       }
     }
-    Behaviour* const* at_;
-    Behaviour* const* end_;
-    bool ahead_;
+    const detail::CrowdEntry* at_;
+    const detail::CrowdEntry* end_;
   };
-  iterator begin() const { return iterator(items_, items_ + count_, ahead_); }
-  iterator end() const { return iterator(items_ + count_, items_ + count_, false); }
+  iterator begin() const { return iterator(items_, items_ + count_); }
+  iterator end() const { return iterator(items_ + count_, items_ + count_); }
   // Every behaviour of a crowd is in this scene, and reads this clock.
   Scene& scene() const { return scene_; }
   const Time& time() const { return time_; }
 
  private:
-  Behaviour* const* items_;
+  const detail::CrowdEntry* items_;
   std::size_t count_;
   Scene& scene_;
   const Time& time_;
-  bool ahead_;
 };
 
 namespace detail {
 // How the scene hands a crowd of one group over: the class's updateTogether.
-using UpdateTogether = void (*)(Behaviour* const* items, std::size_t count, Scene& scene,
-                                const Time& time, bool ahead);
+using UpdateTogether = void (*)(const CrowdEntry* items, std::size_t count, Scene& scene,
+                                const Time& time);
 // The groups by number (0 is none), as they were first used in the process.
 inline constexpr std::size_t kMostGroups = 255;
 std::uint8_t addUpdateGroup(UpdateTogether run);
@@ -249,8 +250,8 @@ struct TogetherClass<void (*)(Together<C>)> {
 template <class C>
 std::uint8_t updateGroupOf() {
   static const std::uint8_t group = addUpdateGroup(
-      [](Behaviour* const* items, std::size_t count, Scene& scene, const Time& time, bool ahead) {
-        C::updateTogether(Together<C>(items, count, scene, time, ahead));
+      [](const CrowdEntry* items, std::size_t count, Scene& scene, const Time& time) {
+        C::updateTogether(Together<C>(items, count, scene, time));
       });
   return group;
 }
@@ -266,17 +267,12 @@ void groupUpdates(T& behaviour) {
 }
 }  // namespace detail
 
-// A behaviour's held reference to its own position: fetched from its object on
-// the first read and kept from then on.
+// A behaviour's held reference to its own position. Its object is its
+// transform (the object's first bytes), so the behaviour's pointer to its
+// object already holds it: nothing to fetch once and keep.
 class HeldPosition {
  public:
-  Transform& of(const Behaviour& b) {
-    if (!held_) held_ = &b.transform();
-    return *held_;
-  }
-
- private:
-  Transform* held_ = nullptr;
+  Transform& of(const Behaviour& b) const { return b.transform(); }
 };
 
 // Declares the class name of a behaviour for the dump.

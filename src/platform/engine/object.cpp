@@ -60,21 +60,8 @@ void Transform::setParent(GameObject* parent, bool keepWorld) {
     setRotation(worldRot);
   }
   // The body is followed as a child's, or placed as a root's, from now on.
-  if (self.physicsBody_ >= 0) self.scene_.physics().follow(self.physicsBody_, this);
+  if (self.physicsBody_ >= 0) self.physics_.follow(self.physicsBody_, this);
   self.refreshActive(self.parentChainActive());
-}
-
-void Transform::placed() {
-  GameObject& o = gameObject();
-  if (o.physicsBody_ >= 0) o.placeBody();
-}
-
-void GameObject::moveBody() {
-  scene_.physics().moveTo(physicsBody_, local_);
-}
-
-void GameObject::placeBody() {
-  scene_.physics().setPose(physicsBody_, local_, localRotation_);
 }
 
 namespace detail {
@@ -100,7 +87,8 @@ GameObject::Cold::Cold(ObjectId id, std::uint32_t handle, std::string name)
 GameObject::Cold::~Cold() = default;
 
 GameObject::GameObject(Scene& scene, ObjectId id, std::string name)
-    : scene_(scene), cold_(std::make_unique<Cold>(id, detail::acquireHandle(), std::move(name))) {}
+    : physics_(scene.physics()),
+      cold_(std::make_unique<Cold>(id, detail::acquireHandle(), std::move(name))) {}
 
 // The handle goes first: from here on no reference finds the object.
 GameObject::~GameObject() {
@@ -124,9 +112,9 @@ void GameObject::refreshActive(bool parentActive) {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   if (now)
-    scene_.onActivated(*this);
+    scene().onActivated(*this);
   else
-    scene_.onDeactivated(*this);
+    scene().onDeactivated(*this);
   // A hook may have flipped the flag back; children follow the state that holds now.
   const bool holds = activeInHierarchy_;
   // The children as they stand now (a hook may re-parent them): a few are
@@ -155,7 +143,7 @@ void GameObject::attach(std::unique_ptr<Behaviour> b) {
   if (activeInHierarchy_) {
     ref.activated_ = true;
     ref.onActivate();
-    scene_.queueStart(ref);
+    scene().queueStart(ref);
   }
 }
 
@@ -179,7 +167,7 @@ Animator& GameObject::addAnimator(Animator a) {
 }
 AudioSource& GameObject::addAudio(AudioSource a) {
   cold_->audio_ = std::make_unique<AudioSource>(std::move(a));
-  scene_.attachAudio(*this);
+  scene().attachAudio(*this);
   return *cold_->audio_;
 }
 UiRect& GameObject::setUiRect(UiRect r) {
@@ -188,7 +176,7 @@ UiRect& GameObject::setUiRect(UiRect r) {
 
 Collider& GameObject::addCollider(Collider c) {
   cold_->collider_ = std::make_unique<Collider>(std::move(c));
-  scene_.attachCollider(*this);
+  scene().attachCollider(*this);
   return *cold_->collider_;
 }
 

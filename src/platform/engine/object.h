@@ -9,6 +9,7 @@
 
 #include "platform/engine/components.h"
 #include "platform/engine/math.h"
+#include "platform/engine/physics.h"
 #include "platform/engine/slab.h"
 
 namespace vortiga {
@@ -51,9 +52,11 @@ class Transform {
  public:
   // An object at the root (most of a crowd) is where its own fields say.
   Vec3 position() const {
-    if (!parent_) [[likely]]
-      return local_;
-    return worldPosition();
+    if (parent_) [[unlikely]]
+      return worldPosition();
+    // Field by field, and the child's way kept out of line: a crowd's walk
+    // keeps the position in registers rather than going through the stack.
+    return {local_.x, local_.y, local_.z};
   }
   void setPosition(Vec3 world) {
     if (!parent_) [[likely]] {
@@ -98,7 +101,7 @@ class Transform {
   // parents move it). moved() is for a move alone, placed() for a turn too.
   void moved();
   void placed();
-  Vec3 worldPosition() const;
+  [[gnu::cold]] Vec3 worldPosition() const;
   void setWorldPosition(Vec3 world);
   Quat worldRotation() const;
   Vec3 local_;
@@ -141,7 +144,7 @@ class alignas(64) GameObject : private Transform {
 
   Transform& transform() { return *this; }
   const Transform& transform() const { return *this; }
-  Scene& scene() const { return scene_; }
+  Scene& scene() const { return physics_.scene(); }
   ObjectId id() const { return cold_->id_; }
   bool isDestroyed() const { return destroyed_; }
   // The template this object was built from, if any, and whether the pool
@@ -184,9 +187,6 @@ class alignas(64) GameObject : private Transform {
   void refreshActive(bool parentActive);
   bool parentChainActive() const;
   void attach(std::unique_ptr<Behaviour> b);
-  // Its body to where its transform is now (see Transform::moved).
-  void moveBody();
-  void placeBody();
 
   // What is read when the object comes and goes, is looked up or drawn. Made
   // with the object, from the slabs, so these too lie in the order objects are made.
@@ -218,8 +218,10 @@ class alignas(64) GameObject : private Transform {
     std::unique_ptr<UiRect> uiRect_;
   };
 
-  // The transform is the base, at the start of the line; then:
-  Scene& scene_;
+  // The transform is the base, at the start of the line; then its scene's
+  // physics (the scene is the physics' own), so that a move places its body
+  // there without a call:
+  Physics& physics_;
   std::unique_ptr<Cold> cold_;
   bool activeInHierarchy_ = false;  // becomes true when the scene first activates it
   bool destroyed_ = false;
@@ -230,7 +232,12 @@ class alignas(64) GameObject : private Transform {
 
 inline void Transform::moved() {
   GameObject& o = gameObject();
-  if (o.physicsBody_ >= 0) o.moveBody();
+  if (o.physicsBody_ >= 0) o.physics_.moveTo(o.physicsBody_, local_);
+}
+
+inline void Transform::placed() {
+  GameObject& o = gameObject();
+  if (o.physicsBody_ >= 0) o.physics_.setPose(o.physicsBody_, local_, localRotation_);
 }
 
 inline GameObject& Transform::gameObject() const {

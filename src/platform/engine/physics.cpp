@@ -19,6 +19,7 @@
 #endif
 
 #include "platform/engine/components.h"
+#include "platform/engine/object.h"
 #include "platform/engine/overlap.h"
 #include "platform/engine/prefetch.h"
 
@@ -417,7 +418,7 @@ struct Physics::Impl {
   }
 };
 
-Physics::Physics() : impl_(std::make_unique<Impl>(*this)) {}
+Physics::Physics(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>(*this)) {}
 Physics::~Physics() = default;
 
 void Physics::setLayerCollision(int a, int b, bool collide) {

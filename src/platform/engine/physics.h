@@ -13,15 +13,19 @@
 #endif
 
 #include "platform/engine/math.h"
-#include "platform/engine/object.h"
 
 namespace vortiga {
 
 struct Collider;
+struct ObjectId;
+class Scene;
+class Transform;
 
+// Seen by object.h (every object holds its scene's physics, so a move places
+// its body without a call), so it sees no object itself.
 class Physics {
  public:
-  Physics();
+  explicit Physics(Scene& scene);
   ~Physics();
   Physics(const Physics&) = delete;
   Physics& operator=(const Physics&) = delete;
@@ -29,6 +33,8 @@ class Physics {
   // Whether colliders on layers a and b touch (all pairs do by default).
   void setLayerCollision(int a, int b, bool collide);
   bool layersCollide(int a, int b) const;
+  // The scene whose colliders these are.
+  Scene& scene() const { return scene_; }
 
   int createBody(ObjectId owner, const Collider& c, Vec3 position, float angle, bool enabled);
   void destroyBody(int body);
@@ -130,6 +136,7 @@ class Physics {
   // a body come or gone, the layer matrix). A step after none finds what the
   // last one found, so it has nothing new to hand out and is skipped.
   bool changed_ = true;
+  Scene& scene_;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -18,6 +18,7 @@ Scene::Scene(Engine& engine, int buildIndex, std::string name, std::uint64_t ser
       buildIndex_(buildIndex),
       name_(std::move(name)),
       serial_(serial),
+      physics_(*this),
       routines_(&engine.time().time, &engine.time().frameCount) {
   contacts_.reserve(256);
 }
@@ -405,25 +406,19 @@ void Scene::runStarts() {
 }
 
 namespace {
-// How far ahead the walks below ask for what they will read: a crowd of
-// objects is larger than the caches, and each step of a walk reads an object
-// that the list only points to.
-constexpr std::size_t kCrowd = 64;  // a walk longer than this asks ahead
-
 // Contacts: how far ahead the callbacks' objects are asked for, and how many
-// make a crowd of them.
+// make a crowd of them (a crowd of objects is larger than the caches, and
+// each contact reads objects that it only names).
 constexpr std::size_t kContactAhead = 32;
 constexpr std::size_t kFewContacts = 16;
 }  // namespace
 
 void Scene::runUpdates() {
   if (planStale_) planUpdates();
-  // A crowd's walk asks ahead for what it will read; a small list is in the cache already.
-  const bool ahead = updates_.size() > kCrowd;
   for (const UpdateStep& step : plan_) {
     if (step.group) {
       detail::updateGroup(step.group)(planned_.data() + step.begin, step.end - step.begin, *this,
-                                      *time_, ahead);
+                                      *time_);
       continue;
     }
     Behaviour* b = updates_[step.begin];
@@ -473,14 +468,14 @@ void Scene::planUpdates() {
       std::vector<Behaviour*>& part = together_[g];
       if (part.empty()) continue;
       const auto begin = static_cast<std::uint32_t>(planned_.size());
-      planned_.insert(planned_.end(), part.begin(), part.end());
+      for (Behaviour* b : part) planned_.push_back({b, b->object_});
       plan_.push_back(
           {static_cast<std::uint8_t>(g), begin, static_cast<std::uint32_t>(planned_.size())});
       part.clear();
     }
   }
   // What a crowd's walk asks for ahead of its last ones: nothing.
-  planned_.insert(planned_.end(), detail::kUpdateAhead, nullptr);
+  planned_.insert(planned_.end(), detail::kUpdateAhead, detail::CrowdEntry{nullptr, nullptr});
 }
 
 void Scene::syncPhysics() {

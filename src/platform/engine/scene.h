@@ -155,7 +155,7 @@ class Scene {
     std::uint32_t begin, end;
   };
   std::vector<UpdateStep> plan_;
-  std::vector<Behaviour*> planned_;
+  std::vector<detail::CrowdEntry> planned_;
   bool planStale_ = true;
   std::vector<std::vector<Behaviour*>> together_;  // by group, while planning
   std::vector<GameObject*> pendingDestroy_;
