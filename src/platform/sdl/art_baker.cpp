@@ -16,10 +16,10 @@ constexpr long long kSolidSearchPixels = 200000;
 // Untinted pictures of at least this many pixels are not kept once baked (see baked()).
 constexpr long long kDropBasePixels = 200000;
 // Where pictures may be made small at first: from this many pixels, at a
-// third of their size across and down (a ninth of the rasteriser's work),
+// quarter of their size across and down (a sixteenth of the rasteriser's work),
 // then whole in bands of about this many pixels, one band a frame.
 constexpr long long kSmallFirstPixels = 200000;
-constexpr int kSmallFirstDivisor = 3;
+constexpr int kSmallFirstDivisor = 4;
 constexpr long long kBandPixels = 48000;
 // The side of a plain rectangle's picture where it may be drawn scaled up.
 constexpr int kPlainSide = 4;

@@ -74,7 +74,7 @@ class ArtBaker {
   // See Painter::prewarm (w x h in output pixels).
   bool prewarm(const std::string& art, int w, int h);
 
-  // A large picture that the art cache does not hold is made at a third of
+  // A large picture that the art cache does not hold is made at a quarter of
   // its size at first and drawn scaled up; sharpen() makes it whole a band
   // at a time, and it takes the small one's place. Only where SDL draws
   // textures (which it scales at no cost), not where the painter blits.
@@ -100,7 +100,7 @@ class ArtBaker {
     bool opaque = false;
     long long lastUsed = 0;
     bool kept = false;  // made ahead for a hidden picture: kept until the scene goes
-    bool small = false;  // made small at first: `surface` is a third of the size
+    bool small = false;  // made small at first: `surface` is a quarter of the size
     // Where SDL draws: the texture the bands of a picture made whole went
     // into as they were made, for its untinted picture to take.
     TexturePtr ready;

@@ -19,6 +19,7 @@ var vortigaPage = {
   journalSeq: 0,      // counts the journal's writes
   blocked: false,     // another tab has the game: this one waits and stores nothing
   started: false,     // the saves are read and this tab holds the lock
+  running: false,     // the game's code is ready to be called
   portrait: false,
   onWrite: null,      // for tests: called after each journal entry (once a task that wrote)
   // When each part of the start-up was done (performance.now), for tests.
@@ -289,24 +290,25 @@ var vortigaPage = {
   // Two tabs on one IndexedDB would each write back what they read at their
   // start. The tab that holds the lock plays; another says so, stores
   // nothing, and starts once the lock is free (the first tab closed).
+  // start(waited): waited is true when another tab had the lock first.
   takeLock: function (start) {
     if (typeof navigator === 'undefined' || !navigator.locks || !navigator.locks.request) {
       console.warn('vortiga: this browser has no Web Locks: a second tab is not stopped');
-      start();
+      start(false);
       return;
     }
-    var hold = function () {
-      start();
+    var hold = function (waited) {
+      start(waited);
       return new Promise(function () {});  // held for the page's life
     };
     navigator.locks.request(vortigaPage.lockName, { ifAvailable: true }, function (lock) {
-      if (lock) return hold();
+      if (lock) return hold(false);
       vortigaPage.blocked = true;
       vortigaPage.showNotice('OpenInAnotherTab', null);
       navigator.locks.request(vortigaPage.lockName, function () {
         vortigaPage.blocked = false;
         vortigaPage.hideNotice();
-        return hold();
+        return hold(true);
       });
       return null;
     });
@@ -317,7 +319,7 @@ var vortigaPage = {
   // tab that never starts it), else the one it would choose.
   language: function () {
     var code = null;
-    if (typeof Module !== 'undefined' && Module._vortiga_language && vortigaPage.started)
+    if (typeof Module !== 'undefined' && Module._vortiga_language && vortigaPage.running)
       code = UTF8ToString(Module._vortiga_language());
     if (!code) try { code = localStorage.getItem('vortiga-language'); } catch (e) {}
     if (!code) {
@@ -337,7 +339,7 @@ var vortigaPage = {
     return key;
   },
   rememberLanguage: function () {
-    if (!vortigaPage.started || typeof Module === 'undefined' || !Module._vortiga_language) return;
+    if (!vortigaPage.running || typeof Module === 'undefined' || !Module._vortiga_language) return;
     try { localStorage.setItem('vortiga-language', UTF8ToString(Module._vortiga_language())); } catch (e) {}
   },
   showNotice: function (key, picture) {
@@ -525,14 +527,27 @@ var vortigaPage = {
 
   // Before the game starts: this tab takes the lock, reads the saves and the
   // art cache from IndexedDB and puts back a journal left by the last tab.
+  // Reading stores nothing, so it goes on while the lock is asked for; a tab
+  // that had to wait for the lock reads again once it has it, since the tab
+  // before it wrote in between.
   start: function (done) {
     FS.mkdir(vortigaPage.dataDir);
     FS.mount(IDBFS, {}, vortigaPage.dataDir);
     FS.mkdir(vortigaPage.cacheDir);
     FS.mount(IDBFS, {}, vortigaPage.cacheDir);
-    var waiting = 3;
+    var readOne = function (dir, what) {
+      return new Promise(function (resolve) {
+        IDBFS.syncfs(vortigaPage.mountOf(dir), true, function (err) {
+          if (err) console.warn('vortiga: ' + what + ' not read from IndexedDB: ' + err);
+          resolve();
+        });
+      });
+    };
+    var read = function () {
+      return Promise.all([readOne(vortigaPage.dataDir, 'saves'), readOne(vortigaPage.cacheDir, 'the art cache')]);
+    };
+    var first = read();
     var settled = function () {
-      if (--waiting > 0) return;
       vortigaPage.started = true;
       vortigaPage.mark('saves');
       var replayed = vortigaPage.replayJournal();
@@ -549,18 +564,10 @@ var vortigaPage = {
       setInterval(vortigaPage.syncCache, 30000);
       done();
     };
-    vortigaPage.takeLock(function () {
+    vortigaPage.takeLock(function (waited) {
       vortigaPage.mark('lock');
-      IDBFS.syncfs(vortigaPage.mountOf(vortigaPage.dataDir), true, function (err) {
-        if (err) console.warn('vortiga: saves not read from IndexedDB: ' + err);
-        settled();
-      });
-      IDBFS.syncfs(vortigaPage.mountOf(vortigaPage.cacheDir), true, function (err) {
-        if (err) console.warn('vortiga: the art cache not read from IndexedDB: ' + err);
-        settled();
-      });
+      Promise.all([waited ? first.then(read) : first, vortigaPage.settingsRead]).then(settled);
     });
-    vortigaPage.settingsRead.then(settled);
   },
 };
 
@@ -590,16 +597,24 @@ if (typeof window !== 'undefined') {
   }
 
   Module['arguments'] = Module['arguments'] || ['--data-dir', vortigaPage.dataDir];
+  // The saves are asked of IndexedDB as soon as the script has run (the file
+  // system is there then), while the game's code is still being compiled; the
+  // game starts once both are done.
+  Module['preInit'] = [].concat(Module['preInit'] || []);
+  Module['preInit'].push(function () {
+    vortigaPage.ready = new Promise(function (resolve) { vortigaPage.start(resolve); });
+  });
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
     vortigaPage.mark('runtime');
     addRunDependency('vortiga-saves');
-    vortigaPage.start(function () {
+    vortigaPage.ready.then(function () {
       removeRunDependency('vortiga-saves');
     });
   });
   Module['onRuntimeInitialized'] = (function (next) {
     return function () {
+      vortigaPage.running = true;
       if (next) next();
       vortigaPage.checkOrientation();
       vortigaPage.registerWorker();
