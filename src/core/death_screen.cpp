@@ -47,6 +47,8 @@ void DeathScreen::onUpdate() {
   if (on != covering_) hideCovered(on);
   if (!on) {
     laidOut_ = false;
+    // Nothing more to do till the buttons come.
+    if (GameObject* a = againButton.get()) restUntilActivityOf(*a);
     return;
   }
   const score* s = scoreScript.get();

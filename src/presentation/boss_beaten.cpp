@@ -13,7 +13,7 @@ void show(GameObject* o, bool on, const char* flag = nullptr) {
 }  // namespace
 
 void BossBeaten::onUpdate() {
-  const GameObject* b = body.get();
+  GameObject* b = body.get();
   const bool there = b && b->activeInHierarchy();
   const bool on = there && active_.read(b->animator());
   if (wasOn_ && !on && there) {
@@ -28,8 +28,12 @@ void BossBeaten::onUpdate() {
     playAudio(sound.get());
   }
   wasOn_ = on;
-  // Once the burst and the banner are down, they stay so till the next boss is beaten.
-  if (down_) return;
+  // Once the burst and the banner are down, they stay so till the next boss is
+  // beaten; with no boss there, nothing changes till its body comes.
+  if (down_) {
+    if (!there && b) restUntilActivityOf(*b);
+    return;
+  }
   const double since = beatenAt_ < 0 ? 1e9 : scene().time().unscaledTime - beatenAt_;
   if (since >= burstSeconds) show(burst.get(), false, "burst");
   // A new run takes the banner away with the boss.

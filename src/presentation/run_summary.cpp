@@ -32,6 +32,8 @@ void RunSummary::onUpdate() {
   const DeathScreen* d = screen.get();
   if (!d || !d->shown()) {
     laidOut_ = false;
+    // Nothing more to do till the death screen's buttons come.
+    if (GameObject* a = d ? d->againButton.get() : nullptr) restUntilActivityOf(*a);
     return;
   }
   const score* s = scoreScript.get();

@@ -59,6 +59,10 @@ void Behaviour::dropSubscriptions() {
   }
 }
 
+void Behaviour::restUntilActivityOf(GameObject& o) {
+  scene().rest(*this, o);
+}
+
 std::uint64_t Behaviour::sceneSerial() const {
   return object_ ? object_->scene().serial() : 0;
 }

@@ -74,6 +74,18 @@ class Behaviour {
   bool isRunning(RoutineHandle handle) const;
   std::size_t routineCount() const;
 
+  // Takes the behaviour off the update walk until `o` becomes active or
+  // inactive in the hierarchy (or is destroyed), or the behaviour's own object
+  // is activated again. One that has work only while a piece of the scene
+  // shows (the death buttons, a boss) then costs the frames in between
+  // nothing, where it would look every frame and find nothing to do. It keeps
+  // its place in the start order: woken during the walk, it is still updated
+  // in that frame if its turn has not come. Call it only where the update
+  // would do nothing until that change; a behaviour updated together with its
+  // crowd (see Together) does not rest.
+  void restUntilActivityOf(GameObject& o);
+  bool resting() const { return resting_; }
+
   // Subscribes `Method` of this behaviour to `event`, as
   // event.subscribe(Handler::of<Method>(this)) does, and records it: what is
   // still subscribed is dropped right after the behaviour's onDestroy.
@@ -114,8 +126,9 @@ class Behaviour {
   bool activated_ = false;  // onActivate ran and onDeactivate has not yet: the two pair up
   bool started_ = false;
   bool startQueued_ = false;
-  bool updating_ = false;  // in the scene's list of updates
-  bool noUpdate_ = false;  // onUpdate is the empty default
+  bool updating_ = false;      // in the scene's list of updates
+  bool noUpdate_ = false;      // onUpdate is the empty default
+  bool resting_ = false;       // off the walk until woken (restUntilActivityOf)
   std::uint8_t together_ = 0;  // its class's group of updates together; 0 for none
   std::unique_ptr<std::vector<Subscription>> subscriptions_;  // made at the first subscribe
 };

@@ -207,6 +207,14 @@ class alignas(64) GameObject : private Transform {
     std::vector<GameObject*> children_;  // the transform's
     const Prefab* prefab_ = nullptr;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    // Behaviours resting until this object's activity changes (see
+    // Behaviour::restUntilActivityOf), each with its own object's handle and
+    // its generation then: one whose object is gone is passed over.
+    struct Waiter {
+      Behaviour* behaviour;
+      std::uint32_t handle, generation;
+    };
+    std::vector<Waiter> waiters_;
     std::unique_ptr<Sprite> sprite_;
     std::unique_ptr<TextLabel> label_;
     std::unique_ptr<UiImage> image_;

@@ -149,6 +149,8 @@ void Scene::runAudio() {
 // --- activation -----------------------------------------------------------------
 
 void Scene::onActivated(GameObject& o) {
+  wakeWaiters(o);
+  for (const auto& b : o.cold_->behaviours_) wake(*b);
   if (o.physicsBody_ >= 0) {
     physics_.setPose(o.physicsBody_, o.transform().position(), o.transform().rotation());
     physics_.setEnabled(o.physicsBody_, true);
@@ -166,6 +168,7 @@ void Scene::onActivated(GameObject& o) {
 }
 
 void Scene::onDeactivated(GameObject& o) {
+  wakeWaiters(o);
   if (o.physicsBody_ >= 0) physics_.setEnabled(o.physicsBody_, false);
   for (std::size_t i = 0; i < o.cold_->behaviours_.size(); ++i) {
     Behaviour& b = *o.cold_->behaviours_[i];
@@ -286,6 +289,7 @@ void Scene::destroyNow(GameObject& o) {
     o.activeInHierarchy_ = false;
     onDeactivated(o);
   }
+  wakeWaiters(o);
   for (auto& b : o.cold_->behaviours_) {
     if (b->created_) b->onDestroy();
     b->dropSubscriptions();
@@ -415,34 +419,84 @@ constexpr std::size_t kFewContacts = 16;
 
 void Scene::runUpdates() {
   if (planStale_) planUpdates();
-  for (const UpdateStep& step : plan_) {
-    if (step.group) {
-      detail::updateGroup(step.group)(planned_.data() + step.begin, step.end - step.begin, *this,
-                                      *time_);
-      continue;
+  // The lists the plan points into keep their size while the walk goes (see
+  // planUpdates): where they are is read here, not again after every update,
+  // which the compiler would have to assume might have moved them.
+  Behaviour** const entries = updates_.data();
+  const detail::CrowdEntry* planned = planned_.data();
+  const Time& time = *time_;
+  walking_ = true;
+  struct Walked {
+    bool& walking;
+    ~Walked() { walking = false; }
+  } walked{walking_};
+  const UpdateStep* step = plan_.data();
+  const UpdateStep* end = step + plan_.size();
+  while (step != end) {
+    const UpdateStep& now = *step++;
+    if (now.group) {
+      detail::updateGroup(now.group)(planned + now.begin, now.end - now.begin, *this, time);
+    } else if (Behaviour* const b = entries[now.begin];
+               b && b->object_->activeInHierarchy_ && !b->object_->destroyed_) {
+      b->onUpdate();
+      // The empty default says so: the behaviour has nothing to do in a frame.
+      // The entry may have gone meanwhile (an update can destroy what it updates).
+      if (b->noUpdate_ && entries[now.begin] == b) {
+        entries[now.begin] = nullptr;
+        b->updating_ = false;
+        updatesDirty_ = true;
+        planStale_ = true;
+      }
     }
-    Behaviour* b = updates_[step.begin];
-    if (!b || !b->object_->activeInHierarchy_ || b->object_->destroyed_) continue;
-    b->onUpdate();
-    // The empty default says so: the behaviour has nothing to do in a frame.
-    // The entry may have gone meanwhile (an update can destroy what it updates).
-    if (b->noUpdate_ && updates_[step.begin] == b) {
-      updates_[step.begin] = nullptr;
-      b->updating_ = false;
-      updatesDirty_ = true;
-      planStale_ = true;
-    }
+    if (!wokeInWalk_) continue;
+    // A resting behaviour was woken: planned again, the walk goes on with the
+    // steps after this one, the woken among them.
+    wokeInWalk_ = false;
+    const UpdateStep done = now;
+    planUpdates();
+    planned = planned_.data();
+    step = plan_.data();
+    end = step + plan_.size();
+    while (step != end && (step->at < done.at || (step->at == done.at && step->group <= done.group)))
+      ++step;
   }
 }
 
+void Scene::rest(Behaviour& b, GameObject& o) {
+  if (b.together_ || b.resting_ || !b.updating_ || &o.scene() != this || o.destroyed_) return;
+  b.resting_ = true;
+  planStale_ = true;
+  const std::uint32_t handle = b.object_->cold_->handle_;
+  auto& waiters = o.cold_->waiters_;
+  for (const auto& w : waiters)
+    if (w.behaviour == &b && w.handle == handle) return;
+  waiters.push_back({&b, handle, detail::handleGeneration(handle)});
+}
+
+void Scene::wake(Behaviour& b) {
+  if (!b.resting_) return;
+  b.resting_ = false;
+  planStale_ = true;
+  if (walking_) wokeInWalk_ = true;
+}
+
+void Scene::wakeWaiters(GameObject& o) {
+  if (o.cold_->waiters_.empty()) return;
+  const auto waiters = std::move(o.cold_->waiters_);
+  o.cold_->waiters_.clear();
+  for (const auto& w : waiters)
+    if (detail::handleGeneration(w.handle) == w.generation) wake(*w.behaviour);
+}
+
 // The walk of the update list, made again when the list changes (a start, an
-// entry gone): each behaviour updated one by one is a step of its own; each
+// entry gone, a behaviour resting or woken): each behaviour updated one by one
+// is a step of its own (none for one that rests); each
 // run of behaviours updated together (see Together) that lie next to each
 // other in the list is cut into parts of a few hundred, so that what a part's
 // classes read of it is still in the cache when the next class reads its
 // share, and each part is a step for each of its classes, its behaviours in
-// start order. No update changes the list while the walk goes (the starts
-// come before it, and what goes is taken out after it).
+// start order. No update changes the list's size while the walk goes (the
+// starts come before it, and what goes is taken out after it).
 void Scene::planUpdates() {
   constexpr std::size_t kPart = 256;
   planStale_ = false;
@@ -453,10 +507,12 @@ void Scene::planUpdates() {
   for (std::size_t i = 0; i < n;) {
     const Behaviour* first = updates_[i];
     if (!first || !first->together_) {
-      if (first) plan_.push_back({0, static_cast<std::uint32_t>(i), 0});
+      const auto at = static_cast<std::uint32_t>(i);
+      if (first && !first->resting_) plan_.push_back({0, at, 0, at});
       ++i;
       continue;
     }
+    const auto at = static_cast<std::uint32_t>(i);
     for (std::size_t taken = 0; i < n && taken < kPart; ++i) {
       Behaviour* b = updates_[i];
       if (!b) continue;
@@ -470,7 +526,7 @@ void Scene::planUpdates() {
       const auto begin = static_cast<std::uint32_t>(planned_.size());
       for (Behaviour* b : part) planned_.push_back({b, b->object_});
       plan_.push_back(
-          {static_cast<std::uint8_t>(g), begin, static_cast<std::uint32_t>(planned_.size())});
+          {static_cast<std::uint8_t>(g), begin, static_cast<std::uint32_t>(planned_.size()), at});
       part.clear();
     }
   }

@@ -116,6 +116,10 @@ class Scene {
   void createHooks(GameObject& o);
   void destroyNow(GameObject& o);
   void planUpdates();
+  // See Behaviour::restUntilActivityOf.
+  void rest(Behaviour& b, GameObject& o);
+  void wake(Behaviour& b);
+  void wakeWaiters(GameObject& o);
   void syncPhysics();
   void prefetchContacts(std::size_t i) const;
   void attachCollider(GameObject& o);
@@ -149,14 +153,18 @@ class Scene {
   bool updatesDirty_ = false;
   // How the update list is walked (see planUpdates): a step is one entry of
   // the list updated on its own (group 0, `begin` its index), or behaviours
-  // of one group updated together, planned_[begin, end).
+  // of one group updated together, planned_[begin, end). `at` is where in
+  // the list its entry or its part begins: the steps go by (at, group).
   struct UpdateStep {
     std::uint8_t group;
     std::uint32_t begin, end;
+    std::uint32_t at;
   };
   std::vector<UpdateStep> plan_;
   std::vector<detail::CrowdEntry> planned_;
   bool planStale_ = true;
+  bool walking_ = false;     // runUpdates is under way
+  bool wokeInWalk_ = false;  // a behaviour was woken meanwhile: the walk takes it in
   std::vector<std::vector<Behaviour*>> together_;  // by group, while planning
   std::vector<GameObject*> pendingDestroy_;
   std::vector<GameObject*> colliders_;

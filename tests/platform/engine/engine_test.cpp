@@ -348,6 +348,102 @@ TEST_F(EngineTest, BehavioursWithNothingToUpdateLeaveTheWalkAndTheRestKeepTheirO
                              "b.update", "c.update"}));
 }
 
+// Notes each update; rests while the object it watches is off.
+struct Sleeper : Behaviour {
+  VORTIGA_BEHAVIOUR(Sleeper)
+  std::string id;
+  ObjectRef watched;
+  void onUpdate() override {
+    journal.push_back(id);
+    if (GameObject* w = watched.get(); w && !w->activeInHierarchy()) restUntilActivityOf(*w);
+  }
+};
+// Switches its target in its update, when told to.
+struct Switcher : Behaviour {
+  VORTIGA_BEHAVIOUR(Switcher)
+  ObjectRef target;
+  int turn = -1;  // -1: nothing to do; else the activity to give
+  void onUpdate() override {
+    if (turn < 0) return;
+    target->setActive(turn == 1);
+    journal.push_back(turn == 1 ? "on" : "off");
+    turn = -1;
+  }
+};
+
+// A resting behaviour is off the walk till the object it watches comes or
+// goes (or is destroyed), or its own object comes again; woken during the
+// walk before its turn it is updated in that frame, after its turn in the next.
+TEST_F(EngineTest, ARestingBehaviourWakesAtTheChangeItWaitsForInItsTurn) {
+  Switcher *early = nullptr, *late = nullptr;
+  Sleeper* sleeper = nullptr;
+  h.registry.add(90, "T", [&](Scene& s) {
+    GameObject& w = s.createObject("w");
+    w.setActive(false);
+    early = &s.createObject("early").addBehaviour<Switcher>();
+    add(s, "a");
+    sleeper = &s.createObject("s").addBehaviour<Sleeper>();
+    sleeper->id = "s";
+    sleeper->watched = w;
+    add(s, "c");
+    late = &s.createObject("late").addBehaviour<Switcher>();
+    early->target = late->target = w;
+  });
+  h.start(90);
+  h.step();
+  EXPECT_TRUE(sleeper->resting());
+  take();
+  h.step();
+  EXPECT_EQ(take(), (Strings{"a.update", "c.update"}));
+  early->turn = 1;
+  h.step();
+  EXPECT_EQ(take(), (Strings{"on", "a.update", "s", "c.update"}));
+  EXPECT_FALSE(sleeper->resting());
+  early->turn = 0;
+  h.step();
+  EXPECT_EQ(take(), (Strings{"off", "a.update", "s", "c.update"}));
+  h.step();
+  EXPECT_EQ(take(), (Strings{"a.update", "c.update"}));
+  late->turn = 1;
+  h.step();
+  EXPECT_EQ(take(), (Strings{"a.update", "c.update", "on"}));
+  h.step();
+  EXPECT_EQ(take(), (Strings{"a.update", "s", "c.update"}));
+  h.find("w")->setActive(false);
+  h.step(2);
+  EXPECT_EQ(take(), (Strings{"a.update", "s", "c.update", "a.update", "c.update"}));
+  // Its own object switched off and on again.
+  h.find("s")->setActive(false);
+  h.find("s")->setActive(true);
+  h.step(2);
+  EXPECT_EQ(take(), (Strings{"a.update", "s", "c.update", "a.update", "c.update"}));
+  // The watched object destroyed: the sleeper wakes and finds nothing to watch.
+  h.scene().destroy(*h.find("w"));
+  h.step(2);
+  EXPECT_EQ(take(), (Strings{"a.update", "c.update", "a.update", "s", "c.update"}));
+}
+
+// A behaviour destroyed while it rests is passed over when its watched object changes.
+TEST_F(EngineTest, ABehaviourDestroyedWhileItRestsIsNotWoken) {
+  h.registry.add(90, "T", [&](Scene& s) {
+    GameObject& w = s.createObject("w");
+    w.setActive(false);
+    auto& sleeper = s.createObject("s").addBehaviour<Sleeper>();
+    sleeper.id = "s";
+    sleeper.watched = w;
+    add(s, "a");
+  });
+  h.start(90);
+  h.step(2);
+  h.scene().destroy(*h.find("s"));
+  h.step();
+  h.scene().createObject("s2");  // may take the freed places
+  take();
+  h.find("w")->setActive(true);
+  h.step();
+  EXPECT_EQ(take(), (Strings{"a.update"}));
+}
+
 // Behaviours updated together: each moves its own object by its step; a crowd
 // notes what it was handed.
 template <int Step>
