@@ -34,6 +34,11 @@ class Score : public ::testing::Test {
   score& points() { return *h.behaviour<score>(); }
   PauseMenu& menu() { return *h.behaviour<PauseMenu>(); }
   std::string shown() { return h.find("Score")->label()->text; }
+  // A count, what is added to it, and the label's text after.
+  struct Added {
+    int from, add;
+    const char* text;
+  };
   test::Harness h;
 };
 
@@ -52,10 +57,7 @@ TEST_F(Score, CountsFramesNotTime) {
 
 TEST_F(Score, ShowsAtLeastTenDigits) {
   open();
-  struct Case {
-    int from, add;
-    const char* text;
-  } cases[] = {{0, 42, "0000000042"},
+  const Added cases[] = {{0, 42, "0000000042"},
                {0, 1, "0000000001"},
                {999999999, 1, "1000000000"},
                {2000000000, 7, "2000000007"},
@@ -72,10 +74,7 @@ TEST_F(Score, ShowsAtLeastTenDigits) {
 // written whole again.
 TEST_F(Score, CountingOnFromTheShownTextCarriesAndMeetsAnyOtherWrite) {
   open();
-  struct Case {
-    int from, add;
-    const char* text;
-  } cases[] = {{8, 1, "0000000009"},
+  const Added cases[] = {{8, 1, "0000000009"},
                {9, 1, "0000000010"},
                {99998, 2, "0000100000"},
                {999999999, 1, "1000000000"},
