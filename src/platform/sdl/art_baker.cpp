@@ -223,18 +223,22 @@ Picture ArtBaker::bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaqu
   const int bytes = SDL_BYTESPERPIXEL(format);
   constexpr int kBand = 64;
   const int rows = std::min(kBand, src->h);
-  std::vector<std::uint32_t> band(static_cast<std::size_t>(src->w) * rows);
+  // Untinted and unturned in its own format (on a GPU, most pictures): the
+  // picture's own rows go as they are.
+  const bool asItIs =
+      key.rgba == 0xffffffffu && !key.gradient && !key.flip && format == SDL_PIXELFORMAT_ARGB8888;
+  std::vector<std::uint32_t> band(asItIs ? 0 : static_cast<std::size_t>(src->w) * rows);
   std::vector<unsigned char> converted(
       format == SDL_PIXELFORMAT_ARGB8888 ? 0 : static_cast<std::size_t>(src->w) * bytes * rows);
   Tint tint;
   for (int y = 0; y < src->h; y += kBand) {
     const int n = std::min(kBand, src->h - y);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n && !asItIs; ++i)
       tint.row(pixelRow(src, y + i), band.data() + static_cast<std::size_t>(i) * src->w, src->w,
                rowMix(y + i, src->h, key.rgba, key.gradient, key.rgbaTop), key.flip);
     const SDL_Rect r{0, y, src->w, n};
-    const void* pixels = band.data();
-    int pitch = src->w * 4;
+    const void* pixels = asItIs ? pixelRow(src, y) : band.data();
+    int pitch = asItIs ? src->pitch : src->w * 4;
     if (!converted.empty()) {
       if (SDL_ConvertPixels(src->w, n, SDL_PIXELFORMAT_ARGB8888, band.data(), pitch, format,
                             converted.data(), src->w * bytes) != 0)
