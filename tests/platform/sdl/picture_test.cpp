@@ -46,6 +46,12 @@ struct Picture : ::testing::Test {
     o.addSprite(Sprite{"plain", c, {1, 1}, order});
     return o;
   }
+  GameObject& label(Scene& s, const std::string& name, UiRect r, TextLabel l) {
+    GameObject& o = s.createObject(name);
+    o.setUiRect(r);
+    o.addLabel(std::move(l));
+    return o;
+  }
   GameObject& panel(Scene& s, const std::string& name, UiRect r, Color c) {
     GameObject& o = s.createObject(name);
     o.setUiRect(r);
@@ -176,12 +182,10 @@ TEST_F(Picture, PicturesAndTextAreMadeOnceAndAgainOnlyWhenTheyChange) {
   GameObject* score = nullptr;
   GameObject* drop = nullptr;
   build = [&](Scene& s) {
-    caption = &s.createObject("Caption");
-    caption->setUiRect(UiRect{{0.5f, 0.9f}, {0, 0}, {400, 60}, 0});
-    caption->addLabel(TextLabel{"Paused", {1, 1, 1, 1}, 40, TextAlign::Center, 0});
-    score = &s.createObject("Score");
-    score->setUiRect(UiRect{{0.5f, 0.7f}, {0, 0}, {400, 60}, 0});
-    score->addLabel(TextLabel{"0", {1, 1, 1, 1}, 40, TextAlign::Right, 0});
+    caption = &label(s, "Caption", UiRect{{0.5f, 0.9f}, {0, 0}, {400, 60}, 0},
+                     TextLabel{"Paused", {1, 1, 1, 1}, 40, TextAlign::Center, 0});
+    score = &label(s, "Score", UiRect{{0.5f, 0.7f}, {0, 0}, {400, 60}, 0},
+                   TextLabel{"0", {1, 1, 1, 1}, 40, TextAlign::Right, 0});
     drop = &s.createObject("Drop");
     drop->addSprite(Sprite{"rain_drop", {1, 1, 1, 1}, {0.5f, 0.8f}, 0});
   };
@@ -221,12 +225,10 @@ TEST_F(Picture, ASceneLoadedAgainSetsNoTextTheLastOneHadSet) {
   GameObject* caption = nullptr;
   GameObject* later = nullptr;
   build = [&](Scene& s) {
-    caption = &s.createObject("Caption");
-    caption->setUiRect(UiRect{{0.5f, 0.9f}, {0, 0}, {400, 60}, 0});
-    caption->addLabel(TextLabel{"Paused", {1, 1, 1, 1}, 40, TextAlign::Center, 0});
-    later = &s.createObject("Later");
-    later->setUiRect(UiRect{{0.5f, 0.5f}, {0, 0}, {300, 50}, 0});
-    later->addLabel(TextLabel{"Again", {1, 0.9f, 0.3f, 1}, 32, TextAlign::Left, 0});
+    caption = &label(s, "Caption", UiRect{{0.5f, 0.9f}, {0, 0}, {400, 60}, 0},
+                     TextLabel{"Paused", {1, 1, 1, 1}, 40, TextAlign::Center, 0});
+    later = &label(s, "Later", UiRect{{0.5f, 0.5f}, {0, 0}, {300, 50}, 0},
+                   TextLabel{"Again", {1, 0.9f, 0.3f, 1}, 32, TextAlign::Left, 0});
     later->setActive(false);
   };
   start();
