@@ -241,6 +241,14 @@ bool Window::open() {
     width = w;
     height = h;
   }
+  // SDL draws with OpenGL ES 2 (WebGL) in a page: the window is made for it
+  // now, or the renderer would make it again; and with no depth buffer, which
+  // drawing in 2D never reads (a screenful of GPU memory less).
+  flags |= SDL_WINDOW_OPENGL;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 #endif
   window_.reset(SDL_CreateWindow("Vortiga", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                  height, flags));

@@ -607,6 +607,10 @@ if (typeof window !== 'undefined') {
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
     vortigaPage.mark('runtime');
+    // The page's status line has said what it had to (the downloads): without
+    // it the runtime starts the game at once, not in a timer's task after
+    // saying "Running...".
+    delete Module['setStatus'];
     addRunDependency('vortiga-saves');
     vortigaPage.ready.then(function () {
       removeRunDependency('vortiga-saves');
