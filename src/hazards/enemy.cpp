@@ -33,7 +33,8 @@ inline void Enemy::drift(float deltaTime, float weaveHeight, float busSpeed) {
   const float s = speed;
   // The step uses the speed set at the end of the previous frame.
   const float x = p.x + ((deltaTime * -0.5f) * s) * 2.0f;
-  t.setPosition({x, isMoveY ? y + weaveHeight : p.y, 0});
+  // One drop in three weaves, at random: no jump to guess along a crowd.
+  t.setPosition({x, pick(isMoveY, y + weaveHeight, p.y), 0});
   // Once an instance has reached 10 it keeps 10, even after the bus goes back to 6.
   speed = speed < maxSpeed ? busSpeed : static_cast<float>(maxSpeed);
 }

@@ -270,6 +270,71 @@ struct Physics::Impl {
   };
   std::vector<Meet> meets;
 
+#if defined(__SSE2__)
+  // Four bodies at a time against each of `few` (as fewLanes holds them), a
+  // lane each, up to the last whole four; returns where it stopped. In a
+  // crowd almost no four meet anything; the meets of those that do are
+  // noted from the lanes, body by body and each with its few in order, as
+  // note() in testAgainstFew gives them. A lane's four compares are those of
+  // boxesMeet. With K (their count) known here, the few's boxes stay in
+  // registers; K 0 takes the count from fewLanes.
+  template <std::size_t K>
+  std::size_t walkFours(std::uint8_t layer) {
+    const std::size_t k = K ? K : fewLanes.size();
+    constexpr std::size_t kHeld = K ? K : 1;
+    __m128 fMinX[kHeld], fMinY[kHeld], fMaxX[kHeld], fMaxY[kHeld];
+    const FewLanes* fl = fewLanes.data();
+    if constexpr (K > 0)
+      for (std::size_t j = 0; j < K; ++j) {
+        fMinX[j] = fl[j].minX;
+        fMinY[j] = fl[j].minY;
+        fMaxX[j] = fl[j].maxX;
+        fMaxY[j] = fl[j].maxY;
+      }
+    const std::uint8_t* on = layerOf.data();
+    const Box* all = boxes.data();
+    const std::size_t n = layerOf.size();
+    const __m128i onLayer = _mm_set1_epi32(static_cast<int>(0x01010101u * layer));
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      std::int32_t four;
+      std::memcpy(&four, on + i, sizeof four);
+      // Each body's layer byte spread over its lane: the lanes of the layer are all ones.
+      __m128i layers4 = _mm_cvtsi32_si128(four);
+      layers4 = _mm_unpacklo_epi8(layers4, layers4);
+      layers4 = _mm_unpacklo_epi16(layers4, layers4);
+      const __m128 mine = _mm_castsi128_ps(_mm_cmpeq_epi32(layers4, onLayer));
+      if (_mm_movemask_ps(mine) == 0) continue;
+      __m128 minX = _mm_loadu_ps(&all[i].minX), minY = _mm_loadu_ps(&all[i + 1].minX);
+      __m128 maxX = _mm_loadu_ps(&all[i + 2].minX), maxY = _mm_loadu_ps(&all[i + 3].minX);
+      _MM_TRANSPOSE4_PS(minX, minY, maxX, maxY);
+      auto meet = [&](std::size_t j) {
+        if constexpr (K > 0)
+          return _mm_and_ps(_mm_and_ps(_mm_cmple_ps(minX, fMaxX[j]), _mm_cmple_ps(minY, fMaxY[j])),
+                            _mm_and_ps(_mm_cmple_ps(fMinX[j], maxX), _mm_cmple_ps(fMinY[j], maxY)));
+        else
+          return _mm_and_ps(
+              _mm_and_ps(_mm_cmple_ps(minX, fl[j].maxX), _mm_cmple_ps(minY, fl[j].maxY)),
+              _mm_and_ps(_mm_cmple_ps(fl[j].minX, maxX), _mm_cmple_ps(fl[j].minY, maxY)));
+      };
+      __m128 any = meet(0);
+      for (std::size_t j = 1; j < k; ++j) any = _mm_or_ps(any, meet(j));
+      const int lanes = _mm_movemask_ps(_mm_and_ps(any, mine));
+      if (lanes == 0) [[likely]]
+        continue;
+      fewMeets.resize(k);
+      for (std::size_t j = 0; j < k; ++j) fewMeets[j] = _mm_movemask_ps(meet(j)) & lanes;
+      for (int q = 0; q < 4; ++q) {
+        if (!(lanes & (1 << q))) continue;
+        for (std::size_t j = 0; j < k; ++j)
+          if (fewMeets[j] & (1 << q))
+            meets.push_back({static_cast<int>(i) + q, static_cast<int>(j)});
+      }
+    }
+    return i;
+  }
+#endif
+
   // Every body of layer `big` against each of `few`, the big layer in body
   // order, in one pass for all its small partners. The boxes that meet are
   // noted first and their shapes tested after, in the same order: in a crowd
@@ -294,49 +359,28 @@ struct Physics::Impl {
     };
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // Four bodies at a time against each of `few`, a lane each: in a crowd
-    // almost no four meet anything, and the four that do (or whose test
-    // cannot tell) are noted one at a time as above, so the same meets come
-    // in the same order. A lane's four compares are those of boxesMeet.
     fewLanes.clear();
     for (std::size_t j = 0; j < k; ++j) {
       const Box& b = all[f[j].body];
       fewLanes.push_back(
           {_mm_set1_ps(b.minX), _mm_set1_ps(b.minY), _mm_set1_ps(b.maxX), _mm_set1_ps(b.maxY)});
     }
-    const FewLanes* fl = fewLanes.data();
-    const __m128i onLayer = _mm_set1_epi32(static_cast<int>(0x01010101u * layer));
-    for (; i + 4 <= n; i += 4) {
-      std::int32_t four;
-      std::memcpy(&four, on + i, sizeof four);
-      // Each body's layer byte spread over its lane: the lanes of the layer are all ones.
-      __m128i layers4 = _mm_cvtsi32_si128(four);
-      layers4 = _mm_unpacklo_epi8(layers4, layers4);
-      layers4 = _mm_unpacklo_epi16(layers4, layers4);
-      const __m128 mine = _mm_castsi128_ps(_mm_cmpeq_epi32(layers4, onLayer));
-      if (_mm_movemask_ps(mine) == 0) continue;
-      __m128 minX = _mm_loadu_ps(&all[i].minX), minY = _mm_loadu_ps(&all[i + 1].minX);
-      __m128 maxX = _mm_loadu_ps(&all[i + 2].minX), maxY = _mm_loadu_ps(&all[i + 3].minX);
-      _MM_TRANSPOSE4_PS(minX, minY, maxX, maxY);
-      auto meet = [&](std::size_t j) {
-        return _mm_and_ps(
-            _mm_and_ps(_mm_cmple_ps(minX, fl[j].maxX), _mm_cmple_ps(minY, fl[j].maxY)),
-            _mm_and_ps(_mm_cmple_ps(fl[j].minX, maxX), _mm_cmple_ps(fl[j].minY, maxY)));
-      };
-      __m128 any = _mm_setzero_ps();
-      for (std::size_t j = 0; j < k; ++j) any = _mm_or_ps(any, meet(j));
-      const int lanes = _mm_movemask_ps(_mm_and_ps(any, mine));
-      if (lanes == 0) continue;
-      // The meets of the four, body by body and each with its few in order,
-      // as note() would give them, from the lanes already compared.
-      fewMeets.resize(k);
-      for (std::size_t j = 0; j < k; ++j) fewMeets[j] = _mm_movemask_ps(meet(j)) & lanes;
-      for (int q = 0; q < 4; ++q) {
-        if (!(lanes & (1 << q))) continue;
-        for (std::size_t j = 0; j < k; ++j)
-          if (fewMeets[j] & (1 << q))
-            meets.push_back({static_cast<int>(i) + q, static_cast<int>(j)});
-      }
+    switch (k) {  // the play field's crowd meets the cloud and two borders
+      case 1:
+        i = walkFours<1>(layer);
+        break;
+      case 2:
+        i = walkFours<2>(layer);
+        break;
+      case 3:
+        i = walkFours<3>(layer);
+        break;
+      case 4:
+        i = walkFours<4>(layer);
+        break;
+      default:
+        i = walkFours<0>(layer);
+        break;
     }
 #endif
     for (; i < n; ++i) note(i);
@@ -450,6 +494,7 @@ int Physics::createBody(ObjectId owner, const Collider& c, Vec3 position, float 
     impl_->turns.emplace_back();
     places_.emplace_back();
     boxes_.emplace_back();
+    rotations_.emplace_back();
     sources_.push_back(nullptr);
     childSlot_.push_back(-1);
     impl_->layerOf.push_back(Impl::kOff);
@@ -494,7 +539,7 @@ int Physics::createBody(ObjectId owner, const Collider& c, Vec3 position, float 
   }
   impl_->turns[static_cast<std::size_t>(index)].used = true;
   Place& place = places_[static_cast<std::size_t>(index)];
-  place.rotation = Quat{NAN, NAN, NAN, NAN};
+  rotations_[static_cast<std::size_t>(index)] = Quat{NAN, NAN, NAN, NAN};
   impl_->place(index, position, angle);
   boxes_[static_cast<std::size_t>(index)] = place.box();
   changed_ = true;
@@ -510,7 +555,7 @@ void Physics::destroyBody(int index) {
   b.used = false;
   impl_->turns[static_cast<std::size_t>(index)].used = false;
   // NaN equals nothing: a pose given to a body that is gone reaches turn(), which refuses it.
-  places_[static_cast<std::size_t>(index)].rotation = Quat{NAN, NAN, NAN, NAN};
+  rotations_[static_cast<std::size_t>(index)] = Quat{NAN, NAN, NAN, NAN};
   sources_[static_cast<std::size_t>(index)] = nullptr;
   setChild(index, false);
   impl_->freeSlots.push_back(index);
@@ -561,7 +606,7 @@ void Physics::turn(int index, const Vec3& position, const Quat& rotation) {
   // The angle is read from the rotation only when the rotation changes; the
   // bounds are turned anew only when the angle does.
   const float angle = rotation.angleZ();
-  p.rotation = rotation;
+  rotations_[static_cast<std::size_t>(index)] = rotation;
   if (angle != t.angle) {
     impl_->place(index, position, angle);
   } else if (p.x != position.x || p.y != position.y) {

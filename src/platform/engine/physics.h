@@ -58,7 +58,7 @@ class Physics {
   // the bounds of its shape as last turned.
   void setPose(int body, const Vec3& position, const Quat& rotation) {
     Place& p = places_[static_cast<std::size_t>(body)];
-    if (!sameRotation(p.rotation, rotation)) {
+    if (!sameRotation(rotations_[static_cast<std::size_t>(body)], rotation)) {
       turn(body, position, rotation);
       return;
     }
@@ -98,14 +98,14 @@ class Physics {
   struct Box {
     float minX, minY, maxX, maxY;
   };
-  // Where a collider is: its position, the rotation its angle was last read
-  // from (none yet: NaN equals nothing), and its shape's bounds as turned (lo,
+  // Where a collider is: its position and its shape's bounds as turned (lo,
   // hi, and the skin around them). Adding the position to the least and
   // greatest turned vertex gives the same floats as adding it to every vertex
-  // and taking the least and greatest, because rounding keeps order.
-  struct Place {
+  // and taking the least and greatest, because rounding keeps order. What a
+  // move reads and writes, and only that: two to a cache line, so a large
+  // crowd's moves bring in as little as they can (the rotation lies apart).
+  struct alignas(32) Place {
     float x = 0, y = 0;  // side by side, and loX to hiY: read two and four at once
-    Quat rotation{NAN, NAN, NAN, NAN};
     float loX = 0, loY = 0, hiX = 0, hiY = 0, skin = 0;
     Box box() const {
       return {(x + loX) - skin, (y + loY) - skin, (x + hiX) + skin, (y + hiY) + skin};
@@ -127,6 +127,8 @@ class Physics {
   // rest of a body: the sweeps read the boxes alone.
   std::vector<Place> places_;
   std::vector<Box> boxes_;
+  // By body, the rotation its angle was last read from (none yet: NaN equals nothing).
+  std::vector<Quat> rotations_;
   std::vector<const Transform*> sources_;  // by body: the transform it follows, if any
   // The bodies that follow a child's transform, and by body its index there (-1: none).
   std::vector<int> children_;
