@@ -187,6 +187,9 @@ namespace detail {
 // How far ahead a crowd's walk asks for the behaviours it will update; the
 // list it walks ends with as many empty entries.
 inline constexpr std::size_t kUpdateAhead = 64;
+// An update list longer than this asks ahead: what a shorter one reads stays
+// in the cache from one frame to the next, and the hints would only cost.
+inline constexpr std::size_t kUpdatesInCache = 2048;
 // A behaviour of a crowd beside its object: the walk reads the object's flags,
 // and asks for the object ahead, without going through the behaviour first.
 struct CrowdEntry {
@@ -198,13 +201,16 @@ struct CrowdEntry {
 template <class T>
 class Together {
  public:
-  // `items` ends with detail::kUpdateAhead empty entries past `count`.
-  Together(const detail::CrowdEntry* items, std::size_t count, Scene& scene, const Time& time)
-      : items_(items), count_(count), scene_(scene), time_(time) {}
+  // `items` ends with detail::kUpdateAhead empty entries past `count`; with
+  // `ahead` the walk asks for what it reads that far ahead.
+  Together(const detail::CrowdEntry* items, std::size_t count, Scene& scene, const Time& time,
+           bool ahead)
+      : items_(items), count_(count), scene_(scene), time_(time), ahead_(ahead) {}
   // Walks the crowd's behaviours whose objects are active (and not destroyed).
   class iterator {
    public:
-    iterator(const detail::CrowdEntry* at, const detail::CrowdEntry* end) : at_(at), end_(end) {
+    iterator(const detail::CrowdEntry* at, const detail::CrowdEntry* end, bool ahead)
+        : at_(at), end_(end), ahead_(ahead) {
       skip();
     }
     T& operator*() const { return static_cast<T&>(*at_->behaviour); }
@@ -220,17 +226,20 @@ class Together {
       for (; at_ != end_; ++at_) {
         // What a later step reads (the empty entries past the end ask for
         // nothing: a hint never faults).
-        prefetch(at_[detail::kUpdateAhead].behaviour);
-        prefetch(at_[detail::kUpdateAhead].object);
+        if (ahead_) {
+          prefetch(at_[detail::kUpdateAhead].behaviour);
+          prefetch(at_[detail::kUpdateAhead].object);
+        }
         const GameObject& o = *at_->object;
         if (o.activeInHierarchy() && !o.isDestroyed()) return;
       }
     }
     const detail::CrowdEntry* at_;
     const detail::CrowdEntry* end_;
+    bool ahead_;
   };
-  iterator begin() const { return iterator(items_, items_ + count_); }
-  iterator end() const { return iterator(items_ + count_, items_ + count_); }
+  iterator begin() const { return iterator(items_, items_ + count_, ahead_); }
+  iterator end() const { return iterator(items_ + count_, items_ + count_, false); }
   // Every behaviour of a crowd is in this scene, and reads this clock.
   Scene& scene() const { return scene_; }
   const Time& time() const { return time_; }
@@ -240,12 +249,13 @@ class Together {
   std::size_t count_;
   Scene& scene_;
   const Time& time_;
+  bool ahead_;
 };
 
 namespace detail {
 // How the scene hands a crowd of one group over: the class's updateTogether.
 using UpdateTogether = void (*)(const CrowdEntry* items, std::size_t count, Scene& scene,
-                                const Time& time);
+                                const Time& time, bool ahead);
 // The groups by number (0 is none), as they were first used in the process.
 inline constexpr std::size_t kMostGroups = 255;
 std::uint8_t addUpdateGroup(UpdateTogether run);
@@ -263,8 +273,8 @@ struct TogetherClass<void (*)(Together<C>)> {
 template <class C>
 std::uint8_t updateGroupOf() {
   static const std::uint8_t group = addUpdateGroup(
-      [](const CrowdEntry* items, std::size_t count, Scene& scene, const Time& time) {
-        C::updateTogether(Together<C>(items, count, scene, time));
+      [](const CrowdEntry* items, std::size_t count, Scene& scene, const Time& time, bool ahead) {
+        C::updateTogether(Together<C>(items, count, scene, time, ahead));
       });
   return group;
 }

@@ -425,6 +425,7 @@ void Scene::runUpdates() {
   Behaviour** const entries = updates_.data();
   const detail::CrowdEntry* planned = planned_.data();
   const Time& time = *time_;
+  const bool ahead = updates_.size() > detail::kUpdatesInCache;
   walking_ = true;
   struct Walked {
     bool& walking;
@@ -435,7 +436,7 @@ void Scene::runUpdates() {
   while (step != end) {
     const UpdateStep& now = *step++;
     if (now.group) {
-      detail::updateGroup(now.group)(planned + now.begin, now.end - now.begin, *this, time);
+      detail::updateGroup(now.group)(planned + now.begin, now.end - now.begin, *this, time, ahead);
     } else if (Behaviour* const b = entries[now.begin];
                b && b->object_->activeInHierarchy_ && !b->object_->destroyed_) {
       b->onUpdate();
