@@ -271,11 +271,26 @@ Picture ArtBaker::bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaqu
   return p;
 }
 
-ArtBaker::Baked* ArtBaker::baked(const ArtKey& key) {
+ArtBaker::Baked* ArtBaker::baked(const ArtKey& key, bool* standIn) {
   auto it = baked_.find(key);
   if (it != baked_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;
+  }
+  const bool large = static_cast<long long>(key.w) * key.h >= kDropBasePixels && key.angle == 0;
+  if (large && quick_ && standIn) {
+    if (largeBakeFrame_ == frame_) {
+      // A large picture has been baked this frame: this one shows in its
+      // last colour for a frame more, where it has one.
+      for (auto& [k, b] : baked_)
+        if (k.art == key.art && k.w == key.w && k.h == key.h && k.angle == 0 &&
+            b.lastUsed >= frame_ - 1) {
+          b.lastUsed = frame_;
+          *standIn = true;
+          return &b;
+        }
+    }
+    largeBakeFrame_ = frame_;
   }
   const ArtKey baseKey{key.art, key.w, key.h, 0, 0, false};
   Base& b = base(key.art, key.w, key.h, key.angle == 0);
@@ -361,8 +376,10 @@ ArtBaker::Baked* ArtBaker::find(const std::string& art, int w, int h, std::uint3
       return recent->baked;
     }
   }
-  Baked* b = baked(ArtKey{art, w, h, rgba, turnNow ? 0 : angle, flip, rgbaTop, gradient});
-  if (b && recent) *recent = Recent{ArtKey{art, w, h, rgba, 0, flip, rgbaTop, gradient}, b};
+  bool standIn = false;
+  Baked* b = baked(ArtKey{art, w, h, rgba, turnNow ? 0 : angle, flip, rgbaTop, gradient}, &standIn);
+  if (b && recent && !standIn)
+    *recent = Recent{ArtKey{art, w, h, rgba, 0, flip, rgbaTop, gradient}, b};
   return b;
 }
 

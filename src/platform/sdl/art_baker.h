@@ -69,7 +69,9 @@ class ArtBaker {
   // colour, or in a gradient up to `rgbaTop` at the top.
   Baked* stretched(const std::string& art, int w, int h, std::uint32_t rgba,
                    std::optional<std::uint32_t> rgbaTop = {}) {
-    return baked(ArtKey{art, w, h, rgba, 0, false, rgbaTop.value_or(0), rgbaTop.has_value()});
+    bool standIn = false;
+    return baked(ArtKey{art, w, h, rgba, 0, false, rgbaTop.value_or(0), rgbaTop.has_value()},
+                 &standIn);
   }
   // See Painter::prewarm (w x h in output pixels).
   bool prewarm(const std::string& art, int w, int h);
@@ -130,7 +132,9 @@ class ArtBaker {
   SurfacePtr fromCache(const std::string& svg, int w, int h, bool& opaque,
                        std::unique_ptr<ArtCache::Mapped>& mapped) const;
   void toCache(const std::string& svg, const SDL_Surface& picture) const;
-  Baked* baked(const ArtKey& key);
+  // `standIn`, where given: a picture of the art in another colour may come
+  // back instead, for this picture only (see largeBakeFrame_).
+  Baked* baked(const ArtKey& key, bool* standIn = nullptr);
   Picture bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaque);
   void dropOldVariants(const ArtKey& key);
   void forgetRecent() {
@@ -148,6 +152,10 @@ class ArtBaker {
   std::unordered_map<ArtKey, Base, ArtKeyHash> bases_;
   std::unique_ptr<AheadMaker> ahead_;  // what is made for hidden pictures
   long long aheadFrame_ = -1;          // in a page: the frame that made one
+  // In a page, the frame that baked a large picture in a new colour: one a
+  // frame (a new level's sky and the bars' carry on of it), the other's old
+  // colour standing in until the next.
+  long long largeBakeFrame_ = -1;
   std::unordered_map<ArtKey, Baked, ArtKeyHash> baked_;
   std::vector<Recent> recent_ = std::vector<Recent>(1u << kRecentBits);
   std::unordered_map<std::string, int> turnsOf_;  // baked turned variants per art

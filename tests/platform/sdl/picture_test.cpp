@@ -415,6 +415,37 @@ TEST_F(Picture, LargeArtComesSmallAtFirstThenWholeAsIfMadeAtOnce) {
   EXPECT_LT(d.mean, 0.05);
 }
 
+// Where large art comes small at first, one large picture a frame is baked in
+// a new colour: two large gradients changed at once show in their new colours
+// a frame apart, the other in its old one meanwhile, then as if made at once.
+TEST_F(Picture, TwoLargePicturesInNewColoursAreBakedAFrameApart) {
+  GameObject* skies[2] = {nullptr, nullptr};
+  auto colour = [&](GameObject& o, float k) {
+    o.sprite()->material.setColor("_Color", {0.2f + k, 0.4f, 0.8f - k, 1});
+    o.sprite()->material.setColor("_Color2", {0.9f - k, 0.7f, 0.3f + k, 1});
+  };
+  build = [&](Scene& s) {
+    for (int i = 0; i < 2; ++i) {
+      skies[i] = &s.createObject("Sky" + std::to_string(i));
+      skies[i]->addSprite(Sprite{i ? "shade" : "sky", {1, 1, 1, 1}, {20, 12}, i});
+      colour(*skies[i], 0);
+    }
+  };
+  OffscreenView quick(1000, 700), whole(1000, 700);
+  ASSERT_TRUE(quick.ok() && whole.ok());
+  quick.drawWithSdl();
+  whole.drawWithSdl();
+  quick.makeArtQuick();
+  startBoth(quick, whole);
+  for (int i = 0; i < 80; ++i) frameBoth(quick, whole);
+  ASSERT_LE(channels(quick, whole, 1000, 700, 2).most, 2);
+  for (GameObject* o : skies) colour(*o, 0.1f);
+  frameBoth(quick, whole);
+  EXPECT_GT(channels(quick, whole, 1000, 700, 2).most, 2);  // one of them is a frame late
+  frameBoth(quick, whole);
+  EXPECT_LE(channels(quick, whole, 1000, 700, 2).most, 2);
+}
+
 // Where SDL scales pictures, a plain rectangle (art with no picture) is a few
 // pixels drawn scaled up: the same rectangles, to the pixel, as made whole,
 // from a dim over the whole screen to small blocks of many colours, one turned.
