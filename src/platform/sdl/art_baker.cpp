@@ -82,6 +82,9 @@ SurfacePtr ArtBaker::fromCache(const std::string& svg, int w, int h, bool& opaqu
   return s;
 #else
   mapped.reset();  // nothing is mapped in a page: the pixels are read
+  // A picture the cache does not hold (each one on a first visit) costs no
+  // screenful of memory cleared for nothing.
+  if (!cache_.has(svg, w, h)) return nullptr;
   SurfacePtr s = newSurface(w, h);
   if (s && cache_.load(svg, w, h, static_cast<std::uint32_t*>(s->pixels), s->pitch, &opaque))
     return s;
