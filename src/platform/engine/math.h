@@ -1,9 +1,7 @@
 #pragma once
 // Small value types of the engine: vectors, rotations, colours.
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 namespace vortiga {
 
@@ -51,13 +49,13 @@ inline float clampHeld(float v, float lo, float hi) {
   if (!(v >= lo)) return lo;
   return v > hi ? hi : v;
 }
-// a when `c`, b otherwise, bit for bit, chosen without a jump: for a choice
-// that goes one way or the other from one object of a crowd to the next at
-// random, where a jump would be guessed wrong again and again.
+// a when `c`, b otherwise, bit for bit, chosen without a jump (read from a
+// pair by index): for a choice that goes one way or the other from one object
+// of a crowd to the next at random, where a jump would be guessed wrong again
+// and again.
 inline float pick(bool c, float a, float b) {
-  const std::uint32_t all = 0u - static_cast<std::uint32_t>(c);
-  return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & all) |
-                              (std::bit_cast<std::uint32_t>(b) & ~all));
+  const float both[2] = {b, a};
+  return both[c];
 }
 // a + (b - a) * t with t clamped to [0, 1].
 inline float lerp(float a, float b, float t) {
