@@ -59,6 +59,12 @@ void Behaviour::dropSubscriptions() {
   }
 }
 
+void Behaviour::onUpdate() {
+  noUpdate_ = true;
+  // The walk looks after a step only when told there is something to see.
+  if (object_) object_->scene().lookAfterStep_ = true;
+}
+
 void Behaviour::restUntilActivityOf(GameObject& o) {
   scene().rest(*this, o);
 }

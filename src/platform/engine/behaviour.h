@@ -44,7 +44,7 @@ class Behaviour {
   virtual void onStart() {}
   // Once per frame while the object is active, in start order. A behaviour
   // that keeps this empty default is not asked again.
-  virtual void onUpdate() { noUpdate_ = true; }
+  virtual void onUpdate();
   // After the physics step, once for each new overlap with another collider.
   // Both objects of the pair are told, while both are still active.
   virtual void onContact(GameObject& other) { (void)other; }

@@ -433,21 +433,26 @@ void Scene::runUpdates() {
   } walked{walking_};
   const UpdateStep* step = plan_.data();
   const UpdateStep* end = step + plan_.size();
+  lookAfterStep_ = false;
   while (step != end) {
     const UpdateStep& now = *step++;
+    Behaviour* updated = nullptr;
     if (now.group) {
       detail::updateGroup(now.group)(planned + now.begin, now.end - now.begin, *this, time, ahead);
     } else if (Behaviour* const b = entries[now.begin];
                b && b->object_->activeInHierarchy_ && !b->object_->destroyed_) {
+      updated = b;
       b->onUpdate();
-      // The empty default says so: the behaviour has nothing to do in a frame.
-      // The entry may have gone meanwhile (an update can destroy what it updates).
-      if (b->noUpdate_ && entries[now.begin] == b) {
-        entries[now.begin] = nullptr;
-        b->updating_ = false;
-        updatesDirty_ = true;
-        planStale_ = true;
-      }
+    }
+    if (!lookAfterStep_) continue;
+    lookAfterStep_ = false;
+    // The empty default says so: the behaviour has nothing to do in a frame.
+    // The entry may have gone meanwhile (an update can destroy what it updates).
+    if (updated && updated->noUpdate_ && entries[now.begin] == updated) {
+      entries[now.begin] = nullptr;
+      updated->updating_ = false;
+      updatesDirty_ = true;
+      planStale_ = true;
     }
     if (!wokeInWalk_) continue;
     // A resting behaviour was woken: planned again, the walk goes on with the
@@ -478,7 +483,7 @@ void Scene::wake(Behaviour& b) {
   if (!b.resting_) return;
   b.resting_ = false;
   planStale_ = true;
-  if (walking_) wokeInWalk_ = true;
+  if (walking_) wokeInWalk_ = lookAfterStep_ = true;
 }
 
 void Scene::wakeWaiters(GameObject& o) {

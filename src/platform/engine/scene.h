@@ -165,6 +165,9 @@ class Scene {
   bool planStale_ = true;
   bool walking_ = false;     // runUpdates is under way
   bool wokeInWalk_ = false;  // a behaviour was woken meanwhile: the walk takes it in
+  // Set by a wake or an update that kept the empty default: the walk looks
+  // after the step (one test a step where two would be made every time).
+  bool lookAfterStep_ = false;
   std::vector<std::vector<Behaviour*>> together_;  // by group, while planning
   std::vector<GameObject*> pendingDestroy_;
   std::vector<GameObject*> colliders_;
