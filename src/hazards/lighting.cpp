@@ -7,11 +7,10 @@ namespace vortiga {
 
 void Lighting::onStart() {
   subscribe<&Lighting::Respawn>(EventManager::AgainEvent);
-  cachedPosition();
 }
 
 inline void Lighting::fly(float dt) {
-  Transform& t = cachedPosition();
+  Transform& t = transform();
   const Vec3 p = t.position();
   t.setPosition({p.x - static_cast<float>(speed) * dt, p.y + angle * dt, 0});
 }

@@ -23,8 +23,6 @@ class Lighting : public Behaviour {
 
  private:
   void fly(float deltaTime);
-  Transform& cachedPosition() { return cachedPosition_.of(*this); }
-  HeldPosition cachedPosition_;
 
   VORTIGA_FIELDS(Lighting, speed, angle)
 };

@@ -7,11 +7,10 @@ namespace vortiga {
 
 void LightingFriendly::onStart() {
   subscribe<&LightingFriendly::Respawn>(EventManager::AgainEvent);
-  cachedPosition();
 }
 
 void LightingFriendly::Move() {
-  Transform& t = cachedPosition();
+  Transform& t = transform();
   const Vec3 p = t.position();
   t.setPosition({p.x + static_cast<float>(speed) * scene().time().deltaTime, p.y, 0});
 }

@@ -22,9 +22,6 @@ class LightingFriendly : public Behaviour {
   void Respawn();
 
  private:
-  Transform& cachedPosition() { return cachedPosition_.of(*this); }
-  HeldPosition cachedPosition_;
-
   VORTIGA_FIELDS(LightingFriendly, speed)
 };
 

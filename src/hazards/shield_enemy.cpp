@@ -11,11 +11,11 @@ void ShieldEnemy::onStart() {
   // The right edge at middle height, in whole pixels.
   const Vec3 point{static_cast<float>(screen.width), static_cast<float>(screen.height / 2), 0};
   const Vec3 world = scene().camera().screenToWorld(point, screen);
-  cachedPosition().setPosition({world.x, world.y, 0});
+  transform().setPosition({world.x, world.y, 0});
 }
 
 void ShieldEnemy::onUpdate() {
-  Transform& t = cachedPosition();
+  Transform& t = transform();
   const float height = 3.0f * static_cast<float>(std::sin(scene().time().time)) + 0.0f;
   t.setPosition({t.position().x, height, 0});
 }

@@ -12,10 +12,6 @@ class ShieldEnemy : public Behaviour {
 
   void onStart() override;
   void onUpdate() override;
-
- private:
-  Transform& cachedPosition() { return cachedPosition_.of(*this); }
-  HeldPosition cachedPosition_;
 };
 
 }  // namespace vortiga

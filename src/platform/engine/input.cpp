@@ -66,23 +66,21 @@ void TouchTracker::end(int fingerId) {
 void TouchTracker::snapshot(std::vector<Touch>& out) {
   out.clear();
   // Most frames a finger is held or none is down: nothing begins again and nothing goes.
-  bool again = false, ends = false;
+  bool ends = false;
   for (auto& f : fingers_) {
     if (f.reported && f.touch.phase != TouchPhase::Ended) f.touch.phase = TouchPhase::Stationary;
     out.push_back(f.touch);
     f.reported = true;
-    again = again || f.again;
     ends = ends || f.touch.phase == TouchPhase::Ended || f.touch.phase == TouchPhase::Canceled;
   }
-  if (!ends) return;  // a finger down again ended first, so `again` comes with an end
-  if (again)
-    for (auto& f : fingers_)
-      if (f.again && f.touch.phase == TouchPhase::Ended) {
-        f.touch.position = *f.again;
-        f.touch.phase = TouchPhase::Began;
-        f.reported = false;
-        f.again.reset();
-      }
+  if (!ends) return;  // a finger down again ended first, so it comes with an end
+  for (auto& f : fingers_)
+    if (f.again && f.touch.phase == TouchPhase::Ended) {
+      f.touch.position = *f.again;
+      f.touch.phase = TouchPhase::Began;
+      f.reported = false;
+      f.again.reset();
+    }
   std::erase_if(fingers_, [](const Finger& f) {
     return f.reported &&
            (f.touch.phase == TouchPhase::Ended || f.touch.phase == TouchPhase::Canceled);

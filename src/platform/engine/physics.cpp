@@ -281,16 +281,10 @@ struct Physics::Impl {
   template <std::size_t K>
   std::size_t walkFours(std::uint8_t layer) {
     const std::size_t k = K ? K : fewLanes.size();
-    constexpr std::size_t kHeld = K ? K : 1;
-    __m128 fMinX[kHeld], fMinY[kHeld], fMaxX[kHeld], fMaxY[kHeld];
     const FewLanes* fl = fewLanes.data();
+    FewLanes held[K ? K : 1];
     if constexpr (K > 0)
-      for (std::size_t j = 0; j < K; ++j) {
-        fMinX[j] = fl[j].minX;
-        fMinY[j] = fl[j].minY;
-        fMaxX[j] = fl[j].maxX;
-        fMaxY[j] = fl[j].maxY;
-      }
+      for (std::size_t j = 0; j < K; ++j) held[j] = fl[j];
     const std::uint8_t* on = layerOf.data();
     const Box* all = boxes.data();
     const std::size_t n = layerOf.size();
@@ -309,13 +303,9 @@ struct Physics::Impl {
       __m128 maxX = _mm_loadu_ps(&all[i + 2].minX), maxY = _mm_loadu_ps(&all[i + 3].minX);
       _MM_TRANSPOSE4_PS(minX, minY, maxX, maxY);
       auto meet = [&](std::size_t j) {
-        if constexpr (K > 0)
-          return _mm_and_ps(_mm_and_ps(_mm_cmple_ps(minX, fMaxX[j]), _mm_cmple_ps(minY, fMaxY[j])),
-                            _mm_and_ps(_mm_cmple_ps(fMinX[j], maxX), _mm_cmple_ps(fMinY[j], maxY)));
-        else
-          return _mm_and_ps(
-              _mm_and_ps(_mm_cmple_ps(minX, fl[j].maxX), _mm_cmple_ps(minY, fl[j].maxY)),
-              _mm_and_ps(_mm_cmple_ps(fl[j].minX, maxX), _mm_cmple_ps(fl[j].minY, maxY)));
+        const FewLanes& f = K ? held[j] : fl[j];
+        return _mm_and_ps(_mm_and_ps(_mm_cmple_ps(minX, f.maxX), _mm_cmple_ps(minY, f.maxY)),
+                          _mm_and_ps(_mm_cmple_ps(f.minX, maxX), _mm_cmple_ps(f.minY, maxY)));
       };
       __m128 any = meet(0);
       for (std::size_t j = 1; j < k; ++j) any = _mm_or_ps(any, meet(j));
