@@ -46,7 +46,7 @@ void DeathScreen::onUpdate() {
   if (d && d->activeSelf() != on) d->setActive(on);
   if (on != covering_) hideCovered(on);
   if (!on) {
-    laidOut_ = false;
+    laidOut_.reset();
     // Nothing more to do till the buttons come.
     if (GameObject* a = againButton.get()) restUntilActivityOf(*a);
     return;
@@ -57,11 +57,9 @@ void DeathScreen::onUpdate() {
   GameObject* key = keyButton.get();
   const bool withKey = key && key->activeInHierarchy();
   // The labels and the row are the screen's alone: set again only when what they show changed.
-  if (laidOut_ && points == shownPoints_ && best == shownBest_ && withKey == shownKey_) return;
-  laidOut_ = true;
-  shownPoints_ = points;
-  shownBest_ = best;
-  shownKey_ = withKey;
+  const Shown now{points, best, withKey};
+  if (laidOut_ == now) return;
+  laidOut_ = now;
   showNumber(runScore.get(), points);
   showNumber(bestScore.get(), best);
   // Centred in a row: three buttons, or two while the key is not offered.

@@ -3,6 +3,7 @@
 // and the run's score and the best score stand above the buttons, which are
 // centred whether or not the key button is offered; the pieces that would
 // stand over them (the tutorial's hand and text) are not drawn meanwhile.
+#include <optional>
 #include <vector>
 
 #include "platform/engine/behaviour.h"
@@ -35,10 +36,13 @@ class DeathScreen : public Behaviour {
   void hideCovered(bool hide);
   bool covering_ = false;
   std::vector<float> alphas_;  // of each hidden piece's picture and label, as authored
-  // What the labels and the row of buttons show since the screen came up.
-  bool laidOut_ = false;
-  int shownPoints_ = 0, shownBest_ = 0;
-  bool shownKey_ = false;
+  // What the labels and the row of buttons show since the screen came up (none while it is away).
+  struct Shown {
+    int points, best;
+    bool withKey;
+    bool operator==(const Shown&) const = default;
+  };
+  std::optional<Shown> laidOut_;
 
   VORTIGA_FIELDS(DeathScreen, shown, scoreScript)
 };

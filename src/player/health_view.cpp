@@ -9,11 +9,9 @@ void HealthView::onUpdate() {
   if (!c) return;
   // The drops and the snowflake are this view's alone: drawn again only when
   // the health or the freeze changed (a list of drops changed counts too).
-  const int state = static_cast<int>(c->state);
-  if (c->hp == shownHp_ && state == shownState_ && drops.size() == shownDrops_) return;
-  shownHp_ = c->hp;
-  shownState_ = state;
-  shownDrops_ = drops.size();
+  const Shown now{c->hp, static_cast<int>(c->state), drops.size()};
+  if (shown_ == now) return;
+  shown_ = now;
   for (std::size_t i = 0; i < drops.size(); ++i)
     if (GameObject* d = drops[i].get(); d && d->image())
       d->image()->color = c->hp > 0.5f * static_cast<float>(i) ? full : lost;

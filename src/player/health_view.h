@@ -1,7 +1,8 @@
 #pragma once
 // Shows the cloud's health and its freeze on the screen: one drop per half of
 // health, dimmed once lost, and a snowflake while the cloud is held in ice.
-#include <cmath>
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/behaviour.h"
@@ -25,10 +26,14 @@ class HealthView : public Behaviour {
   void onUpdate() override;
 
  private:
-  // What the drops and the snowflake show (NaN before the first frame: equal to nothing).
-  float shownHp_ = NAN;
-  int shownState_ = -1;
-  std::size_t shownDrops_ = 0;
+  // What the drops and the snowflake show (none before the first frame).
+  struct Shown {
+    float hp;
+    int state;
+    std::size_t drops;
+    bool operator==(const Shown&) const = default;
+  };
+  std::optional<Shown> shown_;
 
   VORTIGA_FIELDS(HealthView, controller)
 };

@@ -31,7 +31,7 @@ void RunSummary::NewRun() {
 void RunSummary::onUpdate() {
   const DeathScreen* d = screen.get();
   if (!d || !d->shown()) {
-    laidOut_ = false;
+    laidOut_.reset();
     // Nothing more to do till the death screen's buttons come.
     if (GameObject* a = d ? d->againButton.get() : nullptr) restUntilActivityOf(*a);
     return;
@@ -45,14 +45,9 @@ void RunSummary::onUpdate() {
   const exp* e = experience.get();
   const float fill = e ? e->expCount : 0.0f;
   // Its pieces are the summary's alone: set again only when what they show changed.
-  if (laidOut_ && beaten == shownBeaten_ && found == shownFound_ && lvl == shownLevel_ &&
-      fill == shownFill_)
-    return;
-  laidOut_ = true;
-  shownBeaten_ = beaten;
-  shownFound_ = found;
-  shownLevel_ = lvl;
-  shownFill_ = fill;
+  const Shown now{beaten, found, lvl, fill};
+  if (laidOut_ == now) return;
+  laidOut_ = now;
   if (GameObject* b = newBest.get(); b && b->activeSelf() != beaten) b->setActive(beaten);
   setNumber(runCoins.get(), found, found >= 0 ? "+" : "");
   if (l) setNumber(levelText.get(), lvl);

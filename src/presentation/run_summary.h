@@ -3,6 +3,8 @@
 // the run beat the best score it started with, the coins the run found, and
 // where the level bar stands. Its pieces are children of the death screen's
 // cover, so they come and go with it.
+#include <optional>
+
 #include "platform/engine/behaviour.h"
 #include "platform/engine/ref.h"
 
@@ -39,11 +41,14 @@ class RunSummary : public Behaviour {
   void NewRun();
 
  private:
-  // What the pieces show since the death screen came up.
-  bool laidOut_ = false;
-  bool shownBeaten_ = false;
-  int shownFound_ = 0, shownLevel_ = 0;
-  float shownFill_ = 0;
+  // What the pieces show since the death screen came up (none while it is away).
+  struct Shown {
+    bool beaten;
+    int found, lvl;
+    float fill;
+    bool operator==(const Shown&) const = default;
+  };
+  std::optional<Shown> laidOut_;
 
   VORTIGA_FIELDS(RunSummary, coinsAtStart)
 };

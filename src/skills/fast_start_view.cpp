@@ -18,10 +18,9 @@ void FastStartView::onUpdate() {
   const bool running = f && f->running();
   const bool shielded = c && c->isImmunity;
   // The trail, the mark and the glow are this view's alone: set again only on a change.
-  if (shown_ && running == running_ && shielded == shielded_) return;
-  shown_ = true;
-  running_ = running;
-  shielded_ = shielded;
+  const Shown now{running, shielded};
+  if (shown_ == now) return;
+  shown_ = now;
   showOnly(trail.get(), running);
   showOnly(mark.get(), running);
   showOnly(immunity.get(), shielded);

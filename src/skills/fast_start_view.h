@@ -2,6 +2,8 @@
 // What a fast start looks like on the field: while it runs, a speed trail
 // behind the cloud and "×10" over the field; while the cloud's immunity lasts
 // (a little past the fast start), a glow round the cloud.
+#include <optional>
+
 #include "platform/engine/behaviour.h"
 #include "platform/engine/ref.h"
 
@@ -27,8 +29,12 @@ class FastStartView : public Behaviour {
   bool immunityShown() const;
 
  private:
-  bool shown_ = false;  // what the last frame showed, below
-  bool running_ = false, shielded_ = false;
+  // What the last frame showed (none before the first).
+  struct Shown {
+    bool running, shielded;
+    bool operator==(const Shown&) const = default;
+  };
+  std::optional<Shown> shown_;
 
   VORTIGA_FIELDS(FastStartView, trailShown, immunityShown)
 };
