@@ -274,14 +274,14 @@ Picture ArtBaker::bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaqu
   return p;
 }
 
-ArtBaker::Baked* ArtBaker::baked(const ArtKey& key, bool* standIn) {
+ArtBaker::Baked* ArtBaker::baked(const ArtKey& key, bool& standIn) {
   auto it = baked_.find(key);
   if (it != baked_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
   const bool large = static_cast<long long>(key.w) * key.h >= kDropBasePixels && key.angle == 0;
-  if (large && quick_ && standIn) {
+  if (large && quick_) {
     if (largeBakeFrame_ == frame_) {
       // A large picture has been baked this frame: this one shows in its
       // last colour for a frame more, where it has one.
@@ -289,7 +289,7 @@ ArtBaker::Baked* ArtBaker::baked(const ArtKey& key, bool* standIn) {
         if (k.art == key.art && k.w == key.w && k.h == key.h && k.angle == 0 &&
             b.lastUsed >= frame_ - 1) {
           b.lastUsed = frame_;
-          *standIn = true;
+          standIn = true;
           return &b;
         }
     }
@@ -317,14 +317,15 @@ ArtBaker::Baked* ArtBaker::baked(const ArtKey& key, bool* standIn) {
   const bool ready = b.ready && !b.small && key.rgba == 0xffffffffu && !key.flip && !key.gradient &&
                      key.angle == 0 &&
                      (!out.opaque || pictures_.nativeFormat() == SDL_PIXELFORMAT_ARGB8888);
-  if (ready) {
-    out.picture.texture = std::move(b.ready);
-    out.picture.opaque = out.opaque;
-    SDL_SetTextureBlendMode(out.picture.texture.get(),
-                            out.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  }
-  if (ready || flat || b.small) {
-    if (!ready) out.picture = bakeFlat(src, key, out.opaque);
+  if (flat || b.small) {  // flat wherever ready: untinted, unturned, unmirrored
+    if (ready) {
+      out.picture.texture = std::move(b.ready);
+      out.picture.opaque = out.opaque;
+      SDL_SetTextureBlendMode(out.picture.texture.get(),
+                              out.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    } else {
+      out.picture = bakeFlat(src, key, out.opaque);
+    }
     if (!out.picture) return nullptr;
     // A picture made small at first is drawn at its whole size.
     out.w = key.w;
@@ -380,7 +381,7 @@ ArtBaker::Baked* ArtBaker::find(const std::string& art, int w, int h, std::uint3
     }
   }
   bool standIn = false;
-  Baked* b = baked(ArtKey{art, w, h, rgba, turnNow ? 0 : angle, flip, rgbaTop, gradient}, &standIn);
+  Baked* b = baked(ArtKey{art, w, h, rgba, turnNow ? 0 : angle, flip, rgbaTop, gradient}, standIn);
   if (b && recent && !standIn)
     *recent = Recent{ArtKey{art, w, h, rgba, 0, flip, rgbaTop, gradient}, b};
   return b;

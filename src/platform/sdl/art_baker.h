@@ -71,7 +71,7 @@ class ArtBaker {
                    std::optional<std::uint32_t> rgbaTop = {}) {
     bool standIn = false;
     return baked(ArtKey{art, w, h, rgba, 0, false, rgbaTop.value_or(0), rgbaTop.has_value()},
-                 &standIn);
+                 standIn);
   }
   // See Painter::prewarm (w x h in output pixels).
   bool prewarm(const std::string& art, int w, int h);
@@ -101,7 +101,7 @@ class ArtBaker {
     SurfacePtr surface;                        // goes before what it shows
     bool opaque = false;
     long long lastUsed = 0;
-    bool kept = false;  // made ahead for a hidden picture: kept until the scene goes
+    bool kept = false;   // made ahead for a hidden picture: kept until the scene goes
     bool small = false;  // made small at first: `surface` is a quarter of the size
     // Where SDL draws: the texture the bands of a picture made whole went
     // into as they were made, for its untinted picture to take.
@@ -132,9 +132,9 @@ class ArtBaker {
   SurfacePtr fromCache(const std::string& svg, int w, int h, bool& opaque,
                        std::unique_ptr<ArtCache::Mapped>& mapped) const;
   void toCache(const std::string& svg, const SDL_Surface& picture) const;
-  // `standIn`, where given: a picture of the art in another colour may come
-  // back instead, for this picture only (see largeBakeFrame_).
-  Baked* baked(const ArtKey& key, bool* standIn = nullptr);
+  // `standIn` is set where a picture of the art in another colour comes back
+  // instead, for this picture only (see largeBakeFrame_).
+  Baked* baked(const ArtKey& key, bool& standIn);
   Picture bakeFlat(const SDL_Surface* src, const ArtKey& key, bool opaque);
   void dropOldVariants(const ArtKey& key);
   void forgetRecent() {
